@@ -1,0 +1,41 @@
+# The platform side: shared POSIX services, the headless and SDL backends, the executable.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+
+function(vunt_platform_library name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/${dir}/*.cpp)
+  if(NOT sources)
+    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+endfunction()
+
+vunt_platform_library(vunt_posix posix)
+target_link_libraries(vunt_posix PUBLIC vunt_core ${CMAKE_DL_LIBS})
+
+vunt_platform_library(vunt_headless headless)
+target_link_libraries(vunt_headless PUBLIC vunt_core vunt_posix PkgConfig::PNG)
+
+vunt_platform_library(vunt_sdl sdl)
+target_link_libraries(vunt_sdl PUBLIC vunt_core vunt_posix PkgConfig::SDL2 PkgConfig::SDL2_MIXER
+                      PkgConfig::X11)
+
+add_executable(vunt-screensaver ${CMAKE_SOURCE_DIR}/src/platform/Main.cpp)
+target_link_libraries(vunt-screensaver PRIVATE vunt_headless vunt_sdl)
+set_target_properties(vunt-screensaver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# Picture plug-ins (.spi) are built beside the executable, where an empty plug-in folder looks.
+file(GLOB VUNT_PLUGIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugins/*.cpp)
+if(VUNT_PLUGIN_SOURCES)
+  add_library(vunt-pictures MODULE ${VUNT_PLUGIN_SOURCES})
+  target_include_directories(vunt-pictures PRIVATE ${CMAKE_SOURCE_DIR}/include)
+  target_link_libraries(vunt-pictures PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::SDL2)
+  set_target_properties(vunt-pictures PROPERTIES PREFIX "" SUFFIX ".spi"
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_dependencies(vunt-screensaver vunt-pictures)
+endif()

@@ -1,0 +1,188 @@
+// The one interface through which the core reaches the outside world; backends implement it.
+//
+// The core calls Host() for every service below. A backend (sdl/, headless/, or a test's fake)
+// derives from Platform and is installed with SetHost before the core runs. Every method has a
+// harmless default, so a new service can be added here without breaking the other backends.
+// Only the C++ standard library appears in this header: the core includes it and nothing else of
+// the platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vunt {
+
+struct Surface;
+struct GammaRamp;
+
+// A message of the window's queue, as the window procedure sees it.
+enum class MessageType : std::uint8_t {
+    KeyDown,     // code: Windows virtual-key code
+    KeyUp,       // code: Windows virtual-key code
+    Char,        // code: the typed character (8-bit)
+    MouseMove,   // one mouse motion event
+    LeftButton,  // left button pressed
+    RightButton, // right button pressed
+    Deactivate,  // the window lost activation (focus)
+    MusicEnd,    // the music service's end notice: the piece now playing has ended
+    Close,       // the window is being closed from outside (a polite end: SIGTERM, window manager)
+};
+
+struct Message {
+    MessageType type;
+    std::uint32_t code = 0;
+};
+
+// The red, green and blue bit masks of the display's 16-bit pixels (5-6-5 or 5-5-5).
+struct PixelMasks {
+    std::uint32_t red = 0xF800, green = 0x07E0, blue = 0x001F;
+};
+
+// A picture of the desktop in 8-bit RGB, row after row, three bytes a pixel.
+struct DesktopImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// The format of PCM data handed to the sound buffer.
+struct PcmFormat {
+    int channels = 1;
+    int samplesPerSecond = 22050;
+    int bitsPerSample = 16;
+};
+
+// Local calendar date and time, as the status overlay shows it.
+struct LocalTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, weekday = 0;
+};
+
+// One entry of a folder listing.
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+class Platform {
+  public:
+    virtual ~Platform() = default;
+
+    // --- time ---
+    // The system's millisecond clock (wraps after 2^32 ms).
+    virtual std::uint32_t ClockMs() { return 0; }
+    // Waits until the millisecond clock is likely to have moved on by one tick; never long.
+    virtual void WaitTick() {}
+    // Milliseconds of run time of this process (the status counter and the countdown).
+    virtual std::uint32_t RunTimeMs() { return ClockMs(); }
+    virtual LocalTime Now() { return {}; }
+
+    // --- window and display ---
+    // Opens the saver's window (not yet shown); false when there is no display to open it on.
+    virtual bool OpenWindow() { return true; }
+    virtual void ShowWindow() {}
+    virtual void CloseWindow() {}
+    // The screen's size in pixels before the saver takes it.
+    virtual int ScreenWidth() { return 320; }
+    virtual int ScreenHeight() { return 240; }
+    // The desktop as it looks now, before the saver's window covers it; false when none can be had.
+    virtual bool DesktopSnapshot(DesktopImage& out) {
+        (void)out;
+        return false;
+    }
+    virtual PixelMasks DisplayMasks() { return {}; }
+    // Whether the display has a gamma ramp; without one the gamma effects change only data.
+    virtual bool HasGammaRamp() { return true; }
+    // Shows a finished 320 x 240 frame of 16-bit pixels in the layout of DisplayMasks(), each
+    // channel mapped through the ramp (null: no ramp).
+    virtual void Present(const Surface& frame, const GammaRamp* ramp) {
+        (void)frame;
+        (void)ramp;
+    }
+    virtual void HideCursor() {}
+    // Asks the monitor to go to its low-power state.
+    virtual void MonitorLowPower() {}
+
+    // --- messages ---
+    // Takes the next waiting message without blocking; false when none waits.
+    virtual bool PollMessage(Message& out) {
+        (void)out;
+        return false;
+    }
+    // A message box on the desktop (used before the saver's window exists), answered with OK.
+    virtual void DesktopMessageBox(const std::string& text, const std::string& caption) {
+        (void)text;
+        (void)caption;
+    }
+
+    // --- sound ---
+    virtual bool SoundOpen() { return false; }
+    // Loads PCM data into the one sound buffer, replacing what it held.
+    virtual bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) {
+        (void)format;
+        (void)data;
+        return false;
+    }
+    // Plays the sound buffer from its start (restarting it when it is still playing).
+    virtual void SoundPlay() {}
+    virtual void SoundClose() {}
+
+    // --- music ---
+    // Opens a music file by path (handed over as data, never as a command); false when it cannot.
+    virtual bool MusicOpen(const std::string& path) {
+        (void)path;
+        return false;
+    }
+    // Plays the open music from its start; its end arrives as a MusicEnd message.
+    virtual bool MusicPlay() { return false; }
+    virtual void MusicPause() {}
+    virtual void MusicResume() {}
+    virtual void MusicStop() {}
+    virtual void MusicClose() {}
+
+    // --- files, folders, libraries, process ---
+    // The full path of the running executable.
+    virtual std::string ExecutablePath() { return {}; }
+    // The folder the program's files live in (see DESIGN: portable copy or the user's config).
+    virtual std::string ProgramFolder() { return {}; }
+    // Every entry of a folder (its full path given), "." and ".." included; false when it cannot
+    // be listed.
+    virtual bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) {
+        (void)folder;
+        (void)out;
+        return false;
+    }
+    virtual bool IsFolder(const std::string& path) {
+        (void)path;
+        return false;
+    }
+    // Shared libraries for picture plug-ins: open by full path, look up a symbol, close.
+    virtual void* LibraryOpen(const std::string& path) {
+        (void)path;
+        return nullptr;
+    }
+    virtual void* LibrarySymbol(void* library, const char* name) {
+        (void)library;
+        (void)name;
+        return nullptr;
+    }
+    virtual void LibraryClose(void* library) { (void)library; }
+    // The single-instance lock: true when this process now holds it.
+    virtual bool AcquireInstanceLock() { return true; }
+    virtual void ReleaseInstanceLock() {}
+    // The modal setup dialog (setup mode); returns when it is closed.
+    virtual void ShowSetupDialog() {}
+
+    // --- diagnostics ---
+    // Records an event of the current frame in the run's trace (headless runs); " key=value".
+    virtual void Trace(const std::string& key, const std::string& value) {
+        (void)key;
+        (void)value;
+    }
+};
+
+// The backend in use. Until a backend is installed, a Platform whose every service is the default.
+Platform& Host();
+// Installs a backend (not owned); null puts the default back.
+void SetHost(Platform* platform);
+
+} // namespace vunt
