@@ -1,0 +1,31 @@
+// The POSIX services every Linux backend shares: files, folders, libraries, process, lock.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <string>
+
+namespace vunt {
+
+// A Platform whose file, folder, library, process and lock services are real POSIX ones. The
+// headless and SDL backends derive from it and add clock, window, input and sound.
+class PosixPlatform : public Platform {
+  public:
+    // The program folder; set by the backend from --home or the default rule before the run.
+    std::string programFolder;
+
+    std::string ExecutablePath() override;
+    std::string ProgramFolder() override { return programFolder; }
+    bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) override;
+    bool IsFolder(const std::string& path) override;
+    void* LibraryOpen(const std::string& path) override;
+    void* LibrarySymbol(void* library, const char* name) override;
+    void LibraryClose(void* library) override;
+    bool AcquireInstanceLock() override;
+    void ReleaseInstanceLock() override;
+
+  private:
+    int lockFd_ = -1;
+};
+
+} // namespace vunt
