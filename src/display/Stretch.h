@@ -1,0 +1,32 @@
+// Stretch copies of 8-bit RGB pictures into 16-bit surfaces, and the desktop snapshot record.
+#pragma once
+
+#include "display/Surface.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vunt {
+
+// ColorOnColor keeps one source pixel for each destination pixel (nearest); AndCombine is the
+// platform's default mode, which combines the colours of the dropped pixels by AND.
+enum class StretchMode { ColorOnColor, AndCombine };
+
+// Stretches an RGB picture (3 bytes a pixel, rows strideBytes apart, top row first) over the
+// whole destination, converting each pixel with ReduceColor and PackColor.
+void StretchRgb(Surface* destination, const std::uint8_t* rgb, int width, int height,
+                int strideBytes, StretchMode mode);
+
+// The desktop snapshot: a 16-bit top-down bitmap (5-5-5 pixels, as a 16-bit DIB holds them).
+struct SnapshotDib {
+    int width = 0, height = 0, stride = 0, bitsPerPixel = 0;
+    std::vector<std::uint16_t> pixels; // empty when creation failed
+};
+SnapshotDib CreateSnapshotDib(int width, int height, int bitsPerPixel);
+// Stretches the desktop (RGB) into the snapshot with the default (AND) mode.
+void StretchDesktopIntoSnapshot(SnapshotDib& dib, const std::uint8_t* rgb, int width, int height,
+                                int strideBytes);
+// Copies the snapshot unscaled into the surface at (0, 0), converting to the display's pixels.
+void CopySnapshotToSurface(const SnapshotDib& dib, Surface* destination);
+
+} // namespace vunt

@@ -1,0 +1,28 @@
+// Loading pictures into surface slots: BMP files, built-in bitmaps and plug-in decoded files.
+#pragma once
+
+#include "display/Surface.h"
+#include "settings/SettingsFile.h"
+
+#include <string>
+
+namespace vunt {
+
+// The plug-in folder (settings field SusiePlugIn), read at start-up and kept for the whole run.
+extern std::string PluginFolder;
+
+// Reads the next text field of settings (a picture path or "default") and fills the slot from
+// the file, through a plug-in, or from built-in bitmap builtInId (105, 106 or 107).
+void LoadPictureField(SettingsStream& settings, SurfaceSlot& slot, int builtInId);
+// As LoadPictureField for a path already known.
+void LoadPicturePath(const std::string& path, SurfaceSlot& slot, int builtInId);
+
+// 1 on success, 0 on failure (the slot then stays empty).
+int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height);
+int LoadBitmapResource(SurfaceSlot& slot, int builtInId);
+// The file name of the first plug-in in folder that accepts the file; empty for none.
+std::string FindPicturePlugin(const std::string& path, const std::string& folder);
+int LoadPluginPicture(SurfaceSlot& slot, const std::string& path, const std::string& plugin,
+                      int width, int height);
+
+} // namespace vunt

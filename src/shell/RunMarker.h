@@ -1,0 +1,16 @@
+// The run marker file "xcheck.ch": whether the last run ended cleanly, and the playlist position.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vunt {
+
+// At start: reads the marker in folder (showing "ShutDownFailer CheckYourSystem" / "Error!!" when
+// the last run did not end cleanly), writes the running mark, and returns the stored playlist
+// position (0 when there is none).
+std::uint16_t StartRunMarker(const std::string& folder);
+// At a clean end: the clean-exit mark with the playlist position.
+void WriteCleanExitMarker(const std::string& folder, std::uint16_t playlistPosition);
+
+} // namespace vunt
