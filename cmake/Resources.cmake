@@ -6,6 +6,6 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DOUT=${VUNT_RESOURCE_CPP} "-DFILES=${VUNT_RESOURCE_FILES}"
           -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
   DEPENDS ${VUNT_RESOURCE_FILES} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
-  COMMENT "Embedding built-in resources")
+  COMMENT "Embedding built-in resources" VERBATIM)
 add_library(vunt_resources STATIC ${VUNT_RESOURCE_CPP} ${CMAKE_SOURCE_DIR}/src/resources/BuiltIn.cpp)
 vunt_core_target(vunt_resources)

@@ -10,9 +10,18 @@ namespace vunt {
 
 Pen LinePen;
 
+namespace {
+
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
+FillRun(std::uint16_t* p, std::size_t n, std::uint16_t color) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = color;
+}
+
+} // namespace
+
 void FillSurface(Surface* surface, std::uint16_t color) {
     if (surface == nullptr) return;
-    std::fill(surface->pixels.begin(), surface->pixels.end(), color);
+    FillRun(surface->pixels.data(), surface->pixels.size(), color);
 }
 
 namespace {
@@ -21,17 +30,35 @@ bool Inside(const Surface& s, int x, int y, int w, int h) {
     return w > 0 && h > 0 && x >= 0 && y >= 0 && x <= s.width - w && y <= s.height - h;
 }
 
-void CopyRowKeyed(std::uint16_t* d, const std::uint16_t* s, int w, std::uint16_t key) {
+// A branch-free select over rows that do not overlap; the compiler turns it into vector code.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
+CopyRowKeyed(std::uint16_t* __restrict d, const std::uint16_t* __restrict s, int w,
+             std::uint16_t key) {
     for (int i = 0; i < w; ++i) {
-        const std::uint16_t p = s[i];
-        if (p != key) d[i] = p;
+        const std::uint16_t from = s[i], to = d[i];
+        d[i] = from == key ? to : from;
     }
 }
 
-void CopyRowKeyedBackward(std::uint16_t* d, const std::uint16_t* s, int w, std::uint16_t key) {
-    for (int i = w - 1; i >= 0; --i) {
-        const std::uint16_t p = s[i];
-        if (p != key) d[i] = p;
+// Keyed copy within one row where the rectangles overlap: walk away from the destination.
+void CopyRowKeyedOverlapping(std::uint16_t* d, const std::uint16_t* s, int w, std::uint16_t key) {
+    if (d < s) {
+        for (int i = 0; i < w; ++i)
+            if (s[i] != key) d[i] = s[i];
+    } else {
+        for (int i = w - 1; i >= 0; --i)
+            if (s[i] != key) d[i] = s[i];
+    }
+}
+
+// One-pixel-wide columns, the strips of the zoom and the column waves.
+void CopyColumn(std::uint16_t* d, int dPitch, const std::uint16_t* s, int sPitch, int h, bool keyed,
+                std::uint16_t key) {
+    if (keyed) {
+        for (int r = 0; r < h; ++r, d += dPitch, s += sPitch)
+            if (*s != key) *d = *s;
+    } else {
+        for (int r = 0; r < h; ++r, d += dPitch, s += sPitch) *d = *s;
     }
 }
 
@@ -44,22 +71,36 @@ void BlitFast(Surface* destination, int x, int y, int width, int height, const S
         return;
     const bool keyed = (flags & 1) != 0 && source->hasColorKey;
     const std::uint16_t key = source->colorKey;
-    // Within one surface, walk rows and columns so that no source pixel is overwritten before it
-    // is read.
+    // Within one surface, walk the rows bottom-up when the destination lies below the source, so
+    // that no source pixel is overwritten before it is read.
     const bool same = destination == source;
     const bool upward = same && y > sy;
-    const bool backward = same && y == sy && x > sx;
-    for (int r = 0; r < height; ++r) {
-        const int row = upward ? height - 1 - r : r;
-        std::uint16_t* d = destination->Row(y + row) + x;
-        const std::uint16_t* s = source->Row(sy + row) + sx;
-        if (!keyed) {
+    const int dPitch = upward ? -destination->pitch : destination->pitch;
+    const int sPitch = upward ? -source->pitch : source->pitch;
+    const int first = upward ? height - 1 : 0;
+    std::uint16_t* d = destination->Row(y + first) + x;
+    const std::uint16_t* s = source->Row(sy + first) + sx;
+    if (width == 1) {
+        CopyColumn(d, dPitch, s, sPitch, height, keyed, key);
+        return;
+    }
+    // Whole-width rectangles of packed surfaces are one run of pixels.
+    if (width == destination->pitch && width == source->pitch && (!keyed || !same)) {
+        if (keyed)
+            CopyRowKeyed(destination->Row(y), source->Row(sy), width * height, key);
+        else
+            std::memmove(destination->Row(y), source->Row(sy),
+                         static_cast<std::size_t>(width) * height * 2);
+        return;
+    }
+    const bool overlapping = same && y == sy;
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
+        if (!keyed)
             std::memmove(d, s, static_cast<std::size_t>(width) * 2);
-        } else if (backward) {
-            CopyRowKeyedBackward(d, s, width, key);
-        } else {
+        else if (overlapping)
+            CopyRowKeyedOverlapping(d, s, width, key);
+        else
             CopyRowKeyed(d, s, width, key);
-        }
     }
 }
 

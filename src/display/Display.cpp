@@ -16,7 +16,9 @@ GammaRamp IdentityGammaRamp() {
     return ramp;
 }
 
-void ResetDisplay() { Display = DisplayState{}; }
+void ResetDisplay() {
+    Display = DisplayState{};
+}
 
 int InitDisplay() {
     if (!Host().OpenWindow()) return 3;
@@ -75,7 +77,9 @@ void ReadPixelFormat() {
 
 namespace {
 // A shift of 32 or more (a channel the display lacks) contributes nothing.
-std::uint32_t ShiftIn(unsigned v, unsigned shift) { return shift >= 32 ? 0u : v << shift; }
+std::uint32_t ShiftIn(unsigned v, unsigned shift) {
+    return shift >= 32 ? 0u : v << shift;
+}
 } // namespace
 
 std::uint16_t PackColor(unsigned r, unsigned g, unsigned b) {

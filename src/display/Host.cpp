@@ -8,7 +8,11 @@ Platform DefaultPlatform;
 Platform* Current = &DefaultPlatform;
 } // namespace
 
-Platform& Host() { return *Current; }
-void SetHost(Platform* platform) { Current = platform != nullptr ? platform : &DefaultPlatform; }
+Platform& Host() {
+    return *Current;
+}
+void SetHost(Platform* platform) {
+    Current = platform != nullptr ? platform : &DefaultPlatform;
+}
 
 } // namespace vunt

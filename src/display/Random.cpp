@@ -5,7 +5,9 @@ namespace vunt {
 
 std::uint32_t RandomSeed = 1;
 
-void SeedRandom(std::uint32_t value) { RandomSeed = value; }
+void SeedRandom(std::uint32_t value) {
+    RandomSeed = value;
+}
 
 std::uint32_t NextRandom() {
     RandomSeed = RandomSeed * 214013u + 2531011u;

@@ -18,6 +18,8 @@ LockedPixels Lock(Surface* surface) {
     return {surface->pixels.data(), surface->pitch * 2};
 }
 
-void Unlock(Surface* surface) { (void)surface; }
+void Unlock(Surface* surface) {
+    (void)surface;
+}
 
 } // namespace vunt

@@ -20,7 +20,8 @@ void LoadPicturePath(const std::string& path, SurfaceSlot& slot, int builtInId);
 // 1 on success, 0 on failure (the slot then stays empty).
 int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height);
 int LoadBitmapResource(SurfaceSlot& slot, int builtInId);
-// The file name of the first plug-in in folder that accepts the file; empty for none.
+// The path of the first plug-in (*.spi, in listing order) in folder that accepts the file; empty
+// for none. An empty folder text means the executable's folder.
 std::string FindPicturePlugin(const std::string& path, const std::string& folder);
 int LoadPluginPicture(SurfaceSlot& slot, const std::string& path, const std::string& plugin,
                       int width, int height);

@@ -26,7 +26,8 @@ enum class MessageType : std::uint8_t {
     RightButton, // right button pressed
     Deactivate,  // the window lost activation (focus)
     MusicEnd,    // the music service's end notice: the piece now playing has ended
-    Close,       // the window is being closed from outside (a polite end: SIGTERM, window manager)
+    Close,       // the window is being closed from outside (window manager, end of a headless run)
+    Terminate,   // SIGTERM or SIGINT: a polite end, ended like the exit sequence (clean-exit mark)
 };
 
 struct Message {
@@ -75,6 +76,9 @@ class Platform {
     // Milliseconds of run time of this process (the status counter and the countdown).
     virtual std::uint32_t RunTimeMs() { return ClockMs(); }
     virtual LocalTime Now() { return {}; }
+    // The value start-up seeds the random generator with: the millisecond clock (headless runs
+    // may name another).
+    virtual std::uint32_t RandomSeedValue() { return ClockMs(); }
 
     // --- window and display ---
     // Opens the saver's window (not yet shown); false when there is no display to open it on.
@@ -178,6 +182,13 @@ class Platform {
         (void)key;
         (void)value;
     }
+    // Starts the trace line of the frame whose step is about to run in phase (its name).
+    virtual void TraceFrame(const std::string& phase) { (void)phase; }
+    // The run loop has ended; events since the last frame go on a last line, in phase.
+    virtual void TraceRunEnd(const std::string& phase) { (void)phase; }
+    // A modal loop of the saver (the password prompt) opens (true) or closes (false); while it
+    // is open, input is taken as it comes.
+    virtual void ModalLoop(bool open) { (void)open; }
 };
 
 // The backend in use. Until a backend is installed, a Platform whose every service is the default.

@@ -5,10 +5,13 @@
 
 namespace vunt {
 
-// A salted argon2id hash string of the password, for the settings file's Password field.
+// A salted argon2id hash string of the password (libsodium interactive limits, at most 127
+// bytes, so it fits the settings file's Password text field). Empty for an empty password (no
+// password prompt) and when hashing fails (out of memory): the caller then keeps the old value.
 std::string HashPassword(const std::string& password);
-// Whether typed matches the stored value: a hash string is verified as a hash; anything else is
-// a legacy plain password compared in constant time.
+// Whether typed matches the stored value: a value starting "$argon2" is verified as a hash
+// string (a malformed one matches nothing); anything else is a legacy plain password compared
+// byte for byte in constant time.
 bool VerifyPassword(const std::string& stored, const std::string& typed);
 
 } // namespace vunt

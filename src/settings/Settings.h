@@ -1,23 +1,38 @@
-// The settings file as a whole: the default record, opening (or creating) the file, and the
-// values read from it.
+// The settings file on disk: the default record, opening (or creating) the file, writing a
+// record back.
 #pragma once
 
+#include "settings/SettingsFields.h"
 #include "settings/SettingsFile.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vunt {
+
+// The settings file's name in the program folder.
+inline constexpr const char* kSettingsFileName = "VuntScreenSaver.ini";
+// No record can use more bytes than this: 52 fields of at most 256 bytes each.
+inline constexpr std::size_t kMaxSettingsBytes = 52 * 256;
 
 // The built-in 113-byte default record (resources/text-124.bin).
 std::span<const std::uint8_t> DefaultSettingsRecord();
 
-// Opens folder/VuntScreenSaver.ini. A missing or empty file gets the message
-// "PleaseSetteingFirst" and is written anew with the default record (mode 0600). The stream is
-// positioned at the first field; false only when no record could be had at all.
+// Opens folder/VuntScreenSaver.ini (its first kMaxSettingsBytes bytes are all any reader can
+// use). A missing or empty file gets the message "PleaseSetteingFirst" and is written anew
+// with the default record (mode 0600); when that cannot be written the default record is used
+// from memory. The stream is positioned at field 1; false only when no record could be had at
+// all.
 bool OpenSettingsFile(const std::string& folder, SettingsStream& out);
-// Moves the stream back to field 1.
-void SeekSettingsStart(SettingsStream& stream);
+// Ends reading: the stream holds nothing afterwards.
+void CloseSettingsFile(SettingsStream& stream);
+
+// Writes bytes at the start of path without shortening a longer file, the file created when
+// missing and given mode 0600 (owner read and write only). False when it cannot be written.
+bool WriteSettingsBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+// Writes the record into folder/VuntScreenSaver.ini as WriteSettingsBytes does.
+bool WriteSettingsFile(const std::string& folder, const Settings& settings);
 
 } // namespace vunt

@@ -28,4 +28,16 @@ class PosixPlatform : public Platform {
     int lockFd_ = -1;
 };
 
+// SIGTERM and SIGINT set a request instead of ending the process; the backend turns it into a
+// Terminate message (a clean end).
+void InstallTerminationHandlers();
+// True once for each request received since the last call.
+bool TakeTerminationRequest();
+// The program folder without --home: the executable's folder when it is writable, otherwise
+// $XDG_CONFIG_HOME/vunt-screensaver (default ~/.config/vunt-screensaver), created on demand.
+std::string DefaultProgramFolder();
+// An explicit program folder made absolute and created (with its parents) when missing; empty
+// when it cannot be made.
+std::string PrepareProgramFolder(const std::string& folder);
+
 } // namespace vunt

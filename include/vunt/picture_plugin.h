@@ -1,0 +1,81 @@
+/* The C interface of Vunt Screen Saver picture plug-ins (.spi shared objects) for plug-in authors.
+ *
+ * A plug-in is a shared object named *.spi in the saver's plug-in folder. It exports two C
+ * functions, VUNT_IS_SUPPORTED_NAME and VUNT_GET_PICTURE_NAME, with the types below. The saver
+ * loads the plug-in (dlopen by its full path), asks it, and unloads it again on every call; a
+ * plug-in keeps no state between calls.
+ *
+ * IsSupported(fileName, file): fileName is the picture's path as the user gave it; file is that
+ * file opened for reading in binary mode at its first byte, or NULL when it could not be opened.
+ * The plug-in may read from file (the saver rewinds it before asking the next plug-in) but must
+ * not close it. Return non-zero when the plug-in can decode the file, 0 otherwise.
+ *
+ * GetPicture(fileName, offset, flag, info, bits, progress, userData): the saver passes offset 0,
+ * flag 0 (fileName names a file on disk, read from its start), NULL progress and userData 0. On
+ * success the plug-in returns VUNT_PICTURE_OK and stores two blocks allocated with malloc():
+ *   *info: a VuntBitmapInfoHeader (biSize 40, 108 or 124), then for BI_BITFIELDS three uint32
+ *          masks (red, green, blue) when biSize is 40, then for 8 or fewer bits per pixel a colour
+ *          table of biClrUsed entries (2^biBitCount when biClrUsed is 0) of 4 bytes B, G, R, 0;
+ *   *bits: the pixel rows in the layout that header describes: bottom row first for a positive
+ *          biHeight, top row first for a negative one, each row padded to a multiple of 4 bytes;
+ *          for BI_RLE8 / BI_RLE4 biSizeImage bytes of run-length data.
+ * The caller owns both blocks and frees them with free(). On failure the plug-in frees what it
+ * allocated, stores nothing, and returns one of the error codes below.
+ * All multi-byte fields are little-endian, as the host stores them. */
+#ifndef VUNT_PICTURE_PLUGIN_H
+#define VUNT_PICTURE_PLUGIN_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define VUNT_IS_SUPPORTED_NAME "IsSupported"
+#define VUNT_GET_PICTURE_NAME "GetPicture"
+
+/* Results of GetPicture. */
+enum {
+    VUNT_PICTURE_NOT_IMPLEMENTED = -1,
+    VUNT_PICTURE_OK = 0,
+    VUNT_PICTURE_CANCELLED = 1,
+    VUNT_PICTURE_UNKNOWN_FORMAT = 2,
+    VUNT_PICTURE_BROKEN_DATA = 3,
+    VUNT_PICTURE_NO_MEMORY = 4,
+    VUNT_PICTURE_MEMORY_ERROR = 5,
+    VUNT_PICTURE_READ_ERROR = 6,
+    VUNT_PICTURE_INTERNAL_ERROR = 8
+};
+
+/* Compression values of biCompression. */
+enum { VUNT_BI_RGB = 0, VUNT_BI_RLE8 = 1, VUNT_BI_RLE4 = 2, VUNT_BI_BITFIELDS = 3 };
+
+/* The 40-byte header at the start of the info block (the layout of a Windows BITMAPINFOHEADER). */
+typedef struct VuntBitmapInfoHeader {
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight;
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    int32_t biXPelsPerMeter;
+    int32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+} VuntBitmapInfoHeader;
+
+/* Progress report: return non-zero to cancel. The saver passes none. */
+typedef int (*VuntProgressFunction)(int done, int total, intptr_t userData);
+
+typedef int (*VuntIsSupportedFunction)(const char* fileName, FILE* file);
+typedef int (*VuntGetPictureFunction)(const char* fileName, intptr_t offset, unsigned int flag,
+                                      void** info, void** bits, VuntProgressFunction progress,
+                                      intptr_t userData);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

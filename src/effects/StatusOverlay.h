@@ -1,0 +1,41 @@
+// The status overlay (run-time counter or countdown, date and time, password errors) and the
+// song title's state.
+#pragma once
+
+#include <cstdint>
+
+namespace vunt {
+
+// Lifetime: the whole process. toBlankScrTime and DateView come from the loading pass;
+// PassErrorCount is counted by the password prompt and never reset.
+struct StatusOverlayState {
+    std::int32_t toBlankScrTime = 0; // ms of run time before the saver ends by itself; 0: never
+    bool DateView = false;
+    std::uint16_t PassErrorCount = 0;
+    std::uint8_t PassErrorBlink = 0;
+};
+extern StatusOverlayState Overlay;
+void ResetStatusOverlay();
+
+// The song title showing. Lifetime: the whole process; set by the loading pass, the music and
+// the window procedure's re-show request.
+struct SongTitleState {
+    bool TitlePending = false;
+    std::uint16_t TitleFrame = 0;
+    std::uint16_t TitleWidth = 0;
+    std::uint8_t TitleExitStyle = 0;
+    std::uint32_t TitleScaleX = 0, TitleScaleY = 0;
+};
+extern SongTitleState SongTitle;
+void ResetSongTitle();
+
+// The counter at the bottom right (ends the run when the countdown is over), the date at the
+// bottom left and the blinking "Pass Error!! [%d]" line.
+void StatusOverlayStep();
+// The song title's slide, blink and exit zoom (drawn once the music subsystem feeds it).
+void SongTitleStep();
+
+// The 20 characters of the date line, e.g. "Thu Jan 01 00:00:00 ".
+void FormatDateLine(char out[21]);
+
+} // namespace vunt

@@ -1,0 +1,306 @@
+// A bounded reader of Windows bitmaps: core, info, V4 and V5 headers, palettes, RLE and bit fields.
+#include "pictures/BmpReader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace vunt {
+namespace {
+
+constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
+// An RLE picture may not announce more pixels than this many per byte of its data.
+constexpr std::int64_t kMaxRlePixelsPerByte = 256;
+
+struct Color {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+struct Channel {
+    int shift = 0;
+    int bits = 0;
+};
+
+struct DibHeader {
+    std::int64_t width = 0, height = 0;
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    std::uint32_t compression = kRgb;
+    std::array<Channel, 3> channels{};
+    std::vector<Color> palette;
+};
+
+std::uint32_t Le16(std::span<const std::uint8_t> s, std::size_t at) {
+    return s[at] | (s[at + 1] << 8);
+}
+
+std::uint32_t Le32(std::span<const std::uint8_t> s, std::size_t at) {
+    return s[at] | (s[at + 1] << 8) | (s[at + 2] << 16) | (std::uint32_t{s[at + 3]} << 24);
+}
+
+Channel ChannelOfMask(std::uint32_t mask) {
+    if (mask == 0) return {};
+    int shift = std::countr_zero(mask);
+    return {shift, 32 - std::countl_zero(mask) - shift};
+}
+
+std::uint8_t Expand(std::uint32_t value, int bits) {
+    if (bits == 0) return 0;
+    if (bits >= 8) return static_cast<std::uint8_t>(value >> (bits - 8));
+    std::uint32_t max = (1u << bits) - 1;
+    return static_cast<std::uint8_t>(((value & max) * 255 + max / 2) / max);
+}
+
+Color ColorOfMasked(std::uint32_t pixel, const std::array<Channel, 3>& channels) {
+    std::array<std::uint8_t, 3> c{};
+    for (int i = 0; i < 3; ++i) {
+        const Channel& ch = channels[i];
+        if (ch.bits == 0) continue;
+        std::uint32_t mask = ch.bits >= 32 ? 0xFFFFFFFFu : (1u << ch.bits) - 1;
+        c[i] = Expand((pixel >> ch.shift) & mask, ch.bits);
+    }
+    return {c[0], c[1], c[2]};
+}
+
+bool ValidFormat(const DibHeader& h) {
+    switch (h.compression) {
+    case kRgb:
+        return h.bitsPerPixel == 1 || h.bitsPerPixel == 4 || h.bitsPerPixel == 8 ||
+               h.bitsPerPixel == 16 || h.bitsPerPixel == 24 || h.bitsPerPixel == 32;
+    case kRle8:
+        return h.bitsPerPixel == 8 && !h.topDown;
+    case kRle4:
+        return h.bitsPerPixel == 4 && !h.topDown;
+    case kBitFields:
+    case kAlphaBitFields:
+        return h.bitsPerPixel == 16 || h.bitsPerPixel == 32;
+    default:
+        return false;
+    }
+}
+
+// Reads the header's own fields; false for an unknown size, bad planes or a bad geometry.
+bool ParseFields(std::span<const std::uint8_t> info, DibHeader& h, std::uint32_t& colorsUsed,
+                 std::size_t& size) {
+    if (info.size() < 4) return false;
+    size = Le32(info, 0);
+    if (size == 12) {
+        if (info.size() < 12) return false;
+        h.width = Le16(info, 4);
+        h.height = Le16(info, 6);
+        if (Le16(info, 8) != 1) return false;
+        h.bitsPerPixel = static_cast<int>(Le16(info, 10));
+        colorsUsed = 0;
+    } else if (size == 40 || size == 52 || size == 56 || size == 108 || size == 124) {
+        if (info.size() < size) return false;
+        h.width = static_cast<std::int32_t>(Le32(info, 4));
+        h.height = static_cast<std::int32_t>(Le32(info, 8));
+        if (Le16(info, 12) != 1) return false;
+        h.bitsPerPixel = static_cast<int>(Le16(info, 14));
+        h.compression = Le32(info, 16);
+        colorsUsed = Le32(info, 32);
+    } else {
+        return false;
+    }
+    if (h.height < 0) {
+        h.topDown = true;
+        h.height = -h.height;
+    }
+    if (h.width < 1 || h.height < 1 || h.width > kMaxBmpSide || h.height > kMaxBmpSide) {
+        return false;
+    }
+    return h.width * h.height <= kMaxBmpPixels && ValidFormat(h);
+}
+
+// Reads the bit-field masks (or sets the defaults) starting at pos; false when they do not fit.
+bool ParseMasks(std::span<const std::uint8_t> info, std::size_t headerSize, DibHeader& h,
+                std::size_t& pos) {
+    std::array<std::uint32_t, 3> masks{};
+    if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
+        std::size_t at = headerSize >= 52 ? 40 : pos;
+        if (headerSize < 52) {
+            std::size_t count = h.compression == kAlphaBitFields ? 4 : 3;
+            if (info.size() < pos + 4 * count) return false;
+            pos += 4 * count;
+        }
+        for (int i = 0; i < 3; ++i) masks[i] = Le32(info, at + 4 * i);
+    } else if (h.bitsPerPixel == 16) {
+        masks = {0x7C00, 0x03E0, 0x001F};
+    } else {
+        masks = {0xFF0000, 0x00FF00, 0x0000FF};
+    }
+    for (int i = 0; i < 3; ++i) h.channels[i] = ChannelOfMask(masks[i]);
+    return true;
+}
+
+// Reads the colour table at pos, at most up to tableEnd, for pictures with 8 or fewer bits.
+void ParsePalette(std::span<const std::uint8_t> info, std::size_t headerSize,
+                  std::uint32_t colorsUsed, std::size_t pos, std::size_t tableEnd,
+                  DibHeader& h) {
+    if (h.bitsPerPixel > 8) return;
+    std::size_t entry = headerSize == 12 ? 3 : 4;
+    std::size_t count = std::size_t{1} << h.bitsPerPixel;
+    if (colorsUsed != 0 && colorsUsed < count) count = colorsUsed;
+    tableEnd = std::min(tableEnd, info.size());
+    std::size_t fits = tableEnd > pos ? (tableEnd - pos) / entry : 0;
+    count = std::min(count, fits);
+    h.palette.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t at = pos + i * entry;
+        h.palette[i] = {info[at + 2], info[at + 1], info[at]};
+    }
+}
+
+bool ParseHeader(std::span<const std::uint8_t> info, std::size_t tableEnd, DibHeader& h) {
+    std::uint32_t colorsUsed = 0;
+    std::size_t size = 0;
+    if (!ParseFields(info, h, colorsUsed, size)) return false;
+    std::size_t pos = size;
+    if (!ParseMasks(info, size, h, pos)) return false;
+    ParsePalette(info, size, colorsUsed, pos, tableEnd, h);
+    return true;
+}
+
+class PictureWriter {
+  public:
+    PictureWriter(const DibHeader& h, RgbPicture& out) : h_(h), out_(out) {
+        out_.width = static_cast<int>(h.width);
+        out_.height = static_cast<int>(h.height);
+        out_.rgb.assign(static_cast<std::size_t>(h.width * h.height * 3), 0);
+    }
+    // Sets pixel x of stored row y (bottom-up unless the picture is top-down); outside: ignored.
+    void Put(std::int64_t x, std::int64_t y, Color c) {
+        if (x < 0 || y < 0 || x >= h_.width || y >= h_.height) return;
+        std::int64_t row = h_.topDown ? y : h_.height - 1 - y;
+        std::uint8_t* p = out_.rgb.data() + (row * h_.width + x) * 3;
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+    }
+    void PutIndex(std::int64_t x, std::int64_t y, std::uint32_t index) {
+        Put(x, y, index < h_.palette.size() ? h_.palette[index] : Color{});
+    }
+    void FillWithIndex(std::uint32_t index) {
+        if (index >= h_.palette.size()) return;
+        Color c = h_.palette[index];
+        for (std::size_t i = 0; i + 2 < out_.rgb.size(); i += 3) {
+            out_.rgb[i] = c.r;
+            out_.rgb[i + 1] = c.g;
+            out_.rgb[i + 2] = c.b;
+        }
+    }
+
+  private:
+    const DibHeader& h_;
+    RgbPicture& out_;
+};
+
+void DecodeRow(const DibHeader& h, const std::uint8_t* row, std::int64_t y, PictureWriter& w) {
+    for (std::int64_t x = 0; x < h.width; ++x) {
+        switch (h.bitsPerPixel) {
+        case 1:
+            w.PutIndex(x, y, (row[x >> 3] >> (7 - (x & 7))) & 1);
+            break;
+        case 4:
+            w.PutIndex(x, y, (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4);
+            break;
+        case 8:
+            w.PutIndex(x, y, row[x]);
+            break;
+        case 16:
+            w.Put(x, y, ColorOfMasked(row[2 * x] | (row[2 * x + 1] << 8), h.channels));
+            break;
+        case 24:
+            w.Put(x, y, {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+            break;
+        default: {
+            const std::uint8_t* p = row + 4 * x;
+            std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
+            w.Put(x, y, ColorOfMasked(v, h.channels));
+        }
+        }
+    }
+}
+
+bool DecodeUncompressed(const DibHeader& h, std::span<const std::uint8_t> bits, RgbPicture& out) {
+    std::int64_t rowBits = h.width * h.bitsPerPixel;
+    std::int64_t stride = (rowBits + 31) / 32 * 4;
+    std::int64_t needed = stride * (h.height - 1) + (rowBits + 7) / 8;
+    if (static_cast<std::int64_t>(bits.size()) < needed) return false;
+    PictureWriter w(h, out);
+    for (std::int64_t y = 0; y < h.height; ++y) DecodeRow(h, bits.data() + y * stride, y, w);
+    return true;
+}
+
+// Decodes RLE8 or RLE4 data; data that ends early or runs off the picture leaves the rest at the
+// colour of palette entry 0, as an unwritten DIB shows it.
+bool DecodeRle(const DibHeader& h, std::span<const std::uint8_t> bits, RgbPicture& out) {
+    if (h.width * h.height > static_cast<std::int64_t>(bits.size()) * kMaxRlePixelsPerByte) {
+        return false;
+    }
+    bool four = h.compression == kRle4;
+    PictureWriter w(h, out);
+    w.FillWithIndex(0);
+    std::size_t p = 0, n = bits.size();
+    std::int64_t x = 0, y = 0;
+    while (p + 1 < n && y < h.height) {
+        std::uint32_t a = bits[p], b = bits[p + 1];
+        p += 2;
+        if (a > 0) {
+            for (std::uint32_t i = 0; i < a; ++i, ++x) {
+                w.PutIndex(x, y, four ? ((i & 1) ? b & 15 : b >> 4) : b);
+            }
+        } else if (b == 0) {
+            x = 0;
+            ++y;
+        } else if (b == 1) {
+            break;
+        } else if (b == 2) {
+            if (p + 1 >= n) break;
+            x += bits[p];
+            y += bits[p + 1];
+            p += 2;
+        } else {
+            std::size_t bytes = four ? (b + 1) / 2 : b;
+            if (p + bytes > n) break;
+            for (std::uint32_t i = 0; i < b; ++i, ++x) {
+                std::uint32_t v = four ? bits[p + i / 2] : bits[p + i];
+                w.PutIndex(x, y, four ? ((i & 1) ? v & 15 : v >> 4) : v);
+            }
+            p += (bytes + 1) & ~std::size_t{1};
+        }
+    }
+    return true;
+}
+
+bool DecodeBits(const DibHeader& h, std::span<const std::uint8_t> bits, RgbPicture& out) {
+    bool ok = (h.compression == kRle8 || h.compression == kRle4) ? DecodeRle(h, bits, out)
+                                                                 : DecodeUncompressed(h, bits, out);
+    if (!ok) out = {};
+    return ok;
+}
+
+} // namespace
+
+bool DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+               RgbPicture& out) {
+    out = {};
+    DibHeader h;
+    if (!ParseHeader(info, info.size(), h)) return false;
+    return DecodeBits(h, bits, out);
+}
+
+bool DecodeBmp(std::span<const std::uint8_t> file, RgbPicture& out) {
+    out = {};
+    constexpr std::size_t kFileHeader = 14;
+    if (file.size() < kFileHeader + 12 || file[0] != 'B' || file[1] != 'M') return false;
+    std::size_t offset = Le32(file, 10);
+    if (offset < kFileHeader + 12 || offset > file.size()) return false;
+    std::span<const std::uint8_t> info = file.subspan(kFileHeader);
+    DibHeader h;
+    if (!ParseHeader(info, offset - kFileHeader, h)) return false;
+    if (offset < kFileHeader + Le32(info, 0)) return false;
+    return DecodeBits(h, file.subspan(offset), out);
+}
+
+} // namespace vunt

@@ -1,0 +1,30 @@
+// A bounded reader of Windows bitmaps (BMP files and in-memory DIBs) into 8-bit RGB pictures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vunt {
+
+// A decoded picture: 3 bytes (R, G, B) a pixel, top row first, rows width * 3 bytes apart.
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+// Largest picture the reader accepts, in each direction and in pixels.
+inline constexpr int kMaxBmpSide = 65535;
+inline constexpr std::int64_t kMaxBmpPixels = std::int64_t{1} << 26;
+
+// Decodes a whole BMP file (file header, info header, palette or masks, bits). Every size, offset
+// and count is checked against the bytes given; false (and out empty) for anything it cannot read.
+bool DecodeBmp(std::span<const std::uint8_t> file, RgbPicture& out);
+
+// Decodes a DIB held as a BITMAPINFO (header, then masks or colour table) and separate bits.
+bool DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+               RgbPicture& out);
+
+} // namespace vunt

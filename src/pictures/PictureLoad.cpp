@@ -1,0 +1,189 @@
+// Picture loading into surface slots from BMP files, built-in bitmaps and picture plug-ins.
+#include "pictures/PictureLoad.h"
+
+#include "display/Display.h"
+#include "display/Stretch.h"
+#include "pictures/BmpReader.h"
+#include "pictures/FolderScan.h"
+#include "platform/Platform.h"
+#include "resources/BuiltIn.h"
+#include "vunt/picture_plugin.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace vunt {
+
+std::string PluginFolder;
+
+namespace {
+
+constexpr int kGlyphStripId = 106;
+constexpr std::uintmax_t kMaxPictureFileBytes = std::uintmax_t{512} << 20;
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxPictureFileBytes) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+bool CanOpenForReading(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+    std::size_t n = std::strlen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+// Makes a width x height picture surface in the slot (colour key set) and stretches pic onto it.
+int FillSlot(SurfaceSlot& slot, const RgbPicture& pic, int width, int height) {
+    CreateOffscreenSurface(slot, width, height);
+    if (!slot) return 0;
+    StretchRgb(slot.get(), pic.rgb.data(), pic.width, pic.height, pic.width * 3,
+               StretchMode::ColorOnColor);
+    return 1;
+}
+
+std::string ExecutableFolder() {
+    std::string exe = Host().ExecutablePath();
+    std::size_t slash = exe.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+std::uint32_t Le32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// The sizes of a plug-in's info and bits blocks, worked out from the header they start with.
+bool PluginBlockSizes(const std::uint8_t* info, std::size_t& infoSize, std::size_t& bitsSize) {
+    std::uint32_t size = Le32(info);
+    if (size != 40 && size != 52 && size != 56 && size != 108 && size != 124) return false;
+    std::int64_t width = static_cast<std::int32_t>(Le32(info + 4));
+    std::int64_t height = static_cast<std::int32_t>(Le32(info + 8));
+    int bpp = info[14] | (info[15] << 8);
+    std::uint32_t compression = Le32(info + 16);
+    std::uint32_t colorsUsed = Le32(info + 32);
+    if (height < 0) height = -height;
+    if (width < 1 || height < 1 || width > kMaxBmpSide || height > kMaxBmpSide) return false;
+    if (bpp < 1 || bpp > 32) return false;
+    infoSize = size + (compression == VUNT_BI_BITFIELDS && size == 40 ? 12 : 0);
+    if (bpp <= 8) {
+        std::uint32_t full = 1u << bpp;
+        infoSize += 4 * ((colorsUsed == 0 || colorsUsed > full) ? full : colorsUsed);
+    }
+    if (compression == VUNT_BI_RLE8 || compression == VUNT_BI_RLE4) {
+        bitsSize = Le32(info + 20);
+    } else {
+        bitsSize = static_cast<std::size_t>((width * bpp + 31) / 32 * 4 * height);
+    }
+    return true;
+}
+
+bool DecodePluginPicture(const void* info, const void* bits, RgbPicture& pic) {
+    const auto* head = static_cast<const std::uint8_t*>(info);
+    std::size_t infoSize = 0, bitsSize = 0;
+    if (!PluginBlockSizes(head, infoSize, bitsSize)) return false;
+    return DecodeDib({head, infoSize}, {static_cast<const std::uint8_t*>(bits), bitsSize}, pic);
+}
+
+// Asks one plug-in whether it decodes the file; false also when it cannot be asked.
+bool AskPlugin(void* library, const std::string& path, std::FILE* file, bool& asked) {
+    auto isSupported = reinterpret_cast<VuntIsSupportedFunction>(
+        Host().LibrarySymbol(library, VUNT_IS_SUPPORTED_NAME));
+    asked = isSupported != nullptr;
+    return asked && isSupported(path.c_str(), file) != 0;
+}
+
+} // namespace
+
+void LoadPictureField(SettingsStream& settings, SurfaceSlot& slot, int builtInId) {
+    LoadPicturePath(ReadTextField(settings), slot, builtInId);
+}
+
+void LoadPicturePath(const std::string& path, SurfaceSlot& slot, int builtInId) {
+    int width = builtInId == kGlyphStripId ? 1016 : 320;
+    int height = builtInId == kGlyphStripId ? 16 : 240;
+    if (path == "default" || !CanOpenForReading(ResolvePath(path))) {
+        LoadBitmapResource(slot, builtInId);
+        return;
+    }
+    if (EndsWith(path, "bmp")) {
+        if (!LoadBitmapFile(slot, path, width, height)) LoadBitmapResource(slot, builtInId);
+        return;
+    }
+    std::string plugin = FindPicturePlugin(path, PluginFolder);
+    if (!LoadPluginPicture(slot, path, plugin, width, height)) LoadBitmapResource(slot, builtInId);
+}
+
+int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height) {
+    slot.reset();
+    std::vector<std::uint8_t> bytes;
+    RgbPicture pic;
+    if (!ReadWholeFile(ResolvePath(path), bytes) || !DecodeBmp(bytes, pic)) return 0;
+    return FillSlot(slot, pic, width, height);
+}
+
+int LoadBitmapResource(SurfaceSlot& slot, int builtInId) {
+    slot.reset();
+    RgbPicture pic;
+    if (!DecodeBmp(BuiltInResource("bitmap", builtInId), pic)) return 0;
+    return FillSlot(slot, pic, pic.width, pic.height);
+}
+
+std::string FindPicturePlugin(const std::string& path, const std::string& folder) {
+    FolderScan scan;
+    std::string listFolder = folder.empty() ? ExecutableFolder() : folder;
+    std::string picturePath = ResolvePath(path);
+    std::FILE* file = std::fopen(picturePath.c_str(), "rb");
+    std::string found;
+    for (std::string name = NextFolderFile(scan, listFolder, "*.spi", false); !name.empty();
+         name = NextFolderFile(scan, listFolder, "*.spi", false)) {
+        std::string pluginPath = JoinPath(scan.folder, name);
+        void* library = Host().LibraryOpen(pluginPath);
+        if (library == nullptr) break;
+        bool asked = false;
+        bool accepts = AskPlugin(library, picturePath, file, asked);
+        Host().LibraryClose(library);
+        if (accepts) found = pluginPath;
+        if (accepts || !asked) break;
+        if (file != nullptr) std::fseek(file, 0, SEEK_SET);
+    }
+    if (file != nullptr) std::fclose(file);
+    CloseFolderScan(scan);
+    return found;
+}
+
+int LoadPluginPicture(SurfaceSlot& slot, const std::string& path, const std::string& plugin,
+                      int width, int height) {
+    if (plugin.empty()) return 0;
+    void* library = Host().LibraryOpen(plugin);
+    if (library == nullptr) return 0;
+    auto getPicture = reinterpret_cast<VuntGetPictureFunction>(
+        Host().LibrarySymbol(library, VUNT_GET_PICTURE_NAME));
+    void* info = nullptr;
+    void* bits = nullptr;
+    if (getPicture == nullptr ||
+        getPicture(ResolvePath(path).c_str(), 0, 0, &info, &bits, nullptr, 0) != VUNT_PICTURE_OK) {
+        Host().LibraryClose(library);
+        return 0;
+    }
+    RgbPicture pic;
+    bool decoded = info != nullptr && bits != nullptr && DecodePluginPicture(info, bits, pic);
+    std::free(info);
+    std::free(bits);
+    Host().LibraryClose(library);
+    if (!decoded) return 0;
+    slot.reset();
+    return FillSlot(slot, pic, width, height);
+}
+
+} // namespace vunt

@@ -1,0 +1,49 @@
+// Touch sound and music on the desktop through SDL audio and SDL2_mixer.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace vunt {
+
+// The SDL event type that carries the music's end notice to the main thread (0 until set up).
+Uint32 MusicEndEventType();
+
+// The one audio device with its sound buffer and its music. The device opens on the first need
+// and closes with Close; every call without a device does nothing.
+class DesktopAudio {
+  public:
+    ~DesktopAudio() { Close(); }
+    bool Open();
+    bool LoadSound(const PcmFormat& format, const std::vector<std::uint8_t>& data);
+    void PlaySound();
+    void FreeSound();
+    bool OpenMusic(const std::string& path);
+    bool PlayMusic();
+    void PauseMusic();
+    void ResumeMusic();
+    void StopMusic();
+    void CloseMusic();
+    void Close();
+
+  private:
+    bool open_ = false;
+    int rate_ = 0, channels_ = 0;
+    Uint16 format_ = 0;
+    Mix_Chunk* chunk_ = nullptr;
+    std::vector<std::uint8_t> samples_;
+    Mix_Music* music_ = nullptr;
+};
+
+// The General MIDI soundfont the music uses for MIDI files (empty when none is installed).
+std::string MidiSoundFont();
+
+} // namespace vunt

@@ -1,0 +1,20 @@
+// The desktop's millisecond clock and the short wait that paces frames without a busy loop.
+#pragma once
+
+#include <cstdint>
+
+namespace vunt {
+
+// Monotonic time in microseconds since an arbitrary start.
+std::uint64_t MonotonicMicros();
+// The millisecond clock: monotonic milliseconds truncated to 32 bits.
+std::uint32_t MonotonicMs();
+// Sleeps until just before the next millisecond tick, then waits out the rest of it on the
+// clock (at most kTickSpinMicros), so the clock has moved on by one when it returns.
+void WaitNextTick();
+constexpr std::uint64_t kTickSpinMicros = 40;
+
+// Asks the kernel for fine-grained timer wake-ups for this thread.
+void UsePreciseTimers();
+
+} // namespace vunt

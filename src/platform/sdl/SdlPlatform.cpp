@@ -1,0 +1,336 @@
+// The SDL2 desktop backend: window, presentation, messages, clock, message boxes, sound, music.
+#include "platform/sdl/SdlPlatform.h"
+
+#include "display/Present.h"
+#include "platform/sdl/Clock.h"
+#include "platform/sdl/Keys.h"
+#include "platform/sdl/X11Desktop.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+
+namespace vunt {
+
+namespace {
+
+volatile std::sig_atomic_t PoliteEnd = 0;
+
+void OnPoliteEndSignal(int) {
+    PoliteEnd = 1;
+}
+
+// Hints that must be in place before SDL starts its subsystems.
+void SetVideoHints() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
+} // namespace
+
+SDL_Rect FitFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0 || frameWidth <= 0 || frameHeight <= 0)
+        return {0, 0, 0, 0};
+    const long long byWidth = static_cast<long long>(outputWidth) * frameHeight;
+    const long long byHeight = static_cast<long long>(outputHeight) * frameWidth;
+    int w = outputWidth, h = outputHeight;
+    if (byWidth > byHeight)
+        w = static_cast<int>((static_cast<long long>(outputHeight) * frameWidth * 2 + frameHeight) /
+                             (2LL * frameHeight));
+    else if (byWidth < byHeight)
+        h = static_cast<int>((static_cast<long long>(outputWidth) * frameHeight * 2 + frameWidth) /
+                             (2LL * frameWidth));
+    return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
+void InstallPoliteEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnPoliteEndSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool PoliteEndRequested() {
+    return PoliteEnd != 0;
+}
+
+SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {
+    UsePreciseTimers();
+    SetVideoHints();
+    if (const char* log = std::getenv("VUNT_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
+}
+
+SdlPlatform::~SdlPlatform() {
+    CloseWindow();
+    audio_.Close();
+    if (frameLog_ != nullptr) std::fclose(frameLog_);
+    SDL_Quit();
+}
+
+std::uint32_t SdlPlatform::ClockMs() {
+    return MonotonicMs();
+}
+
+void SdlPlatform::WaitTick() {
+    WaitNextTick();
+}
+
+std::uint32_t SdlPlatform::RunTimeMs() {
+    return static_cast<std::uint32_t>((MonotonicMicros() - startMicros_) / 1000u);
+}
+
+LocalTime SdlPlatform::Now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+            tm.tm_min,         tm.tm_sec,     tm.tm_wday};
+}
+
+bool SdlPlatform::EnsureVideo() {
+    if (videoReady_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    videoReady_ = true;
+    ChooseMonitor();
+    return true;
+}
+
+// The monitor under the mouse pointer (the first one when the pointer is on none).
+void SdlPlatform::ChooseMonitor() {
+    int px = 0, py = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    const SDL_Point pointer{px, py};
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = count - 1; i >= 0; --i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        if (i == 0 || SDL_PointInRect(&pointer, &bounds)) {
+            monitor_ = bounds;
+            monitorIndex_ = i;
+            return;
+        }
+    }
+}
+
+bool SdlPlatform::OpenWindow() {
+    if (window_ != nullptr) return true;
+    if (!EnsureVideo()) return false;
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                         SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_ALLOW_HIGHDPI |
+                         SDL_WINDOW_BORDERLESS;
+    window_ = SDL_CreateWindow("VuntScreenSaver", SDL_WINDOWPOS_CENTERED_DISPLAY(monitorIndex_),
+                               SDL_WINDOWPOS_CENTERED_DISPLAY(monitorIndex_), monitor_.w,
+                               monitor_.h, flags);
+    if (window_ == nullptr) return false;
+    renderer_ = CreateRenderer(window_);
+    if (renderer_ == nullptr) {
+        CloseWindow();
+        return false;
+    }
+    return true;
+}
+
+void SdlPlatform::ShowWindow() {
+    if (window_ == nullptr) return;
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+    SDL_StartTextInput();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::CloseWindow() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (dpmsToRestore_) {
+        X11MonitorPower power;
+        power.Disable();
+        dpmsToRestore_ = false;
+    }
+    if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoReady_ = false;
+}
+
+int SdlPlatform::ScreenWidth() {
+    return EnsureVideo() ? monitor_.w : 320;
+}
+
+int SdlPlatform::ScreenHeight() {
+    return EnsureVideo() ? monitor_.h : 240;
+}
+
+bool SdlPlatform::DesktopSnapshot(DesktopImage& out) {
+    if (!EnsureVideo()) return false;
+    return ReadRootWindow(monitor_.x, monitor_.y, monitor_.w, monitor_.h, out);
+}
+
+void SdlPlatform::LogFrameStart() {
+    if (frameLog_ != nullptr)
+        std::fprintf(frameLog_, "%llu\n", static_cast<unsigned long long>(MonotonicMicros()));
+}
+
+void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
+    LogFrameStart();
+    if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    if (texture_ == nullptr || frame.width != textureWidth_ || frame.height != textureHeight_) {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     frame.width, frame.height);
+        if (texture_ == nullptr) return;
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        textureWidth_ = frame.width;
+        textureHeight_ = frame.height;
+    }
+    rgb_.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
+    const PixelMasks masks = DisplayMasks();
+    ConvertFrameToRgb(frame, LayoutFromMasks(masks.red, masks.green, masks.blue), ramp,
+                      rgb_.data());
+    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), frame.width * 3);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const SDL_Rect target = FitFrame(w, h, frame.width, frame.height);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::HideCursor() {
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SdlPlatform::MonitorLowPower() {
+    SDL_EnableScreenSaver();
+    lowPower_ = true;
+    X11MonitorPower power;
+    dpmsToRestore_ = RequestStandby(power) || dpmsToRestore_;
+}
+
+void SdlPlatform::TranslateEvent(const SDL_Event& event) {
+    translated_.clear();
+    switch (event.type) {
+    case SDL_QUIT:
+        translated_.push_back({MessageType::Close, 0});
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        TranslateKeyEvent(event.key, translated_);
+        break;
+    case SDL_TEXTINPUT:
+        if ((SDL_GetModState() & KMOD_ALT) == 0) TranslateTextEvent(event.text, translated_);
+        break;
+    case SDL_MOUSEMOTION:
+        translated_.push_back({MessageType::MouseMove, 0});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            translated_.push_back({MessageType::LeftButton, 0});
+        else if (event.button.button == SDL_BUTTON_RIGHT)
+            translated_.push_back({MessageType::RightButton, 0});
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus_) {
+            hadFocus_ = false;
+            translated_.push_back({MessageType::Deactivate, 0});
+        }
+        break;
+    default:
+        if (event.type != 0 && event.type == MusicEndEventType())
+            translated_.push_back({MessageType::MusicEnd, 0});
+        break;
+    }
+    if (lowPower_ && !translated_.empty() && translated_.front().type != MessageType::MusicEnd) {
+        SDL_DisableScreenSaver();
+        lowPower_ = false;
+    }
+    for (const Message& m : translated_) {
+        if (m.type == MessageType::Close) {
+            if (closeSent_) continue;
+            closeSent_ = true;
+        }
+        queue_.push_back(m);
+    }
+}
+
+bool SdlPlatform::PollMessage(Message& out) {
+    if (queue_.empty()) {
+        if (PoliteEndRequested() && !terminateSent_) {
+            terminateSent_ = true;
+            queue_.push_back({MessageType::Terminate, 0});
+        }
+        SDL_Event event;
+        while (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_PollEvent(&event)) TranslateEvent(event);
+    }
+    if (queue_.empty()) return false;
+    out = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
+    hadFocus_ = false;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                                 window_) != 0)
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+bool SdlPlatform::SoundOpen() {
+    return audio_.Open();
+}
+
+bool SdlPlatform::SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) {
+    return audio_.LoadSound(format, data);
+}
+
+void SdlPlatform::SoundPlay() {
+    audio_.PlaySound();
+}
+
+void SdlPlatform::SoundClose() {
+    audio_.Close();
+}
+
+bool SdlPlatform::MusicOpen(const std::string& path) {
+    return audio_.OpenMusic(path);
+}
+
+bool SdlPlatform::MusicPlay() {
+    return audio_.PlayMusic();
+}
+
+void SdlPlatform::MusicPause() {
+    audio_.PauseMusic();
+}
+
+void SdlPlatform::MusicResume() {
+    audio_.ResumeMusic();
+}
+
+void SdlPlatform::MusicStop() {
+    audio_.StopMusic();
+}
+
+void SdlPlatform::MusicClose() {
+    audio_.CloseMusic();
+}
+
+} // namespace vunt

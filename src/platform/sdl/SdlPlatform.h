@@ -1,0 +1,86 @@
+// The desktop backend: an SDL2 full-screen window, input, audio and music, X11 snapshot and DPMS.
+#pragma once
+
+#include "platform/posix/PosixPlatform.h"
+#include "platform/sdl/Audio.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+namespace vunt {
+
+// Where a 320 x 240 frame lands on an output of the given size: the largest rectangle of square
+// pixels that fits, centred (black bars fill the rest).
+SDL_Rect FitFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
+
+class SdlPlatform : public PosixPlatform {
+  public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+
+    std::uint32_t ClockMs() override;
+    void WaitTick() override;
+    std::uint32_t RunTimeMs() override;
+    LocalTime Now() override;
+
+    bool OpenWindow() override;
+    void ShowWindow() override;
+    void CloseWindow() override;
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+    bool DesktopSnapshot(DesktopImage& out) override;
+    void Present(const Surface& frame, const GammaRamp* ramp) override;
+    void HideCursor() override;
+    void MonitorLowPower() override;
+
+    bool PollMessage(Message& out) override;
+    void DesktopMessageBox(const std::string& text, const std::string& caption) override;
+
+    bool SoundOpen() override;
+    bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;
+    void SoundPlay() override;
+    void SoundClose() override;
+
+    bool MusicOpen(const std::string& path) override;
+    bool MusicPlay() override;
+    void MusicPause() override;
+    void MusicResume() override;
+    void MusicStop() override;
+    void MusicClose() override;
+
+  private:
+    void TranslateEvent(const SDL_Event& event);
+    bool EnsureVideo();
+    void ChooseMonitor();
+    void LogFrameStart();
+
+    std::uint64_t startMicros_ = 0;
+    bool videoReady_ = false;
+    SDL_Rect monitor_{0, 0, 320, 240};
+    int monitorIndex_ = 0;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<std::uint8_t> rgb_;
+    bool hadFocus_ = false;
+    bool closeSent_ = false;
+    bool terminateSent_ = false;
+    bool dpmsToRestore_ = false;
+    bool lowPower_ = false;
+    std::deque<Message> queue_;
+    std::vector<Message> translated_;
+    DesktopAudio audio_;
+    std::FILE* frameLog_ = nullptr;
+};
+
+// Makes SIGTERM and SIGINT arrive as a Terminate message instead of ending the process.
+void InstallPoliteEndSignals();
+// Whether a polite end has been asked for since the signals were installed.
+bool PoliteEndRequested();
+
+} // namespace vunt

@@ -1,0 +1,79 @@
+// The settings file on disk: reading it (or creating it with the default record) and writing it.
+#include "settings/Settings.h"
+
+#include "platform/Platform.h"
+#include "resources/BuiltIn.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace vunt {
+namespace {
+
+constexpr int kDefaultRecordId = 124;
+
+std::string SettingsPath(const std::string& folder) {
+    return folder + "/" + kSettingsFileName;
+}
+
+// At most kMaxSettingsBytes of the file; empty when it is missing or cannot be read.
+std::vector<std::uint8_t> ReadSettingsBytes(const std::string& path) {
+    std::vector<std::uint8_t> bytes(kMaxSettingsBytes);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+} // namespace
+
+std::span<const std::uint8_t> DefaultSettingsRecord() {
+    return BuiltInResource("text", kDefaultRecordId);
+}
+
+bool OpenSettingsFile(const std::string& folder, SettingsStream& out) {
+    const std::string path = SettingsPath(folder);
+    out = SettingsStream{};
+    out.bytes = ReadSettingsBytes(path);
+    if (out.bytes.empty()) {
+        Host().DesktopMessageBox("PleaseSetteingFirst", "PleaseSetteingFirst");
+        const std::span<const std::uint8_t> record = DefaultSettingsRecord();
+        WriteSettingsBytes(path, record);
+        out.bytes.assign(record.begin(), record.end());
+    }
+    out.open = true;
+    return !out.bytes.empty();
+}
+
+void CloseSettingsFile(SettingsStream& stream) {
+    stream = SettingsStream{};
+}
+
+bool WriteSettingsBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        if (!fs::is_regular_file(path, ec)) return false;
+        fs::permissions(path, fs::perms::group_all | fs::perms::others_all,
+                        fs::perm_options::remove, ec);
+    } else {
+        std::ofstream(path, std::ios::binary).close();
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace, ec);
+        if (ec) return false;
+    }
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!file) return false;
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}
+
+bool WriteSettingsFile(const std::string& folder, const Settings& settings) {
+    return WriteSettingsBytes(SettingsPath(folder), EncodeSettings(settings));
+}
+
+} // namespace vunt

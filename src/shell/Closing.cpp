@@ -1,0 +1,109 @@
+// ClosingStep's squeeze of the last picture and Shutdown's release order.
+#include "shell/Closing.h"
+
+#include "display/Blit.h"
+#include "display/Display.h"
+#include "display/Gamma.h"
+#include "display/Zoom.h"
+#include "effects/Compose.h"
+#include "pictures/FolderScan.h"
+#include "platform/Platform.h"
+#include "settings/Settings.h"
+#include "shell/Music.h"
+#include "shell/Opening.h"
+#include "shell/RunMarker.h"
+#include "shell/Shell.h"
+
+namespace vunt {
+
+ClosingState ClosingZoom;
+
+void ResetClosing() { ClosingZoom = ClosingState{}; }
+
+namespace {
+
+// Moves the scales on; false at the end of the sequence.
+bool ClosingScaleUpdate() {
+    if (ClosingZoom.ClosingZoomY > 5) {
+        ClosingZoom.ClosingZoomX = static_cast<std::int16_t>(ClosingZoom.ClosingZoomX - 20);
+        ClosingZoom.ClosingZoomY = static_cast<std::int16_t>(ClosingZoom.ClosingZoomY - 40);
+        if (ClosingZoom.ClosingZoomY < 5) ClosingZoom.ClosingZoomY = 5;
+        return true;
+    }
+    if (ClosingZoom.ClosingZoomX > 3) {
+        ClosingZoom.ClosingZoomY = 5;
+        ClosingZoom.ClosingZoomX = static_cast<std::int16_t>(ClosingZoom.ClosingZoomX - 30);
+        if (ClosingZoom.ClosingZoomX < 3) ClosingZoom.ClosingZoomX = 3;
+        return true;
+    }
+    return false;
+}
+
+void DrawClosingFrame() {
+    const PixelLayout& l = Display.Layout;
+    GammaDarken(1500);
+    FillSurface(Display.BackBuffer.get(),
+                PackColor(l.RedMax >> 1, l.GreenMax >> 1, l.BlueMax >> 1));
+    NoiseMosaic(Display.WorkSurface.get(), 1023, PackColor(l.RedMax, l.GreenMax, l.BlueMax));
+    ZoomBlit(Display.BackBuffer.get(), 0, 0, 320, 240, Display.WorkSurface.get(), 0, 0, 160, 120,
+             static_cast<std::uint32_t>(ClosingZoom.ClosingZoomX),
+             static_cast<std::uint32_t>(ClosingZoom.ClosingZoomY), CopyAll);
+}
+
+void CloseStreams() {
+    if (Loaded.TextStream != nullptr) {
+        std::fclose(Loaded.TextStream);
+        Loaded.TextStream = nullptr;
+    }
+    Music.PlaylistEntries.clear();
+    Music.PlaylistOpen = false;
+}
+
+void ReleaseWindow() {
+    if (!Shell.WindowOpen) return;
+    Host().CloseWindow();
+    Shell.WindowOpen = false;
+}
+
+} // namespace
+
+void ClosingStep() {
+    if (!ClosingScaleUpdate()) {
+        if (Run.BlankByTime) {
+            Run.SaverPhase = Blank;
+            Host().MonitorLowPower();
+            return;
+        }
+        WriteCleanExit();
+        PostMessage(MessageType::Close);
+    }
+    DrawClosingFrame();
+}
+
+void WriteCleanExit() { WriteCleanExitMarker(Shell.ProgramFolder, Music.PlaylistPosition); }
+
+void SoundRelease() {
+    if (!ClosingZoom.SoundOpen) return;
+    Host().SoundClose();
+    ClosingZoom.SoundOpen = false;
+}
+
+void ReleaseSnapshot() { Shell.Snapshot = SnapshotDib{}; }
+
+void Shutdown() {
+    MusicRelease();
+    ReleaseDisplay();
+    ReleaseWindow();
+    SoundRelease();
+    ReleaseSnapshot();
+    CloseStreams();
+    if (Shell.SettingsFile.open) CloseSettingsFile(Shell.SettingsFile);
+    CloseFolderScan(SharedFolderScan);
+    if (Shell.InstanceLocked) {
+        Host().ReleaseInstanceLock();
+        Shell.InstanceLocked = false;
+    }
+    PostQuitMessage(0);
+}
+
+} // namespace vunt

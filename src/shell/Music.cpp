@@ -1,0 +1,108 @@
+// Background music through the platform's music service: the built-in MIDI repeated, or the
+// entries of an m3u playlist in turn, with the keys N, P and V.
+#include "shell/Music.h"
+
+#include "effects/StatusOverlay.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
+
+#include <fstream>
+
+namespace vunt {
+
+MusicState Music;
+
+void ResetMusic() { Music = MusicState{}; }
+
+namespace {
+
+constexpr std::size_t kMaxPlaylistEntries = 65536;
+constexpr std::size_t kMaxLine = 255;
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// A line without its LF or CR LF; a relative entry resolved against the playlist's folder.
+std::string EntryPath(std::string line, const std::string& folder) {
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.front() == '/') return line;
+    return folder + "/" + line;
+}
+
+void PlayCurrentEntry() {
+    if (Music.PlaylistEntries.empty()) return;
+    Music.MusicEntry = Music.PlaylistEntries[Music.PlaylistPosition];
+    SongTitle.TitlePending = true;
+    SongTitle.TitleFrame = 0;
+    Host().MusicClose();
+    MusicOpenPlay(Music.MusicEntry);
+}
+
+} // namespace
+
+int MusicOpenPlay(const std::string& path) {
+    Host().MusicOpen(path);
+    Host().MusicPlay();
+    Music.Opened = true;
+    return 1;
+}
+
+bool OpenPlaylist(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string folder = FolderOf(path);
+    std::string line;
+    while (Music.PlaylistEntries.size() < kMaxPlaylistEntries && std::getline(in, line)) {
+        if (line.size() > kMaxLine) line.resize(kMaxLine);
+        if (line.empty() || line.front() == '#') continue;
+        const std::string entry = EntryPath(line, folder);
+        if (!entry.empty()) Music.PlaylistEntries.push_back(entry);
+    }
+    Music.PlaylistOpen = true;
+    if (Music.PlaylistPosition >= Music.PlaylistEntries.size()) Music.PlaylistPosition = 0;
+    if (!Music.PlaylistEntries.empty()) Music.MusicEntry = Music.PlaylistEntries[Music.PlaylistPosition];
+    return true;
+}
+
+void NextMusicEntry() {
+    if (Music.MusicEntry == "default") {
+        Host().MusicClose();
+        MusicOpenPlay(ProgramPath("VuntScreenSaver.mid"));
+        return;
+    }
+    if (Music.PlaylistEntries.empty()) return;
+    Music.PlaylistPosition = static_cast<std::uint16_t>(Music.PlaylistPosition + 1);
+    if (Music.PlaylistPosition >= Music.PlaylistEntries.size()) Music.PlaylistPosition = 0;
+    PlayCurrentEntry();
+}
+
+void MusicKey(std::uint32_t key) {
+    if (key == 'N') {
+        Host().MusicStop();
+    } else if (key == 'P') {
+        Music.MusicPaused = !Music.MusicPaused;
+        if (Music.MusicPaused) {
+            Host().MusicPause();
+        } else {
+            Host().MusicResume();
+        }
+    } else if (key == 'V' && Music.PlaylistPosition > 0) {
+        Music.PlaylistPosition = static_cast<std::uint16_t>(Music.PlaylistPosition - 2);
+        Host().MusicStop();
+    }
+}
+
+void MusicRelease() {
+    if (Music.PlayBackMusic && Music.Opened) {
+        Host().MusicStop();
+        Host().MusicClose();
+        Music.Opened = false;
+    }
+    Music.PlaylistEntries.clear();
+    Music.PlaylistOpen = false;
+}
+
+} // namespace vunt

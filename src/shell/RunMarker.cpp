@@ -1,0 +1,79 @@
+// The run marker "xcheck.ch": state byte 'A' (running) or 'B' (ended cleanly), then the
+// playlist position as a length byte and decimal digits; never truncated.
+#include "shell/RunMarker.h"
+
+#include "platform/Platform.h"
+#include "settings/SettingsFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace vunt {
+namespace {
+
+constexpr char kRunning = 'A';
+constexpr char kCleanExit = 'B';
+constexpr std::size_t kMarkerReadBytes = 2 + 255; // state, length byte, at most 255 digits
+
+std::string MarkerPath(const std::string& folder) {
+    return folder + "/xcheck.ch";
+}
+
+std::vector<char> ReadMarker(std::ifstream& in) {
+    std::vector<char> bytes(kMarkerReadBytes);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+// The digits after the length byte; those the file does not hold count as absent.
+std::uint16_t MarkerPosition(const std::vector<char>& bytes) {
+    if (bytes.size() < 2) return 0;
+    const std::size_t length = static_cast<unsigned char>(bytes[1]);
+    const std::size_t held = bytes.size() - 2 < length ? bytes.size() - 2 : length;
+    return static_cast<std::uint16_t>(AtoiValue(std::string_view(bytes.data() + 2, held)));
+}
+
+// Writes bytes at offset 0 of an existing file, leaving whatever follows them.
+bool WriteAtStart(const std::string& path, std::string_view bytes, char mark) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!file) return false;
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (file.fail()) return false;
+    Host().Trace("marker", std::string(1, mark));
+    return true;
+}
+
+} // namespace
+
+std::uint16_t StartRunMarker(const std::string& folder) {
+    const std::string path = MarkerPath(folder);
+    std::uint16_t position = 0;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> bytes = ReadMarker(in);
+        if (!bytes.empty() && bytes[0] == kRunning) {
+            Host().DesktopMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+        }
+        position = MarkerPosition(bytes);
+    } else if (!std::filesystem::exists(path, ec)) {
+        std::ofstream(path, std::ios::binary).close();
+    }
+    WriteAtStart(path, std::string_view(&kRunning, 1), kRunning);
+    return position;
+}
+
+void WriteCleanExitMarker(const std::string& folder, std::uint16_t playlistPosition) {
+    const std::string digits = std::to_string(playlistPosition);
+    std::string bytes(1, kCleanExit);
+    bytes += static_cast<char>(digits.size());
+    bytes += digits;
+    WriteAtStart(MarkerPath(folder), bytes, kCleanExit);
+}
+
+} // namespace vunt

@@ -1,0 +1,125 @@
+// The window procedure and its input handling, in the order of the exit decision.
+#include "shell/WindowProc.h"
+
+#include "display/Blit.h"
+#include "display/Display.h"
+#include "display/Gamma.h"
+#include "display/Random.h"
+#include "effects/Compose.h"
+#include "effects/StatusOverlay.h"
+#include "shell/Closing.h"
+#include "shell/Music.h"
+#include "shell/PasswordPrompt.h"
+#include "shell/Shell.h"
+
+namespace vunt {
+
+InputState Input;
+
+void ResetInput() { Input = InputState{}; }
+
+namespace {
+
+constexpr int kMouseMoveAllowance = 50;
+
+// The 'A' key with a playlist: the current song's title once more.
+void ShowSongTitleAgain() {
+    SongTitle.TitleFrame = 0;
+    Input.KeyLatch = true;
+    SongTitle.TitlePending = true;
+    SongTitle.TitleExitStyle = static_cast<std::uint8_t>(NextRandom() & 1);
+    SongTitle.TitleScaleX = SongTitle.TitleScaleY = 512;
+}
+
+// True when the message was taken as a music key (or ignored while one is held).
+bool MusicKeys(const Message& message) {
+    if (Music.MusicEntry == "default") return false;
+    if (Input.KeyLatch) return true;
+    switch (message.code) {
+    case 'A': ShowSongTitleAgain(); return true;
+    case 'N':
+    case 'P':
+        Input.KeyLatch = true;
+        MusicKey(message.code);
+        return true;
+    case 'V': MusicKey(message.code); return true;
+    default: return false;
+    }
+}
+
+// True when the message is used up by the mouse-move allowance.
+bool WithinMoveAllowance(const Message& message) {
+    if (message.type != MessageType::MouseMove) {
+        Input.MouseMoveCount = kMouseMoveAllowance + 1;
+        return false;
+    }
+    ++Input.MouseMoveCount;
+    return Input.MouseMoveCount <= kMouseMoveAllowance;
+}
+
+void FirstExitRequest() {
+    if (!Shell.Password.empty()) {
+        Input.PasswordAccepted = 0;
+        RunPasswordPrompt();
+    }
+    if (Input.PasswordAccepted != 1) return;
+    BlitFast(Display.WorkSurface.get(), 0, 0, 320, 240, Display.BackBuffer.get(), 0, 0, CopyAll);
+    Run.ClosingStarted = true;
+    Run.SaverPhase = Closing;
+}
+
+void SecondExitRequest() {
+    if (!Run.BlankByTime) return;
+    if (!Shell.Password.empty()) {
+        GammaRestoreStep(65535);
+        Input.PasswordAccepted = 0;
+        ClosingZoom.ClosingZoomX = ClosingZoom.ClosingZoomY = 800;
+        RunPasswordPrompt();
+    } else {
+        WriteCleanExit();
+        PostMessage(MessageType::Close);
+    }
+    if (Input.PasswordAccepted != 1) return;
+    Run.ClosingStarted = true;
+    Run.BlankByTime = false;
+    Run.SaverPhase = Closing;
+}
+
+bool IsInput(MessageType type) {
+    return type == MessageType::KeyDown || type == MessageType::MouseMove ||
+           type == MessageType::LeftButton || type == MessageType::RightButton;
+}
+
+} // namespace
+
+void WindowCreated() { Input.PasswordAccepted = 1; }
+
+void HandleInput(const Message& message) {
+    if (MusicKeys(message)) return;
+    if (WithinMoveAllowance(message)) return;
+    if (!Run.ClosingStarted) {
+        FirstExitRequest();
+    } else {
+        SecondExitRequest();
+    }
+}
+
+void WindowProcedure(const Message& message) {
+    if (IsInput(message.type)) {
+        HandleInput(message);
+        return;
+    }
+    switch (message.type) {
+    case MessageType::KeyUp: Input.KeyLatch = false; break;
+    case MessageType::MusicEnd: NextMusicEntry(); break;
+    case MessageType::Deactivate: Shutdown(); break;
+    case MessageType::Close: Shutdown(); break;
+    case MessageType::Terminate:
+        WriteCleanExit();
+        Shutdown();
+        break;
+    default: break;
+    }
+}
+
+} // namespace vunt
