@@ -1,6 +1,6 @@
 // The display primitives beside SDL2's blitter doing the same rectangles and beside memcpy.
 //
-// Run: build-dir/bench/display_bench   (a ratio table follows Google Benchmark's own output)
+// Run: BUILD/bench/display_bench --benchmark_repetitions=5 (the ratio table follows the runs)
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,12 +169,19 @@ std::vector<Primitive> Primitives() {
 
 struct Times : benchmark::ConsoleReporter {
     std::map<std::string, double> ns;
+    // With --benchmark_repetitions the median is kept, else the one run.
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                ns[name] = r.GetAdjustedRealTime(), medians.insert(name);
+            else if (r.run_type == Run::RT_Iteration && medians.count(name) == 0)
+                ns[name] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+    std::set<std::string> medians;
 };
 
 void Register(const std::vector<Primitive>& list) {

@@ -55,7 +55,7 @@ int MakeDib(SDL_Surface* picture, void** info, void** bits) {
         }
     }
     SDL_FreeSurface(rgba);
-    *header = {sizeof(VuntBitmapInfoHeader), w, -h, 1, 24, VUNT_BI_RGB,
+    *header = {sizeof(VuntBitmapInfoHeader),           w,    -h,   1, 24, VUNT_BI_RGB,
                static_cast<std::uint32_t>(stride * h), 2835, 2835, 0, 0};
     *info = header;
     *bits = out;
@@ -83,7 +83,8 @@ __attribute__((visibility("default"))) int GetPicture(const char* fileName, intp
     (void)progress;
     (void)userData;
     if ((flag & 7) != 0) return VUNT_PICTURE_NOT_IMPLEMENTED;
-    if (fileName == nullptr || info == nullptr || bits == nullptr) return VUNT_PICTURE_INTERNAL_ERROR;
+    if (fileName == nullptr || info == nullptr || bits == nullptr)
+        return VUNT_PICTURE_INTERNAL_ERROR;
     SDL_RWops* rw = SDL_RWFromFile(fileName, "rb");
     if (rw == nullptr) return VUNT_PICTURE_READ_ERROR;
     if (offset != 0 && SDL_RWseek(rw, offset, RW_SEEK_SET) < 0) {

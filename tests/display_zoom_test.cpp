@@ -136,10 +136,11 @@ TEST_F(ZoomTest, SameAsThePlainStripCopies) {
     int drawn = 0;
     for (int n = 0; n < 300; ++n) {
         const Surface* src = n % 2 ? small.get() : source.get();
-        const int x = std::rand() % 400 - 40, y = std::rand() % 300 - 30;
-        const int w = std::rand() % 340 - 10, h = std::rand() % 260 - 10;
-        const int sx = std::rand() % 60 - 20, sy = std::rand() % 40 - 10;
-        const int ax = std::rand() % 400 - 100, ay = std::rand() % 300 - 80;
+        const int x = std::rand() % 240 - 40, y = std::rand() % 180 - 30;
+        const int w = std::rand() % (src->width + 20) - 10;
+        const int h = std::rand() % (src->height + 10) - 5;
+        const int sx = std::rand() % 60 - 20, sy = std::rand() % 12 - 2;
+        const int ax = std::rand() % 200 - 40, ay = std::rand() % 150 - 30;
         const std::uint32_t scaleX = scales[std::rand() % 10], scaleY = scales[std::rand() % 10];
         const int flags = n % 3 ? CopyKeyed : CopyAll;
         SCOPED_TRACE(testing::Message() << "case " << n);

@@ -14,6 +14,7 @@ import gzip
 import math
 import os
 import struct
+import textwrap
 
 KEY = (255, 0, 255)  # the transparent colour of every picture surface
 
@@ -58,7 +59,7 @@ class Pcf:
         self.data = data
         self.tables = {}
         for i in range(count):
-            kind, fmt, size, offset = struct.unpack_from("<iiii", data, 8 + 16 * i)
+            kind, _fmt, _size, offset = struct.unpack_from("<iiii", data, 8 + 16 * i)
             self.tables[kind] = offset
 
     def _start(self, kind):
@@ -90,7 +91,6 @@ class Pcf:
         msb_bits = bool(fmt & 8)
         pos, fmt, e = self._start(PCF_BDF_ENCODINGS)
         min2, max2, min1, max1, _default = struct.unpack_from(e + "hhhhh", self.data, pos)
-        cols = max2 - min2 + 1
         result = {}
         for code in range(256):
             if min1 != 0 or not (min2 <= code <= max2):
@@ -113,7 +113,6 @@ class Pcf:
                     if bit and 0 <= col < 8:
                         rows[y] |= 0x80 >> col
             result[code] = rows
-        del cols
         return result
 
 
@@ -146,7 +145,7 @@ def glyph_strip(font_path, out):
 
 # ---------------------------------------------------------------- colour quantizing
 
-def quantize(rgb_pixels, keep=(KEY,), colours=255):
+def quantize(rgb_pixels, colours=255):
     """Median cut of an RGB picture into a palette: entry 0 is KEY, the rest the picture's colours
     (each channel first cut to the precision a 5-6-5 display keeps). Returns (palette, indices)."""
     def reduce(c):
@@ -403,7 +402,6 @@ TEXT_SIZE, TEXT_COLUMNS = 9473, 32
 def default_text(out):
     """Wraps tools/default_text.txt to short lines with CR LF ends, closed by a line of "~ " that
     brings the text to exactly TEXT_SIZE bytes."""
-    import textwrap
     source = open(os.path.join(os.path.dirname(__file__), "default_text.txt"), encoding="ascii")
     lines = []
     for line in source.read().split("\n"):

@@ -4,7 +4,15 @@
 #include "display/Display.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+// The hot pixel loops are compiled for the widest vectors the processor has, chosen at load time.
+#if defined(__x86_64__) && defined(__ELF__)
+#define VUNT_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define VUNT_VECTOR_CLONES
+#endif
 
 namespace vunt {
 
@@ -12,8 +20,7 @@ Pen LinePen;
 
 namespace {
 
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
-FillRun(std::uint16_t* p, std::size_t n, std::uint16_t color) {
+VUNT_VECTOR_CLONES void FillRun(std::uint16_t* p, std::size_t n, std::uint16_t color) {
     for (std::size_t i = 0; i < n; ++i) p[i] = color;
 }
 
@@ -31,9 +38,8 @@ bool Inside(const Surface& s, int x, int y, int w, int h) {
 }
 
 // A branch-free select over rows that do not overlap; the compiler turns it into vector code.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
-CopyRowKeyed(std::uint16_t* __restrict d, const std::uint16_t* __restrict s, int w,
-             std::uint16_t key) {
+VUNT_VECTOR_CLONES void CopyRowKeyed(std::uint16_t* __restrict d, const std::uint16_t* __restrict s,
+                                     int w, std::uint16_t key) {
     for (int i = 0; i < w; ++i) {
         const std::uint16_t from = s[i], to = d[i];
         d[i] = from == key ? to : from;
@@ -107,21 +113,24 @@ void BlitFast(Surface* destination, int x, int y, int width, int height, const S
 void BlitClipped(Surface* destination, int x, int y, int width, int height, const Surface* source,
                  int sx, int sy, int flags) {
     if (destination == nullptr) return;
-    const int W = destination->width;
-    const int H = destination->height;
-    if (x < 0) {
-        width += x;
-        sx -= x;
-        x = 0;
+    // Wide arithmetic, so that callers' far-off positions clip instead of overflowing.
+    std::int64_t X = x, Y = y, w = width, h = height, SX = sx, SY = sy;
+    const std::int64_t W = destination->width, H = destination->height;
+    if (X < 0) {
+        w += X;
+        SX -= X;
+        X = 0;
     }
-    if (x + width > W) width = W - x;
-    if (y < 0) {
-        height += y;
-        sy -= y;
-        y = 0;
+    if (X + w > W) w = W - X;
+    if (Y < 0) {
+        h += Y;
+        SY -= Y;
+        Y = 0;
     }
-    if (y + height > H) height = H - y;
-    BlitFast(destination, x, y, width, height, source, sx, sy, flags);
+    if (Y + h > H) h = H - Y;
+    if (w < 1 || h < 1 || SX > INT32_MAX || SY > INT32_MAX) return;
+    BlitFast(destination, static_cast<int>(X), static_cast<int>(Y), static_cast<int>(w),
+             static_cast<int>(h), source, static_cast<int>(SX), static_cast<int>(SY), flags);
 }
 
 void DrawGlyphs(Surface* surface, int x, int y, const char* text, int count) {

@@ -8,10 +8,10 @@
 
 namespace vunt {
 
-RunState Run;
+RunState Saver;
 ComposeState Compose;
 
-void ResetRun() { Run = RunState{}; }
+void ResetSaver() { Saver = RunState{}; }
 void ResetCompose() { Compose = ComposeState{}; }
 
 std::int32_t MakeEffectMask(std::int8_t n) {

@@ -7,7 +7,7 @@
 
 namespace vunt {
 
-// Values of Run.SaverPhase; any other value makes a frame draw nothing.
+// Values of Saver.SaverPhase; any other value makes a frame draw nothing.
 enum SaverPhaseValue : std::uint8_t { Opening = 0, FadeIn = 1, Running = 2, Closing = 3, Blank = 4 };
 
 // The run's phase and exit flags. Lifetime: the whole process; set by start-up, the window
@@ -17,8 +17,8 @@ struct RunState {
     bool ClosingStarted = false; // the exit sequence has begun
     bool BlankByTime = false;    // the countdown began it, so Closing ends in Blank
 };
-extern RunState Run;
-void ResetRun();
+extern RunState Saver;
+void ResetSaver();
 
 // The sixteen effects in settings-file order (fields 24 to 39).
 enum EffectId : int {

@@ -25,9 +25,9 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 // The countdown's end starts the closing sequence that ends in the blank screen.
 void CountdownEnds() {
-    Run.ClosingStarted = true;
-    Run.BlankByTime = true;
-    Run.SaverPhase = Closing;
+    Saver.ClosingStarted = true;
+    Saver.BlankByTime = true;
+    Saver.SaverPhase = Closing;
 }
 
 void DrawCounter() {

@@ -135,8 +135,7 @@ bool ParseMasks(std::span<const std::uint8_t> info, std::size_t headerSize, DibH
 
 // Reads the colour table at pos, at most up to tableEnd, for pictures with 8 or fewer bits.
 void ParsePalette(std::span<const std::uint8_t> info, std::size_t headerSize,
-                  std::uint32_t colorsUsed, std::size_t pos, std::size_t tableEnd,
-                  DibHeader& h) {
+                  std::uint32_t colorsUsed, std::size_t pos, std::size_t tableEnd, DibHeader& h) {
     if (h.bitsPerPixel > 8) return;
     std::size_t entry = headerSize == 12 ? 3 : 4;
     std::size_t count = std::size_t{1} << h.bitsPerPixel;

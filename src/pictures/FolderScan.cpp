@@ -34,8 +34,7 @@ bool ListingOrder(const FolderEntry& a, const FolderEntry& b) {
     return CompareNoCase(a.name, b.name) < 0;
 }
 
-bool MatchFrom(const std::string& name, std::size_t n, const std::string& pattern,
-               std::size_t p) {
+bool MatchFrom(const std::string& name, std::size_t n, const std::string& pattern, std::size_t p) {
     while (p < pattern.size()) {
         char c = pattern[p];
         if (c == '*') {

@@ -69,8 +69,8 @@ void ReleaseWindow() {
 
 void ClosingStep() {
     if (!ClosingScaleUpdate()) {
-        if (Run.BlankByTime) {
-            Run.SaverPhase = Blank;
+        if (Saver.BlankByTime) {
+            Saver.SaverPhase = Blank;
             Host().MonitorLowPower();
             return;
         }

@@ -57,13 +57,12 @@ bool DisplayReady() {
     const int result = InitDisplay();
     Shell.WindowOpen = Display.Ready;
     if (result == 0) return true;
-    std::fprintf(stderr, "vunt-screensaver: the display cannot be set up (step %d failed)\n",
-                 result);
+    std::fprintf(stderr, "vunt-screensaver: cannot set up the display (result %d)\n", result);
     return false;
 }
 
 int EndSaver(int code) {
-    Host().TraceRunEnd(PhaseName(Run.SaverPhase));
+    Host().TraceRunEnd(PhaseName(Saver.SaverPhase));
     return code;
 }
 

@@ -137,7 +137,7 @@ void FinishLoading() {
     LinePen.created = true;
     Loaded.ChangeStart = Host().ClockMs();
     GammaGreenBoost(60000);
-    Run.SaverPhase = FadeIn;
+    Saver.SaverPhase = FadeIn;
 }
 
 } // namespace

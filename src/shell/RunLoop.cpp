@@ -53,12 +53,12 @@ void FadeInStep() {
     GammaRestoreStep(500);
     ComposeFrame();
     ++Pacing.FadeInCount;
-    if (Pacing.FadeInCount == 255) Run.SaverPhase = Running;
+    if (Pacing.FadeInCount == 255) Saver.SaverPhase = Running;
 }
 
 void RunFrame() {
-    Host().TraceFrame(PhaseName(Run.SaverPhase));
-    switch (Run.SaverPhase) {
+    Host().TraceFrame(PhaseName(Saver.SaverPhase));
+    switch (Saver.SaverPhase) {
     case Opening: OpeningStep(); break;
     case FadeIn: FadeInStep(); break;
     case Running: ComposeFrame(); break;

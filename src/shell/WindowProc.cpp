@@ -64,12 +64,12 @@ void FirstExitRequest() {
     }
     if (Input.PasswordAccepted != 1) return;
     BlitFast(Display.WorkSurface.get(), 0, 0, 320, 240, Display.BackBuffer.get(), 0, 0, CopyAll);
-    Run.ClosingStarted = true;
-    Run.SaverPhase = Closing;
+    Saver.ClosingStarted = true;
+    Saver.SaverPhase = Closing;
 }
 
 void SecondExitRequest() {
-    if (!Run.BlankByTime) return;
+    if (!Saver.BlankByTime) return;
     if (!Shell.Password.empty()) {
         GammaRestoreStep(65535);
         Input.PasswordAccepted = 0;
@@ -80,9 +80,9 @@ void SecondExitRequest() {
         PostMessage(MessageType::Close);
     }
     if (Input.PasswordAccepted != 1) return;
-    Run.ClosingStarted = true;
-    Run.BlankByTime = false;
-    Run.SaverPhase = Closing;
+    Saver.ClosingStarted = true;
+    Saver.BlankByTime = false;
+    Saver.SaverPhase = Closing;
 }
 
 bool IsInput(MessageType type) {
@@ -97,7 +97,7 @@ void WindowCreated() { Input.PasswordAccepted = 1; }
 void HandleInput(const Message& message) {
     if (MusicKeys(message)) return;
     if (WithinMoveAllowance(message)) return;
-    if (!Run.ClosingStarted) {
+    if (!Saver.ClosingStarted) {
         FirstExitRequest();
     } else {
         SecondExitRequest();

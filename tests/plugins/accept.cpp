@@ -56,7 +56,8 @@ __attribute__((visibility("default"))) int GetPicture(const char* fileName, intp
     if (!ok || std::strcmp(mode, "ok") != 0) return VUNT_PICTURE_BROKEN_DATA;
     int stride = (width * 3 + 3) & ~3;
     auto* header = static_cast<VuntBitmapInfoHeader*>(std::calloc(1, sizeof(VuntBitmapInfoHeader)));
-    auto* pixels = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(stride), height));
+    auto* pixels =
+        static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(stride), height));
     *header = {40, width, height, 1, 24, VUNT_BI_RGB, 0, 0, 0, 0, 0};
     Fill(pixels, width, height, stride);
     *info = header;

@@ -121,34 +121,48 @@ bool ParseFrameList(const std::string& text, HeadlessOptions& out) {
     return any;
 }
 
+namespace {
+
+bool NonEmpty(const char* value, std::string& out) {
+    out = value;
+    return !out.empty();
+}
+
+bool PixelFormat(const char* value, bool& pixel555) {
+    pixel555 = std::strcmp(value, "555") == 0;
+    return pixel555 || std::strcmp(value, "565") == 0;
+}
+
+// Takes the value of one option; false for an unknown option (unknown set) or a bad value.
+bool TakeOption(const std::string& option, const char* value, HeadlessOptions& out,
+                bool& hasList, bool& unknown) {
+    if (option == "--home") return NonEmpty(value, out.home);
+    if (option == "--frames") return ParseUnsigned(value, out.frames);
+    if (option == "--seed") return out.hasSeed = ParseUnsigned(value, out.seed);
+    if (option == "--clock") return ParseUnsigned(value, out.clockMs);
+    if (option == "--input") return NonEmpty(value, out.input);
+    if (option == "--desktop") return NonEmpty(value, out.desktop);
+    if (option == "--pixel-format") return PixelFormat(value, out.pixel555);
+    if (option == "--dump") return NonEmpty(value, out.dumpFolder);
+    if (option == "--dump-frames") return hasList = ParseFrameList(value, out);
+    if (option == "--trace") return NonEmpty(value, out.trace);
+    unknown = true;
+    return false;
+}
+
+} // namespace
+
 bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& out, std::string& error) {
     bool hasList = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--headless") continue;
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        bool ok = value != nullptr;
-        if (option == "--home") ok = ok && *value != '\0', out.home = ok ? value : "";
-        else if (option == "--frames") ok = ok && ParseUnsigned(value, out.frames);
-        else if (option == "--seed") ok = ok && (out.hasSeed = ParseUnsigned(value, out.seed));
-        else if (option == "--clock") ok = ok && ParseUnsigned(value, out.clockMs);
-        else if (option == "--input") ok = ok && *value != '\0', out.input = ok ? value : "";
-        else if (option == "--desktop") ok = ok && *value != '\0', out.desktop = ok ? value : "";
-        else if (option == "--pixel-format") {
-            ok = ok && (std::strcmp(value, "565") == 0 || std::strcmp(value, "555") == 0);
-            out.pixel555 = ok && std::strcmp(value, "555") == 0;
-        } else if (option == "--dump") ok = ok && *value != '\0', out.dumpFolder = ok ? value : "";
-        else if (option == "--dump-frames") ok = ok && (hasList = ParseFrameList(value, out));
-        else if (option == "--trace") ok = ok && *value != '\0', out.trace = ok ? value : "";
-        else {
-            error = "unknown option '" + option + "' (see --help)";
-            return false;
-        }
-        if (!ok) {
-            error = "bad or missing value for " + option + (value ? std::string(" '") + value + "'" : "");
-            return false;
-        }
-        ++i;
+        const char* value = i + 1 < argc ? argv[++i] : "";
+        bool unknown = false;
+        if (TakeOption(option, value, out, hasList, unknown)) continue;
+        error = unknown ? "unknown option '" + option + "' (see --help)"
+                        : "bad or missing value for " + option + ": '" + value + "'";
+        return false;
     }
     if (!out.dumpFolder.empty() && !hasList) out.dumpAll = true;
     if (out.dumpFolder.empty() && hasList) {

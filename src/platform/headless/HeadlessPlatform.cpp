@@ -86,7 +86,8 @@ void HeadlessPlatform::DumpFrame(std::uint32_t frame) {
 
 void HeadlessPlatform::QueueScriptEvents() {
     if (framesRun_ >= options_.frames) return;
-    while (scriptPos_ < script_.size() && script_[scriptPos_].frame <= framesRun_ + 1) {
+    while (ready_.empty() && scriptPos_ < script_.size() &&
+           script_[scriptPos_].frame <= framesRun_ + 1) {
         const ScriptEvent& event = script_[scriptPos_++];
         clock_ += event.waitMs;
         ready_.insert(ready_.end(), event.messages.begin(), event.messages.end());

@@ -34,27 +34,10 @@ bool ParseNumber(const std::string& text, std::uint32_t& value, int base = 10) {
     return true;
 }
 
-// The character a key types, when it types one.
-bool KeyChar(const std::string& name, std::uint32_t& ch) {
-    if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0]))) {
-        ch = static_cast<unsigned char>(name[0]);
-        return true;
-    }
-    if (name == "Space") {
-        ch = ' ';
-        return true;
-    }
-    return false;
-}
-
 bool KeyMessages(const std::string& event, const std::string& arg, std::vector<Message>& out) {
     std::uint32_t code = 0;
     if (!ParseKeyName(arg, code)) return false;
-    std::uint32_t ch = 0;
-    if (event != "keyup") {
-        out.push_back({MessageType::KeyDown, code});
-        if (KeyChar(arg, ch)) out.push_back({MessageType::Char, ch});
-    }
+    if (event != "keyup") out.push_back({MessageType::KeyDown, code});
     if (event != "keydown") out.push_back({MessageType::KeyUp, code});
     return true;
 }

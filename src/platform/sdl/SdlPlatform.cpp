@@ -7,9 +7,12 @@
 #include "platform/sdl/X11Desktop.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vunt {
 
@@ -35,6 +38,38 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     return renderer;
+}
+
+// Shows the box from a child process in its own process group, so that a polite end asked for
+// while it is open can take the box down; true when the box was shown and answered.
+bool ShowBoxInChild(const std::string& text, const std::string& caption) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                                        nullptr) == 0;
+    }
+    if (pid == 0) {
+        setpgid(0, 0);
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        const int rc = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(),
+                                                text.c_str(), nullptr);
+        _exit(rc == 0 ? 0 : 1);
+    }
+    setpgid(pid, pid);
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 && errno != EINTR) return false;
+        if (PoliteEndRequested()) {
+            kill(-pid, SIGTERM);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return true;
+        }
+        SDL_Delay(10);
+    }
 }
 
 } // namespace
@@ -139,6 +174,9 @@ bool SdlPlatform::OpenWindow() {
         CloseWindow();
         return false;
     }
+    SDL_RendererInfo info{};
+    if (frameLog_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0)
+        std::fprintf(frameLog_, "# renderer %s, screen %dx%d\n", info.name, monitor_.w, monitor_.h);
     return true;
 }
 
@@ -183,8 +221,9 @@ bool SdlPlatform::DesktopSnapshot(DesktopImage& out) {
 }
 
 void SdlPlatform::LogFrameStart() {
-    if (frameLog_ != nullptr)
-        std::fprintf(frameLog_, "%llu\n", static_cast<unsigned long long>(MonotonicMicros()));
+    if (frameLog_ == nullptr) return;
+    std::fprintf(frameLog_, "%llu\n", static_cast<unsigned long long>(MonotonicMicros()));
+    std::fflush(frameLog_);
 }
 
 void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
@@ -288,8 +327,7 @@ bool SdlPlatform::PollMessage(Message& out) {
 
 void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
     hadFocus_ = false;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                                 window_) != 0)
+    if (!ShowBoxInChild(text, caption))
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 

@@ -1,0 +1,364 @@
+// The BMP reader: every header, depth and compression on small made files, refusals, the corpus.
+#include "pictures/BmpReader.h"
+#include "platform/headless/Png.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+// GCC 12 warns about designated initializers that leave members at their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace vunt {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Rgb3 = std::array<std::uint8_t, 3>;
+
+void Put16(Bytes& b, std::uint32_t v) {
+    b.push_back(v & 0xFF);
+    b.push_back((v >> 8) & 0xFF);
+}
+void Put32(Bytes& b, std::uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+struct BmpSpec {
+    std::uint32_t headerSize = 40;
+    std::int32_t width = 2, height = 2;
+    int bpp = 24;
+    std::uint32_t compression = 0;
+    std::vector<std::uint32_t> masks; // after a 40-byte header, or inside a V4/V5 one
+    std::vector<Rgb3> palette;
+    Bytes bits;
+    int planes = 1;
+};
+
+Bytes MakeBmp(const BmpSpec& s) {
+    Bytes h;
+    Put32(h, s.headerSize);
+    if (s.headerSize == 12) {
+        Put16(h, s.width);
+        Put16(h, s.height);
+        Put16(h, s.planes);
+        Put16(h, s.bpp);
+    } else {
+        for (std::uint32_t v : {std::uint32_t(s.width), std::uint32_t(s.height)}) Put32(h, v);
+        Put16(h, s.planes);
+        Put16(h, s.bpp);
+        Put32(h, s.compression);
+        Put32(h, static_cast<std::uint32_t>(s.bits.size()));
+        for (int i = 0; i < 2; ++i) Put32(h, 2835);
+        Put32(h, static_cast<std::uint32_t>(s.palette.size()));
+        Put32(h, 0);
+        if (s.headerSize == 40) {
+            for (std::uint32_t m : s.masks) Put32(h, m);
+        } else {
+            for (std::size_t i = 0; i < 4; ++i) Put32(h, i < s.masks.size() ? s.masks[i] : 0);
+            h.resize(h.size() + s.headerSize - 56, 0);
+        }
+    }
+    for (const Rgb3& c : s.palette) {
+        h.insert(h.end(), {c[2], c[1], c[0]});
+        if (s.headerSize != 12) h.push_back(0);
+    }
+    Bytes file = {'B', 'M'};
+    Put32(file, static_cast<std::uint32_t>(14 + h.size() + s.bits.size()));
+    Put32(file, 0);
+    Put32(file, static_cast<std::uint32_t>(14 + h.size()));
+    file.insert(file.end(), h.begin(), h.end());
+    file.insert(file.end(), s.bits.begin(), s.bits.end());
+    return file;
+}
+
+const Rgb3 K{0, 0, 0}, W{255, 255, 255}, R{255, 0, 0}, G{0, 255, 0}, B{0, 0, 255};
+
+Bytes Flatten(std::initializer_list<Rgb3> pixels) {
+    Bytes out;
+    for (const Rgb3& p : pixels) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+struct DecodeCase {
+    const char* name;
+    BmpSpec spec;
+    int width, height;
+    Bytes expected; // top row first
+};
+
+std::vector<DecodeCase> DecodeCases() {
+    std::vector<DecodeCase> cases;
+    // 2 x 2, bottom-up: stored rows are (B, W) then (R, G); the picture shows R G over B W.
+    cases.push_back({"rgb24",
+                     {.bits = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0}},
+                     2,
+                     2,
+                     Flatten({R, G, B, W})});
+    cases.push_back(
+        {"pal1",
+         {.width = 3, .bpp = 1, .palette = {K, W}, .bits = {0xA0, 0, 0, 0, 0x40, 0, 0, 0}},
+         3,
+         2,
+         Flatten({K, W, K, W, K, W})});
+    cases.push_back(
+        {"pal4 with an index past the palette",
+         {.width = 3, .height = 1, .bpp = 4, .palette = {R, G}, .bits = {0x10, 0x70, 0, 0}},
+         3,
+         1,
+         Flatten({G, R, K})});
+    cases.push_back({"pal8 top-down",
+                     {.width = 2,
+                      .height = -2,
+                      .bpp = 8,
+                      .palette = {R, G, B},
+                      .bits = {0, 1, 0, 0, 2, 2, 0, 0}},
+                     2,
+                     2,
+                     Flatten({R, G, B, B})});
+    cases.push_back({"core header",
+                     {.headerSize = 12,
+                      .width = 2,
+                      .height = 1,
+                      .bpp = 8,
+                      .palette = {R, G, B, W, K, K, K, K, K, K, K, K, K, K, K, K},
+                      .bits = {3, 2, 0, 0}},
+                     2,
+                     1,
+                     Flatten({W, B})});
+    cases.push_back({"rgb16 default 5-5-5",
+                     {.width = 2, .height = 1, .bpp = 16, .bits = {0x00, 0x7C, 0x1F, 0x00}},
+                     2,
+                     1,
+                     Flatten({R, B})});
+    cases.push_back({"rgb16 bit fields 5-6-5",
+                     {.width = 2,
+                      .height = 1,
+                      .bpp = 16,
+                      .compression = 3,
+                      .masks = {0xF800, 0x07E0, 0x001F},
+                      .bits = {0xE0, 0x07, 0xFF, 0xFF}},
+                     2,
+                     1,
+                     Flatten({G, W})});
+    cases.push_back({"rgb32 V5 bit fields",
+                     {.headerSize = 124,
+                      .width = 1,
+                      .height = 1,
+                      .bpp = 32,
+                      .compression = 3,
+                      .masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
+                      .bits = {0x10, 0x20, 0x30, 0x00}},
+                     1,
+                     1,
+                     Bytes{0x10, 0x20, 0x30}});
+    cases.push_back(
+        {"rgb32 V4 default",
+         {.headerSize = 108, .width = 1, .height = 1, .bpp = 32, .bits = {0x30, 0x20, 0x10, 0xFF}},
+         1,
+         1,
+         Bytes{0x10, 0x20, 0x30}});
+    // RLE8, bottom row first: index 1, a delta of (1, 0), index 3, end of line; then 3 absolute
+    // bytes (padded) and the end of the bitmap. Unwritten pixels show palette entry 0.
+    cases.push_back({"rle8",
+                     {.width = 4,
+                      .height = 2,
+                      .bpp = 8,
+                      .compression = 1,
+                      .palette = {K, R, G, B},
+                      .bits = {1, 1, 0, 2, 1, 0, 1, 3, 0, 0, 0, 3, 2, 3, 1, 0, 0, 1}},
+                     4,
+                     2,
+                     Flatten({G, B, R, K, R, K, B, K})});
+    cases.push_back({"rle4",
+                     {.width = 4,
+                      .height = 1,
+                      .bpp = 4,
+                      .compression = 2,
+                      .palette = {K, R, G, B},
+                      .bits = {3, 0x12, 0, 3, 0x30, 0x00, 0, 1}},
+                     4,
+                     1,
+                     Flatten({R, G, R, B})});
+    cases.push_back({"rle8 cut short keeps what it read",
+                     {.width = 3,
+                      .height = 1,
+                      .bpp = 8,
+                      .compression = 1,
+                      .palette = {K, R},
+                      .bits = {1, 1, 0, 5, 1}},
+                     3,
+                     1,
+                     Flatten({R, K, K})});
+    return cases;
+}
+
+TEST(PicturesBmp, DecodesEveryHeaderDepthAndCompression) {
+    for (const DecodeCase& c : DecodeCases()) {
+        SCOPED_TRACE(c.name);
+        RgbPicture pic;
+        ASSERT_TRUE(DecodeBmp(MakeBmp(c.spec), pic));
+        EXPECT_EQ(pic.width, c.width);
+        EXPECT_EQ(pic.height, c.height);
+        EXPECT_EQ(pic.rgb, c.expected);
+    }
+}
+
+TEST(PicturesBmp, RefusesWhatItCannotRead) {
+    const BmpSpec good{.bits = Bytes(16, 0)};
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    std::vector<Case> cases;
+    auto with = [&](const char* name, auto change) {
+        BmpSpec s = good;
+        change(s);
+        cases.push_back({name, MakeBmp(s)});
+    };
+    with("unknown header size", [](BmpSpec& s) { s.headerSize = 20; });
+    with("two planes", [](BmpSpec& s) { s.planes = 2; });
+    with("2 bits per pixel", [](BmpSpec& s) { s.bpp = 2; });
+    with("JPEG compression", [](BmpSpec& s) { s.compression = 4; });
+    with("RLE8 at 24 bits", [](BmpSpec& s) { s.compression = 1; });
+    with("top-down RLE", [](BmpSpec& s) { s.bpp = 8, s.compression = 1, s.height = -2; });
+    with("zero width", [](BmpSpec& s) { s.width = 0; });
+    with("huge", [](BmpSpec& s) { s.width = 70000; });
+    with("more pixels than allowed", [](BmpSpec& s) { s.width = 60000, s.height = 60000; });
+    with("rows missing", [](BmpSpec& s) { s.bits.resize(9); });
+    with("RLE announcing far more pixels than its data holds", [](BmpSpec& s) {
+        s.bpp = 8, s.compression = 1, s.width = 4000, s.height = 4000, s.bits = {0, 1};
+    });
+    Bytes file = MakeBmp(good);
+    Bytes badMagic = file;
+    badMagic[0] = 'X';
+    cases.push_back({"not BM", badMagic});
+    Bytes offsetPastEnd = file;
+    offsetPastEnd[10] = 0xFF;
+    cases.push_back({"offset past the end", offsetPastEnd});
+    cases.push_back({"header cut", Bytes(file.begin(), file.begin() + 30)});
+    cases.push_back({"empty", {}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RgbPicture pic;
+        EXPECT_FALSE(DecodeBmp(c.file, pic));
+        EXPECT_TRUE(pic.rgb.empty());
+    }
+}
+
+TEST(PicturesBmp, DecodesDibHeldInMemory) {
+    Bytes file = MakeBmp({.bits = {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0}});
+    Bytes info(file.begin() + 14, file.begin() + 54), bits(file.begin() + 54, file.end());
+    RgbPicture pic;
+    ASSERT_TRUE(DecodeDib(info, bits, pic));
+    EXPECT_EQ(pic.rgb, Flatten({R, G, B, W}));
+    EXPECT_FALSE(DecodeDib(info, Bytes(bits.begin(), bits.begin() + 4), pic));
+}
+
+// ----------------------------------------------------------------- the bmpsuite corpus
+
+const std::filesystem::path kSuite = std::filesystem::path(VUNT_TESTDATA_DIR) / "bmpsuite";
+
+Bytes ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::filesystem::path> SuiteFiles(const char* folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(kSuite / folder)) {
+        if (e.path().extension() == ".bmp") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The expected picture of a g/ file, where its name differs from the file's.
+std::string ExpectedName(const std::string& stem) {
+    static const std::map<std::string, std::string> kSame = {{"pal1wb", "pal1"},
+                                                             {"pal4rle", "pal4"},
+                                                             {"pal8-0", "pal8"},
+                                                             {"pal8os2", "pal8"},
+                                                             {"pal8rle", "pal8"},
+                                                             {"pal8topdown", "pal8"},
+                                                             {"pal8v4", "pal8"},
+                                                             {"pal8v5", "pal8"},
+                                                             {"pal8nonsquare", "pal8nonsquare-e"},
+                                                             {"rgb16-565pal", "rgb16-565"},
+                                                             {"rgb16bfdef", "rgb16"},
+                                                             {"rgb24pal", "rgb24"},
+                                                             {"rgb32", "rgb24"},
+                                                             {"rgb32bf", "rgb24"},
+                                                             {"rgb32bfdef", "rgb24"}};
+    auto it = kSame.find(stem);
+    return it == kSame.end() ? stem : it->second;
+}
+
+// Cuts 8-bit components to the 5-6-5 display's precision.
+Bytes To565(const Bytes& rgb) {
+    Bytes out(rgb.size());
+    for (std::size_t i = 0; i < rgb.size(); ++i) out[i] = rgb[i] >> (i % 3 == 1 ? 2 : 3);
+    return out;
+}
+
+TEST(PicturesBmp, CorpusGoodFilesRenderAsExpected) {
+    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << "no bmpsuite at " << kSuite;
+    for (const auto& path : SuiteFiles("g")) {
+        SCOPED_TRACE(path.filename().string());
+        RgbPicture pic;
+        ASSERT_TRUE(DecodeBmp(ReadFile(path), pic));
+        int w = 0, h = 0;
+        Bytes expected;
+        std::string png = (kSuite / "expected" / (ExpectedName(path.stem()) + ".png")).string();
+        ASSERT_TRUE(ReadPng(png, w, h, expected)) << png;
+        EXPECT_EQ(pic.width, w);
+        EXPECT_EQ(pic.height, h);
+        EXPECT_TRUE(To565(pic.rgb) == To565(expected));
+    }
+}
+
+// What Windows reads of q/ renders as expected (where there is an expected picture and the
+// reader takes the file); the rest is refused or read without harm.
+TEST(PicturesBmp, CorpusQuestionableFilesReadOrRefused) {
+    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << "no bmpsuite at " << kSuite;
+    const std::map<std::string, std::string> kLikeWindows = {
+        {"pal4rlecut", "pal4rlecut-0"}, {"pal4rletrns", "pal4rletrns-0"},
+        {"pal8rlecut", "pal8rlecut-0"}, {"pal8rletrns", "pal8rletrns-0"},
+        {"rgb16-231", "rgb16-231"},     {"rgb16-3103", "rgb16-3103"}};
+    int read = 0;
+    for (const auto& path : SuiteFiles("q")) {
+        SCOPED_TRACE(path.filename().string());
+        RgbPicture pic;
+        if (!DecodeBmp(ReadFile(path), pic)) continue;
+        ++read;
+        ASSERT_EQ(pic.rgb.size(), static_cast<std::size_t>(pic.width) * pic.height * 3);
+        auto like = kLikeWindows.find(path.stem().string());
+        if (like == kLikeWindows.end()) continue;
+        int w = 0, h = 0;
+        Bytes expected;
+        ASSERT_TRUE(
+            ReadPng((kSuite / "expected" / (like->second + ".png")).string(), w, h, expected));
+        EXPECT_TRUE(To565(pic.rgb) == To565(expected));
+    }
+    EXPECT_GT(read, 0);
+}
+
+TEST(PicturesBmp, CorpusBadFilesNeverCrash) {
+    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << "no bmpsuite at " << kSuite;
+    for (const auto& path : SuiteFiles("b")) {
+        SCOPED_TRACE(path.filename().string());
+        RgbPicture pic;
+        if (DecodeBmp(ReadFile(path), pic)) {
+            EXPECT_EQ(pic.rgb.size(), static_cast<std::size_t>(pic.width) * pic.height * 3);
+        }
+    }
+}
+
+} // namespace
+} // namespace vunt

@@ -1,0 +1,94 @@
+// A scripted Platform for the shell's unit tests: a millisecond clock moved by WaitTick, a queue
+// of messages, and a record of traced events, presents and monitor requests.
+#pragma once
+
+#include "display/Display.h"
+#include "display/Random.h"
+#include "effects/Compose.h"
+#include "effects/StatusOverlay.h"
+#include "platform/Platform.h"
+#include "shell/Closing.h"
+#include "shell/Music.h"
+#include "shell/Opening.h"
+#include "shell/PasswordPrompt.h"
+#include "shell/RunLoop.h"
+#include "shell/Shell.h"
+#include "shell/WindowProc.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace vunt {
+
+class FakeHost : public Platform {
+  public:
+    std::uint32_t clock = 1000;
+    std::uint32_t tick = 1; // ms a WaitTick moves the clock on
+    std::deque<Message> messages;
+    std::vector<std::string> events;
+    int presents = 0;
+    int lowPowerRequests = 0;
+    bool displayWorks = true;
+    bool lockFree = true;
+    int windowsOpened = 0;
+    int setupDialogs = 0;
+    std::string folder;
+
+    bool OpenWindow() override {
+        ++windowsOpened;
+        return displayWorks;
+    }
+    std::string ProgramFolder() override { return folder; }
+    bool AcquireInstanceLock() override { return lockFree; }
+    void ShowSetupDialog() override { ++setupDialogs; }
+
+    std::uint32_t ClockMs() override { return clock; }
+    void WaitTick() override { clock += tick; }
+    bool PollMessage(Message& out) override {
+        if (messages.empty()) return false;
+        out = messages.front();
+        messages.pop_front();
+        return true;
+    }
+    void Present(const Surface&, const GammaRamp*) override { ++presents; }
+    void MonitorLowPower() override { ++lowPowerRequests; }
+    void Trace(const std::string& key, const std::string& value) override {
+        events.push_back(key + "=" + value);
+    }
+    void Type(const std::string& text) {
+        for (unsigned char c : text) messages.push_back({MessageType::Char, c});
+        messages.push_back({MessageType::KeyDown, 0x0D});
+    }
+};
+
+// Puts every record of the shell, the display and the overlay back to its start value.
+inline void ResetSaverState() {
+    ResetSaver();
+    ResetCompose();
+    ResetStatusOverlay();
+    ResetSongTitle();
+    ResetShell();
+    ResetMusic();
+    ResetPacing();
+    ResetInput();
+    ResetOpening();
+    ResetLoaded();
+    ResetClosing();
+    ResetPasswordPrompt();
+    ResetDisplay();
+    SeedRandom(1);
+}
+
+// The display as start-up leaves it: primary, back buffer and the first scratch surfaces.
+inline void SetUpDisplay() {
+    InitDisplay();
+    ReadPixelFormat();
+    Display.ColorKey = PackColor(Display.Layout.RedMax, 0, Display.Layout.BlueMax);
+    CreateOffscreenSurface(Display.ZoomWorkSurface, 320, 240);
+    CreateOffscreenSurface(Display.NoiseTileSurface, 32, 24);
+    CreateOffscreenSurface(Display.WorkSurface, 320, 240);
+}
+
+} // namespace vunt

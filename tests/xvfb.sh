@@ -1,0 +1,61 @@
+# Shell helpers for the desktop tests and benchmarks: a private Xvfb, and pixels of its screen.
+# Source it; xvfb_start W H exports DISPLAY (returns 1 when no server can be started).
+
+xvfb_start() {
+    command -v Xvfb >/dev/null 2>&1 || return 1
+    XVFB_DIR=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset \
+        3>"$XVFB_DIR/display" 2>"$XVFB_DIR/log" &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 200); do
+        [ -s "$XVFB_DIR/display" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    [ -s "$XVFB_DIR/display" ] || { xvfb_stop; return 1; }
+    export DISPLAY=":$(head -n1 "$XVFB_DIR/display")"
+}
+
+xvfb_stop() {
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    [ -n "${XVFB_DIR:-}" ] && rm -rf "$XVFB_DIR"
+    XVFB_PID=
+    XVFB_DIR=
+}
+
+# The big-endian 32-bit header field number $2 of the XWD file $1.
+xwd_field() {
+    local b
+    read -r -a b < <(od -An -tu1 -j $(($2 * 4)) -N4 "$1")
+    echo $(((b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3]))
+}
+
+# Writes the root window to $1 (XWD).
+xvfb_shot() { xwd -root -silent >"$1"; }
+
+# "x y r g b" for a grid of $2 x $3 sample points (cell centres) of the XWD file $1 (24-bit
+# TrueColor, 32 bits a pixel, as Xvfb -screen WxHx24 gives).
+xwd_samples() {
+    local file=$1 cols=$2 rows=$3
+    local hs bpl ncolors lsb width height
+    hs=$(xwd_field "$file" 0)
+    lsb=$(($(xwd_field "$file" 7) == 0))
+    bpl=$(xwd_field "$file" 12)
+    ncolors=$(xwd_field "$file" 19)
+    width=$(xwd_field "$file" 4)
+    height=$(xwd_field "$file" 5)
+    local i j x y b p
+    for ((j = 0; j < rows; j++)); do
+        for ((i = 0; i < cols; i++)); do
+            x=$(((2 * i + 1) * width / (2 * cols)))
+            y=$(((2 * j + 1) * height / (2 * rows)))
+            read -r -a b < <(od -An -tu1 -j $((hs + ncolors * 12 + y * bpl + x * 4)) -N4 "$file")
+            if ((lsb)); then p=$((b[0] | (b[1] << 8) | (b[2] << 16))); else p=$((b[3] | (b[2] << 8) | (b[1] << 16))); fi
+            echo "$x $y $(((p >> 16) & 255)) $(((p >> 8) & 255)) $((p & 255))"
+        done
+    done
+}
+
+# How many of the samples (lines "x y r g b" on stdin) satisfy the awk condition $1 on r, g, b.
+count_samples() { awk "{ r = \$3; g = \$4; b = \$5 } $1 { n++ } END { print n + 0 }"; }

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The desktop backend's window, pixels, snapshot and input under Xvfb, at a 5:4 and a 16:9 screen.
+set -u
+build=$1
+src=$2
+tests=$build/tests/platform_tests
+[ -x "$tests" ] || { echo "skip: $tests is not built"; exit 77; }
+command -v xdotool >/dev/null || { echo "skip: xdotool is not installed"; exit 77; }
+source "$src/tests/xvfb.sh"
+trap xvfb_stop EXIT
+for size in "1280 1024" "1920 1080"; do
+    # shellcheck disable=SC2086
+    xvfb_start $size || { echo "skip: Xvfb cannot start"; exit 77; }
+    echo "screen $size on $DISPLAY"
+    SDL_AUDIODRIVER=dummy "$tests" --gtest_filter='SdlDesktop*' || exit 1
+    xvfb_stop
+done
