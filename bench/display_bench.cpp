@@ -168,6 +168,7 @@ std::vector<Primitive> Primitives() {
 // --- running and the ratio table ---
 
 struct Times : benchmark::ConsoleReporter {
+    Times() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> ns;
     // With --benchmark_repetitions the median is kept, else the one run.
     void ReportRuns(const std::vector<Run>& runs) override {

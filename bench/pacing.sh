@@ -22,8 +22,7 @@ trap 'xvfb_stop; rm -rf "$work"' EXIT
 
 # Reads frame start times (microseconds) and prints the schedule comparison.
 analyse() {
-    awk '
-    /^#/ { next }
+    grep -v '^#' | awk -v lat="$work/lateness" '
     { t[n++] = $1 }
     END {
         if (n < 2) { print "  too few frames"; exit }
@@ -33,18 +32,19 @@ analyse() {
             due = int(D / 16) + 1               # first tick strictly past the deadline
             if (ms < due) early++
             else if (ms > due) { late++; D = ms * 16 - 1; due = ms }
-            us = t[i] - due * 1000; lat[m++] = us
+            us = t[i] - due * 1000
+            print us > lat
             if (us < 1000) within++
             if (i > 0) { g = int((t[i] - t[i - 1]) / 1000 + 0.5); gap[g]++ }
             D += 266
         }
-        asort(lat)
         printf "  frames %d over %.1f s: %.3f frames/s\n", n, (t[n-1] - t[0]) / 1e6, (n - 1) * 1e6 / (t[n-1] - t[0])
-        printf "  gaps (ms):"; for (g in gap) printf " %s:%d", g, gap[g]; printf "\n"
+        printf "  gaps (ms):"; for (g = 0; g < 1000; g++) if (g in gap) printf " %d:%d", g, gap[g]; printf "\n"
         printf "  early starts: %d; late (past their tick, schedule moved on): %d\n", early + 0, late + 0
-        printf "  start after the due tick (us): median %d, p99 %d, p99.9 %d, max %d\n", lat[int(m * 0.5) + 1], lat[int(m * 0.99) + 1], lat[int(m * 0.999) + 1], lat[m]
         printf "  within 1 ms of the due tick: %.2f %%\n", 100 * within / n
     }'
+    sort -n "$work/lateness" | awk '{ v[++m] = $1 } END {
+        printf "  start after the due tick (us): median %d, p99 %d, p99.9 %d, max %d\n", v[int(m * 0.5) + 1], v[int(m * 0.99) + 1], v[int(m * 0.999) + 1], v[m] }'
 }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

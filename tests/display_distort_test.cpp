@@ -2,6 +2,7 @@
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
+#include "support/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,31 @@ TEST_F(DistortTest, ColumnWaveWithoutAmplitudeMovesThePictureDownByBase) {
         fx = x, fy = y - 10;
         return fy >= 0;
     });
+}
+
+TEST_F(DistortTest, GoldenPictures) {
+    // A card of bands and a white grid every 32 x 24, so that tiles and waves are easy to see.
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            source->At(x, y) = x % 32 == 0 || y % 24 == 0
+                                   ? 0xFFFF
+                                   : static_cast<std::uint16_t>((x / 10) << 11 | (y / 4) << 5 |
+                                                                ((x / 64 + y / 48) % 2) * 31);
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"display_distort_wave",
+         [&] { WaveBlit(dest.get(), 0, 60, 320, 240, source.get(), 0, 0, 120, 24, 512); }},
+        {"display_distort_explode", [&] { TileExplodeBlit(dest.get(), source.get(), 24); }},
+        {"display_distort_rotate", [&] { TileRotateBlit(dest.get(), source.get(), 40); }},
+        {"display_distort_column_wave", [&] { ColumnWaveBlit(dest.get(), source.get(), 30, 0); }},
+    };
+    for (const Case& c : cases) {
+        FillSurface(dest.get(), 0);
+        c.draw();
+        ExpectMatchesGolden(*dest, c.name, Display.Layout);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +15,6 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -107,7 +107,8 @@ class HeadlessRun : public ::testing::Test {
 
     const TraceLine* LineWith(const std::string& event) const {
         for (const TraceLine& line : lines) {
-            if ((" " + line.events + " ").find(" " + event + " ") != std::string::npos) return &line;
+            if ((" " + line.events + " ").find(" " + event + " ") != std::string::npos)
+                return &line;
         }
         return nullptr;
     }
@@ -123,8 +124,9 @@ TEST_F(HeadlessRun, FreshHomeGivesPhaseLengthsRecordAssetsAndCleanMarker) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].frame, 0);
     EXPECT_NE(LineWith("marker=A"), nullptr);
-    EXPECT_NE(lines[0].events.find("message=\"PleaseSetteingFirst\" caption=\"PleaseSetteingFirst\""),
-              std::string::npos);
+    EXPECT_NE(
+        lines[0].events.find("message=\"PleaseSetteingFirst\" caption=\"PleaseSetteingFirst\""),
+        std::string::npos);
     EXPECT_EQ(FirstFrameOf("FadeIn"), 257);
     EXPECT_EQ(FirstFrameOf("Running"), 512);
     EXPECT_EQ(FirstFrameOf("Closing"), 600);
@@ -143,14 +145,16 @@ TEST_F(HeadlessRun, FreshHomeGivesPhaseLengthsRecordAssetsAndCleanMarker) {
     EXPECT_EQ(fs::file_size(home / "VuntScr.doc"), 9473u);
     EXPECT_EQ(fs::file_size(home / "VuntScreenSaver.wav"), 3982u);
     EXPECT_EQ(fs::file_size(home / "VuntScreenSaver.mid"), 919u);
-    EXPECT_EQ(Marker(), std::string("B\x01" "0"));
+    EXPECT_EQ(Marker(), std::string("B\x01"
+                                    "0"));
 
     // A second run finds everything in place: no message, the files untouched.
     const auto written = fs::last_write_time(home / "VuntScr.doc");
     ASSERT_EQ(Run("--frames 20"), 0);
     EXPECT_EQ(lines[0].events.find("message="), std::string::npos);
     EXPECT_EQ(fs::last_write_time(home / "VuntScr.doc"), written);
-    EXPECT_EQ(Marker(), std::string("A\x01" "0")); // ended from outside: still running
+    EXPECT_EQ(Marker(), std::string("A\x01"
+                                    "0")); // ended from outside: still running
 }
 
 TEST_F(HeadlessRun, ExitsByKeyClickAndEnoughMoves) {
@@ -158,9 +162,9 @@ TEST_F(HeadlessRun, ExitsByKeyClickAndEnoughMoves) {
         const char* script;
         int closingFrom; // 0: the run goes on to its frame limit
     } cases[] = {
-        {"300 key Space\n", 300},   {"300 click\n", 300},  {"300 rclick\n", 300},
-        {"300 move 50\n", 0},       {"300 move 51\n", 300}, {"300 move 50\n310 move\n", 310},
-        {"20 click\n", 20},         {"300 keyup X\n", 0},
+        {"300 key Space\n", 300}, {"300 click\n", 300},   {"300 rclick\n", 300},
+        {"300 move 50\n", 0},     {"300 move 51\n", 300}, {"300 move 50\n310 move\n", 310},
+        {"20 click\n", 20},       {"300 keyup X\n", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -227,20 +231,28 @@ TEST_F(HeadlessRun, CountdownBlanksRestsTheMonitorAndAKeyEnds) {
     ASSERT_NE(clean, nullptr);
     EXPECT_EQ(clean->frame, 300);
     EXPECT_EQ(lines.back().frame, 300);
-    EXPECT_EQ(Marker(), std::string("B\x01" "0"));
+    EXPECT_EQ(Marker(), std::string("B\x01"
+                                    "0"));
 }
 
 TEST_F(HeadlessRun, RunMarkerWarnsAfterAnUncleanEndAndKeepsThePosition) {
     fs::create_directories(home);
-    WriteText(home / "xcheck.ch", std::string("A\x02" "12", 4));
+    WriteText(home / "xcheck.ch", std::string("A\x02"
+                                              "12",
+                                              4));
     ASSERT_EQ(Run("--frames 60", "10 key X\n"), 0);
-    EXPECT_NE(lines[0].events.find("message=\"ShutDownFailer CheckYourSystem\" caption=\"Error!!\""),
-              std::string::npos);
-    EXPECT_EQ(Marker(), std::string("B\x02" "12", 4));
+    EXPECT_NE(
+        lines[0].events.find("message=\"ShutDownFailer CheckYourSystem\" caption=\"Error!!\""),
+        std::string::npos);
+    EXPECT_EQ(Marker(), std::string("B\x02"
+                                    "12",
+                                    4));
     ASSERT_EQ(Run("--frames 30", "5 deactivate\n"), 0);
     EXPECT_EQ(lines[0].events.find("message="), std::string::npos);
     EXPECT_EQ(lines.back().frame, 5);
-    EXPECT_EQ(Marker(), std::string("A\x02" "12", 4));
+    EXPECT_EQ(Marker(), std::string("A\x02"
+                                    "12",
+                                    4));
 }
 
 TEST_F(HeadlessRun, AnySettingsBytesRunWithoutACrash) {
@@ -279,8 +291,12 @@ TEST_F(HeadlessRun, DumpsTheListedFrames) {
 }
 
 TEST_F(HeadlessRun, BadOptionsEndWithOneLineAndCodeTwo) {
-    const char* cases[] = {"--frobnicate", "--frames", "--frames ten", "--pixel-format 888",
-                           "--dump-frames 3-1 --dump x", "--clock -5",
+    const char* cases[] = {"--frobnicate",
+                           "--frames",
+                           "--frames ten",
+                           "--pixel-format 888",
+                           "--dump-frames 3-1 --dump x",
+                           "--clock -5",
                            "--desktop /nonexistent.png"};
     for (const char* arguments : cases) {
         SCOPED_TRACE(arguments);

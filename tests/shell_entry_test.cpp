@@ -34,9 +34,9 @@ TEST_F(EntryTest, SecondCharacterSelectsTheMode) {
         const char* line;
         bool saver, setup;
     } cases[] = {
-        {"/s", true, false},      {"-S", true, false},   {"/S 1234", true, false},
-        {"/p 1234", false, false}, {"/P", false, true},  {"/a", false, true},
-        {"/a:1234", false, true}, {"", false, true},     {"s", false, true},
+        {"/s", true, false},       {"-S", true, false}, {"/S 1234", true, false},
+        {"/p 1234", false, false}, {"/P", false, true}, {"/a", false, true},
+        {"/a:1234", false, true},  {"", false, true},   {"s", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -15,7 +15,8 @@ class FrameWaitTest : public ::testing::Test {
     void TearDown() override { SetHost(nullptr); }
 
     // Frame start times for frames whose steps take workMs[i] (0 when the list is short).
-    std::vector<std::uint32_t> FrameStarts(int frames, const std::vector<std::uint32_t>& workMs = {}) {
+    std::vector<std::uint32_t> FrameStarts(int frames,
+                                           const std::vector<std::uint32_t>& workMs = {}) {
         std::vector<std::uint32_t> starts;
         for (int i = 0; i < frames; ++i) {
             starts.push_back(host.clock);

@@ -28,9 +28,8 @@ class PhasesTest : public ::testing::Test {
         SetHost(&host);
         SetUpDisplay();
         folder = std::filesystem::temp_directory_path() /
-                 ("vunt-phases-" + std::string(::testing::UnitTest::GetInstance()
-                                                    ->current_test_info()
-                                                    ->name()));
+                 ("vunt-phases-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         Shell.ProgramFolder = folder.string();
@@ -135,8 +134,9 @@ TEST_F(PhasesTest, OpeningZoomThenLoadingPassWithDefaults) {
         const std::span<const std::uint8_t> builtIn = BuiltInResource(asset.kind, asset.id);
         const std::vector<char> bytes = FileBytes(folder / asset.name);
         ASSERT_FALSE(builtIn.empty()) << asset.name;
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), builtIn.begin(), builtIn.end(),
-                               [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
+        EXPECT_TRUE(
+            std::equal(bytes.begin(), bytes.end(), builtIn.begin(), builtIn.end(),
+                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
             << asset.name;
     }
 }
@@ -145,8 +145,8 @@ TEST(EffectMaskTest, ProbabilityByteGivesMask) {
     const struct {
         int n;
         std::int32_t mask;
-    } cases[] = {{1, 1},   {10, 1023}, {15, 32767}, {16, -1}, {30, -1}, {127, -1},
-                 {0, 0},   {-1, 0},    {-128, 0}};
+    } cases[] = {{1, 1},    {10, 1023}, {15, 32767}, {16, -1}, {30, -1},
+                 {127, -1}, {0, 0},     {-1, 0},     {-128, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(MakeEffectMask(static_cast<std::int8_t>(c.n)), c.mask) << "n = " << c.n;
     }

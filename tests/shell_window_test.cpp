@@ -25,56 +25,46 @@ struct WindowCase {
     bool wantLatch;
 };
 
-constexpr Message Key(std::uint32_t code) { return {MessageType::KeyDown, code}; }
+constexpr Message Key(std::uint32_t code) {
+    return {MessageType::KeyDown, code};
+}
 constexpr Message Move{MessageType::MouseMove};
 constexpr Message Click{MessageType::LeftButton, 1};
+constexpr Message KeyUp{MessageType::KeyUp, 'N'};
+constexpr Message Deact{MessageType::Deactivate};
+constexpr Message CloseMsg{MessageType::Close};
 
+// clang-format off
 const WindowCase kCases[] = {
-    // name, phase, CS, BBT, password, playlist, latch, moves, message, typed,
-    //   -> phase, CS, BBT, close, quit, errors, moves, latch
-    {"key ends", Running, false, false, "", false, false, 0, Key('X'), nullptr,
-     Closing, true, false, false, false, 0, 51, false},
-    {"click ends in Opening", Opening, false, false, "", false, false, 0, Click, nullptr,
-     Closing, true, false, false, false, 0, 51, false},
-    {"first move ignored", Running, false, false, "", false, false, 0, Move, nullptr,
-     Running, false, false, false, false, 0, 1, false},
-    {"50th move ignored", Running, false, false, "", false, false, 49, Move, nullptr,
-     Running, false, false, false, false, 0, 50, false},
-    {"51st move ends", FadeIn, false, false, "", false, false, 50, Move, nullptr,
-     Closing, true, false, false, false, 0, 51, false},
-    {"right password", Running, false, false, "pw", false, false, 0, Key('X'), "pw",
-     Closing, true, false, false, false, 0, 0, false},
-    {"wrong case rejected", Running, false, false, "pw", false, false, 0, Key('X'), "PW",
-     Running, false, false, false, false, 1, 0, false},
-    {"N with playlist", Running, false, false, "", true, false, 0, Key('N'), nullptr,
-     Running, false, false, false, false, 0, 0, true},
-    {"V with playlist", Running, false, false, "", true, false, 0, Key('V'), nullptr,
-     Running, false, false, false, false, 0, 0, false},
-    {"latch holds clicks", Running, false, false, "", true, true, 0, Click, nullptr,
-     Running, false, false, false, false, 0, 0, true},
-    {"N without playlist ends", Running, false, false, "", false, false, 0, Key('N'), nullptr,
-     Closing, true, false, false, false, 0, 51, false},
-    {"key up frees latch", Running, false, false, "", true, true, 0, {MessageType::KeyUp, 'N'},
-     nullptr, Running, false, false, false, false, 0, 0, false},
-    {"input during closing ignored", Closing, true, false, "", false, false, 0, Key('X'), nullptr,
-     Closing, true, false, false, false, 0, 51, false},
-    {"blank, no password: exit", Blank, true, true, "", false, false, 0, Key('X'), nullptr,
-     Closing, true, false, true, false, 0, 51, false},
-    {"blank, right password", Blank, true, true, "pw", false, false, 0, Key('X'), "pw",
-     Closing, true, false, false, false, 0, 0, false},
-    {"blank, wrong password", Blank, true, true, "pw", false, false, 0, Key('X'), "no",
-     Blank, true, true, false, false, 1, 0, false},
-    {"deactivate shuts down", Running, false, false, "", false, false, 0,
-     {MessageType::Deactivate}, nullptr, Running, false, false, false, true, 0, 0, false},
-    {"close shuts down", Running, false, false, "", false, false, 0, {MessageType::Close},
-     nullptr, Running, false, false, false, true, 0, 0, false},
+    // name                           phase    CS BBT pass  list latch moves message      typed
+    //                                -> phase  CS BBT close quit errors moves latch
+    {"key ends",                      Running, 0, 0, "",   0, 0, 0,  Key('X'), nullptr, Closing, 1, 0, 0, 0, 0, 51, 0},
+    {"click ends in Opening",         Opening, 0, 0, "",   0, 0, 0,  Click,    nullptr, Closing, 1, 0, 0, 0, 0, 51, 0},
+    {"first move ignored",            Running, 0, 0, "",   0, 0, 0,  Move,     nullptr, Running, 0, 0, 0, 0, 0, 1,  0},
+    {"50th move ignored",             Running, 0, 0, "",   0, 0, 49, Move,     nullptr, Running, 0, 0, 0, 0, 0, 50, 0},
+    {"51st move ends",                FadeIn,  0, 0, "",   0, 0, 50, Move,     nullptr, Closing, 1, 0, 0, 0, 0, 51, 0},
+    {"right password",                Running, 0, 0, "pw", 0, 0, 0,  Key('X'), "pw",    Closing, 1, 0, 0, 0, 0, 0,  0},
+    {"wrong case rejected",           Running, 0, 0, "pw", 0, 0, 0,  Key('X'), "PW",    Running, 0, 0, 0, 0, 1, 0,  0},
+    {"N with playlist",               Running, 0, 0, "",   1, 0, 0,  Key('N'), nullptr, Running, 0, 0, 0, 0, 0, 0,  1},
+    {"V with playlist",               Running, 0, 0, "",   1, 0, 0,  Key('V'), nullptr, Running, 0, 0, 0, 0, 0, 0,  0},
+    {"latch holds clicks",            Running, 0, 0, "",   1, 1, 0,  Click,    nullptr, Running, 0, 0, 0, 0, 0, 0,  1},
+    {"N without playlist ends",       Running, 0, 0, "",   0, 0, 0,  Key('N'), nullptr, Closing, 1, 0, 0, 0, 0, 51, 0},
+    {"key up frees latch",            Running, 0, 0, "",   1, 1, 0,  KeyUp,    nullptr, Running, 0, 0, 0, 0, 0, 0,  0},
+    {"input during closing ignored",  Closing, 1, 0, "",   0, 0, 0,  Key('X'), nullptr, Closing, 1, 0, 0, 0, 0, 51, 0},
+    {"blank, no password: exit",      Blank,   1, 1, "",   0, 0, 0,  Key('X'), nullptr, Closing, 1, 0, 1, 0, 0, 51, 0},
+    {"blank, right password",         Blank,   1, 1, "pw", 0, 0, 0,  Key('X'), "pw",    Closing, 1, 0, 0, 0, 0, 0,  0},
+    {"blank, wrong password",         Blank,   1, 1, "pw", 0, 0, 0,  Key('X'), "no",    Blank,   1, 1, 0, 0, 1, 0,  0},
+    {"deactivate shuts down",         Running, 0, 0, "",   0, 0, 0,  Deact,    nullptr, Running, 0, 0, 0, 1, 0, 0,  0},
+    {"close shuts down",              Running, 0, 0, "",   0, 0, 0,  CloseMsg, nullptr, Running, 0, 0, 0, 1, 0, 0,  0},
 };
+// clang-format on
 
 class WindowProcedureTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("vunt-window-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        folder =
+            std::filesystem::temp_directory_path() /
+            ("vunt-window-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {
@@ -108,7 +98,8 @@ TEST_F(WindowProcedureTest, DecisionTable) {
         EXPECT_EQ(Saver.SaverPhase, c.wantPhase);
         EXPECT_EQ(Saver.ClosingStarted, c.wantClosingStarted);
         EXPECT_EQ(Saver.BlankByTime, c.wantBlankByTime);
-        const bool closePosted = !Shell.Posted.empty() && Shell.Posted.front() == MessageType::Close;
+        const bool closePosted =
+            !Shell.Posted.empty() && Shell.Posted.front() == MessageType::Close;
         EXPECT_EQ(closePosted, c.wantClosePosted);
         EXPECT_EQ(Shell.QuitPosted, c.wantQuit);
         EXPECT_EQ(Overlay.PassErrorCount, c.wantErrors);
@@ -116,8 +107,8 @@ TEST_F(WindowProcedureTest, DecisionTable) {
             EXPECT_EQ(Input.MouseMoveCount, c.wantMoves);
         }
         EXPECT_EQ(Input.KeyLatch, c.wantLatch);
-        const bool prompted = std::find(host.events.begin(), host.events.end(), "prompt=open") !=
-                              host.events.end();
+        const bool prompted =
+            std::find(host.events.begin(), host.events.end(), "prompt=open") != host.events.end();
         EXPECT_EQ(prompted, c.typed != nullptr);
         EXPECT_TRUE(host.messages.empty()) << "the prompt left input unread";
         Shutdown();

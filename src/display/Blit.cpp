@@ -46,6 +46,15 @@ VUNT_VECTOR_CLONES void CopyRowKeyed(std::uint16_t* __restrict d, const std::uin
     }
 }
 
+// The same for short rows (glyphs, tiles), inline: a call through the dispatcher costs more there.
+inline void CopyShortRowKeyed(std::uint16_t* __restrict d, const std::uint16_t* __restrict s, int w,
+                              std::uint16_t key) {
+    for (int i = 0; i < w; ++i) {
+        const std::uint16_t from = s[i], to = d[i];
+        d[i] = from == key ? to : from;
+    }
+}
+
 // Keyed copy within one row where the rectangles overlap: walk away from the destination.
 void CopyRowKeyedOverlapping(std::uint16_t* d, const std::uint16_t* s, int w, std::uint16_t key) {
     if (d < s) {
@@ -105,6 +114,8 @@ void BlitFast(Surface* destination, int x, int y, int width, int height, const S
             std::memmove(d, s, static_cast<std::size_t>(width) * 2);
         else if (overlapping)
             CopyRowKeyedOverlapping(d, s, width, key);
+        else if (width <= 64)
+            CopyShortRowKeyed(d, s, width, key);
         else
             CopyRowKeyed(d, s, width, key);
     }

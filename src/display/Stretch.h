@@ -22,6 +22,9 @@ struct SnapshotDib {
     int width = 0, height = 0, stride = 0, bitsPerPixel = 0;
     std::vector<std::uint16_t> pixels; // empty when creation failed
 };
+// Rows are stride bytes apart: (bitsPerPixel / 8) * width rounded up to a multiple of 4. Only 16
+// bits per pixel are kept in software; another depth, or a size outside 1-8192, gives the
+// all-empty record, which the copies below leave alone.
 SnapshotDib CreateSnapshotDib(int width, int height, int bitsPerPixel);
 // Stretches the desktop (RGB) into the snapshot with the default (AND) mode.
 void StretchDesktopIntoSnapshot(SnapshotDib& dib, const std::uint8_t* rgb, int width, int height,

@@ -11,8 +11,12 @@ namespace vunt {
 RunState Saver;
 ComposeState Compose;
 
-void ResetSaver() { Saver = RunState{}; }
-void ResetCompose() { Compose = ComposeState{}; }
+void ResetSaver() {
+    Saver = RunState{};
+}
+void ResetCompose() {
+    Compose = ComposeState{};
+}
 
 std::int32_t MakeEffectMask(std::int8_t n) {
     if (n <= 0) return 0;

@@ -8,7 +8,13 @@
 namespace vunt {
 
 // Values of Saver.SaverPhase; any other value makes a frame draw nothing.
-enum SaverPhaseValue : std::uint8_t { Opening = 0, FadeIn = 1, Running = 2, Closing = 3, Blank = 4 };
+enum SaverPhaseValue : std::uint8_t {
+    Opening = 0,
+    FadeIn = 1,
+    Running = 2,
+    Closing = 3,
+    Blank = 4
+};
 
 // The run's phase and exit flags. Lifetime: the whole process; set by start-up, the window
 // procedure, the countdown and the closing step.
@@ -22,8 +28,23 @@ void ResetSaver();
 
 // The sixteen effects in settings-file order (fields 24 to 39).
 enum EffectId : int {
-    SpreadA1, SpreadA2, SpreadA3, SpreadA4, ROGO1, ROGO2, Partition, Partition2, TPartition,
-    TPartition2, SubWindow, expansion, expansion2, GURUGURU, WindowRotation, MOTYAP, EffectCount
+    SpreadA1,
+    SpreadA2,
+    SpreadA3,
+    SpreadA4,
+    ROGO1,
+    ROGO2,
+    Partition,
+    Partition2,
+    TPartition,
+    TPartition2,
+    SubWindow,
+    expansion,
+    expansion2,
+    GURUGURU,
+    WindowRotation,
+    MOTYAP,
+    EffectCount
 };
 
 // What ComposeFrame needs from the loading pass, and the two family busy flags. Lifetime: the
@@ -32,8 +53,8 @@ struct ComposeState {
     std::array<std::int32_t, EffectCount> EffectMask{};
     bool PartitionBusy = false;
     bool WindowBusy = false;
-    bool Auto_Word = false; // typewriter and the text-window effects
-    bool Polygon3D = false; // "3D Polygon": the wire-frame model
+    bool Auto_Word = false;      // typewriter and the text-window effects
+    bool Polygon3D = false;      // "3D Polygon": the wire-frame model
     std::int8_t TextWindowY = 0; // vertical offset of the text window (owned by the typewriter)
 };
 extern ComposeState Compose;

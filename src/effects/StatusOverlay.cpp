@@ -14,8 +14,12 @@ namespace vunt {
 StatusOverlayState Overlay;
 SongTitleState SongTitle;
 
-void ResetStatusOverlay() { Overlay = StatusOverlayState{}; }
-void ResetSongTitle() { SongTitle = SongTitleState{}; }
+void ResetStatusOverlay() {
+    Overlay = StatusOverlayState{};
+}
+void ResetSongTitle() {
+    SongTitle = SongTitleState{};
+}
 
 namespace {
 
@@ -36,8 +40,9 @@ void DrawCounter() {
     if (Overlay.toBlankScrTime == 0) {
         std::snprintf(text, sizeof text, "+%d", elapsed);
     } else {
-        std::int32_t left = static_cast<std::int32_t>(static_cast<std::uint32_t>(Overlay.toBlankScrTime) -
-                                                      static_cast<std::uint32_t>(elapsed));
+        std::int32_t left =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(Overlay.toBlankScrTime) -
+                                      static_cast<std::uint32_t>(elapsed));
         if (left < 0) {
             left = 0;
             CountdownEnds();

@@ -18,7 +18,9 @@ namespace vunt {
 
 ClosingState ClosingZoom;
 
-void ResetClosing() { ClosingZoom = ClosingState{}; }
+void ResetClosing() {
+    ClosingZoom = ClosingState{};
+}
 
 namespace {
 
@@ -80,7 +82,9 @@ void ClosingStep() {
     DrawClosingFrame();
 }
 
-void WriteCleanExit() { WriteCleanExitMarker(Shell.ProgramFolder, Music.PlaylistPosition); }
+void WriteCleanExit() {
+    WriteCleanExitMarker(Shell.ProgramFolder, Music.PlaylistPosition);
+}
 
 void SoundRelease() {
     if (!ClosingZoom.SoundOpen) return;
@@ -88,7 +92,9 @@ void SoundRelease() {
     ClosingZoom.SoundOpen = false;
 }
 
-void ReleaseSnapshot() { Shell.Snapshot = SnapshotDib{}; }
+void ReleaseSnapshot() {
+    Shell.Snapshot = SnapshotDib{};
+}
 
 void Shutdown() {
     MusicRelease();

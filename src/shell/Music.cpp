@@ -6,17 +6,21 @@
 #include "platform/Platform.h"
 #include "shell/Shell.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace vunt {
 
 MusicState Music;
 
-void ResetMusic() { Music = MusicState{}; }
+void ResetMusic() {
+    Music = MusicState{};
+}
 
 namespace {
 
 constexpr std::size_t kMaxPlaylistEntries = 65536;
+constexpr std::size_t kMaxPlaylistBytes = std::size_t{1} << 24;
 constexpr std::size_t kMaxLine = 255;
 
 std::string FolderOf(const std::string& path) {
@@ -53,17 +57,27 @@ int MusicOpenPlay(const std::string& path) {
 bool OpenPlaylist(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
+    std::string text;
+    char chunk[65536];
+    while (text.size() < kMaxPlaylistBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
     const std::string folder = FolderOf(path);
-    std::string line;
-    while (Music.PlaylistEntries.size() < kMaxPlaylistEntries && std::getline(in, line)) {
-        if (line.size() > kMaxLine) line.resize(kMaxLine);
+    std::size_t start = 0;
+    while (start < text.size() && Music.PlaylistEntries.size() < kMaxPlaylistEntries) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, std::min(end - start, kMaxLine));
+        start = end;
         if (line.empty() || line.front() == '#') continue;
         const std::string entry = EntryPath(line, folder);
         if (!entry.empty()) Music.PlaylistEntries.push_back(entry);
     }
     Music.PlaylistOpen = true;
     if (Music.PlaylistPosition >= Music.PlaylistEntries.size()) Music.PlaylistPosition = 0;
-    if (!Music.PlaylistEntries.empty()) Music.MusicEntry = Music.PlaylistEntries[Music.PlaylistPosition];
+    if (!Music.PlaylistEntries.empty()) {
+        Music.MusicEntry = Music.PlaylistEntries[Music.PlaylistPosition];
+    }
     return true;
 }
 

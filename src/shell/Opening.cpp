@@ -24,7 +24,9 @@ namespace vunt {
 OpeningState OpeningZoom;
 LoadedState Loaded;
 
-void ResetOpening() { OpeningZoom = OpeningState{}; }
+void ResetOpening() {
+    OpeningZoom = OpeningState{};
+}
 
 void ResetLoaded() {
     if (Loaded.TextStream != nullptr) std::fclose(Loaded.TextStream);
@@ -54,7 +56,9 @@ void CreateLoadingSurfaces() {
     FillSurface(Display.PrimarySurface.get(), BasicColorPixel());
 }
 
-bool NamesUserFile(const std::string& name) { return name != "default" && FileReadable(name); }
+bool NamesUserFile(const std::string& name) {
+    return name != "default" && FileReadable(name);
+}
 
 void ReadTypeLine() {
     char line[kTypeLineLimit] = {};
@@ -119,7 +123,8 @@ void ReadEffectMasks(SettingsStream& s) {
 void ReadBackgroundChange(SettingsStream& s) {
     Loaded.ChangeEnabled = true;
     Loaded.ChangeFolder = ReadTextField(s);
-    Loaded.ChangeFolderCount = static_cast<std::uint16_t>(CountFolderFiles(Loaded.ChangeFolder, "*.*"));
+    Loaded.ChangeFolderCount =
+        static_cast<std::uint16_t>(CountFolderFiles(Loaded.ChangeFolder, "*.*"));
     if (Loaded.ChangeFolderCount == 0) Loaded.ChangeEnabled = false;
     if (Loaded.ChangeFolder.empty()) Loaded.ChangeEnabled = false;
     Loaded.ChangeInterval = ReadNumberField(s);
@@ -149,7 +154,8 @@ void WriteMissingAsset(const std::string& name, const char* kind, int id) {
     const std::span<const std::uint8_t> bytes = BuiltInResource(kind, id);
     if (bytes.empty()) return;
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags) {

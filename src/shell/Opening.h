@@ -20,9 +20,9 @@ void ResetOpening();
 // What the loading pass reads for the subsystems that use it later. Lifetime: from the loading
 // pass to Shutdown, which closes TextStream.
 struct LoadedState {
-    std::string PolygonFile;       // "default" or the model file
+    std::string PolygonFile;         // "default" or the model file
     std::FILE* TextStream = nullptr; // the typewriter's text, read only
-    std::string TypeLine;          // the typewriter's first line (at most 35 bytes)
+    std::string TypeLine;            // the typewriter's first line (at most 35 bytes)
     std::uint8_t TypeDelayTarget = 0;
     std::string TouchSoundPath;
     bool PlaySound = false;

@@ -18,7 +18,9 @@ namespace vunt {
 
 PasswordPromptState Prompt;
 
-void ResetPasswordPrompt() { Prompt = PasswordPromptState{}; }
+void ResetPasswordPrompt() {
+    Prompt = PasswordPromptState{};
+}
 
 namespace {
 
@@ -53,8 +55,7 @@ void DrawCentred(Surface* s, int y, const std::string& text) {
 }
 
 bool TimeIsUp() {
-    return Shell.PassTime != 0 &&
-           Host().ClockMs() - Prompt.PasswordPromptStart >= Shell.PassTime;
+    return Shell.PassTime != 0 && Host().ClockMs() - Prompt.PasswordPromptStart >= Shell.PassTime;
 }
 
 void EnsureGlyphStrip() {
@@ -63,10 +64,14 @@ void EnsureGlyphStrip() {
 
 const char* OutcomeName(PromptOutcome outcome) {
     switch (outcome) {
-    case PromptOutcome::Accepted: return "accepted";
-    case PromptOutcome::Rejected: return "rejected";
-    case PromptOutcome::Timeout: return "timeout";
-    default: return "closed";
+    case PromptOutcome::Accepted:
+        return "accepted";
+    case PromptOutcome::Rejected:
+        return "rejected";
+    case PromptOutcome::Timeout:
+        return "timeout";
+    default:
+        return "closed";
     }
 }
 
@@ -130,13 +135,21 @@ std::string PromptTimeText() {
 
 PromptOutcome PromptMessage(const Message& message) {
     switch (message.type) {
-    case MessageType::KeyDown: return PromptKey(message.code);
-    case MessageType::Char: PromptChar(message.code); return PromptOutcome::Pending;
-    case MessageType::MusicEnd: WindowProcedure(message); return PromptOutcome::Pending;
+    case MessageType::KeyDown:
+        return PromptKey(message.code);
+    case MessageType::Char:
+        PromptChar(message.code);
+        return PromptOutcome::Pending;
+    case MessageType::MusicEnd:
+        WindowProcedure(message);
+        return PromptOutcome::Pending;
     case MessageType::Deactivate:
     case MessageType::Close:
-    case MessageType::Terminate: PostMessage(message.type); return PromptOutcome::Closed;
-    default: return PromptOutcome::Pending;
+    case MessageType::Terminate:
+        PostMessage(message.type);
+        return PromptOutcome::Closed;
+    default:
+        return PromptOutcome::Pending;
     }
 }
 

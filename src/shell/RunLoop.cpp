@@ -14,12 +14,16 @@ namespace vunt {
 
 PacingState Pacing;
 
-void ResetPacing() { Pacing = PacingState{}; }
+void ResetPacing() {
+    Pacing = PacingState{};
+}
 
 namespace {
 
 // The millisecond clock in 1/16 ms; wraps every 2^28 ms.
-std::uint32_t ClockUnits() { return Host().ClockMs() << 4; }
+std::uint32_t ClockUnits() {
+    return Host().ClockMs() << 4;
+}
 
 // Signed difference, so that the clock's wrap does not stall the wait.
 std::int32_t Since(std::uint32_t now, std::uint32_t deadline) {
@@ -59,12 +63,23 @@ void FadeInStep() {
 void RunFrame() {
     Host().TraceFrame(PhaseName(Saver.SaverPhase));
     switch (Saver.SaverPhase) {
-    case Opening: OpeningStep(); break;
-    case FadeIn: FadeInStep(); break;
-    case Running: ComposeFrame(); break;
-    case Closing: ClosingStep(); break;
-    case Blank: FillSurface(Display.BackBuffer.get(), 0); break;
-    default: break;
+    case Opening:
+        OpeningStep();
+        break;
+    case FadeIn:
+        FadeInStep();
+        break;
+    case Running:
+        ComposeFrame();
+        break;
+    case Closing:
+        ClosingStep();
+        break;
+    case Blank:
+        FillSurface(Display.BackBuffer.get(), 0);
+        break;
+    default:
+        break;
     }
     FrameWait(Pacing.FramePeriod);
     BlitFast(Display.PrimarySurface.get(), 0, 0, 320, 240, Display.BackBuffer.get(), 0, 0, CopyAll);
@@ -89,12 +104,18 @@ void PresentPrimary() {
 
 std::string PhaseName(std::uint8_t phase) {
     switch (phase) {
-    case Opening: return "Opening";
-    case FadeIn: return "FadeIn";
-    case Running: return "Running";
-    case Closing: return "Closing";
-    case Blank: return "Blank";
-    default: return std::to_string(phase);
+    case Opening:
+        return "Opening";
+    case FadeIn:
+        return "FadeIn";
+    case Running:
+        return "Running";
+    case Closing:
+        return "Closing";
+    case Blank:
+        return "Blank";
+    default:
+        return std::to_string(phase);
     }
 }
 

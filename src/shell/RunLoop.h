@@ -11,10 +11,10 @@ namespace vunt {
 
 // Lifetime: the whole process; FramePeriod is set by start-up, the deadline by the first wait.
 struct PacingState {
-    std::uint32_t FramePeriod = 266;  // 1/16 ms: 16.625 ms a frame
-    std::uint32_t FrameDeadline = 0;  // 1/16 ms
+    std::uint32_t FramePeriod = 266; // 1/16 ms: 16.625 ms a frame
+    std::uint32_t FrameDeadline = 0; // 1/16 ms
     bool DeadlineSet = false;
-    std::uint8_t FadeInCount = 0;     // never reset: FadeIn lasts 255 frames once per run
+    std::uint8_t FadeInCount = 0; // never reset: FadeIn lasts 255 frames once per run
 };
 extern PacingState Pacing;
 void ResetPacing();

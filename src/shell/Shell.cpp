@@ -9,7 +9,9 @@ namespace vunt {
 
 ShellState Shell;
 
-void ResetShell() { Shell = ShellState{}; }
+void ResetShell() {
+    Shell = ShellState{};
+}
 
 std::string ProgramPath(const std::string& name) {
     if (!name.empty() && name.front() == '/') return name;
@@ -30,7 +32,9 @@ bool FileReadable(const std::string& name) {
     return static_cast<bool>(in);
 }
 
-void PostMessage(MessageType type) { Shell.Posted.push_back(type); }
+void PostMessage(MessageType type) {
+    Shell.Posted.push_back(type);
+}
 
 void PostQuitMessage(int code) {
     Shell.QuitPosted = true;

@@ -16,7 +16,9 @@ namespace vunt {
 
 InputState Input;
 
-void ResetInput() { Input = InputState{}; }
+void ResetInput() {
+    Input = InputState{};
+}
 
 namespace {
 
@@ -36,14 +38,19 @@ bool MusicKeys(const Message& message) {
     if (Music.MusicEntry == "default") return false;
     if (Input.KeyLatch) return true;
     switch (message.code) {
-    case 'A': ShowSongTitleAgain(); return true;
+    case 'A':
+        ShowSongTitleAgain();
+        return true;
     case 'N':
     case 'P':
         Input.KeyLatch = true;
         MusicKey(message.code);
         return true;
-    case 'V': MusicKey(message.code); return true;
-    default: return false;
+    case 'V':
+        MusicKey(message.code);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -92,7 +99,9 @@ bool IsInput(MessageType type) {
 
 } // namespace
 
-void WindowCreated() { Input.PasswordAccepted = 1; }
+void WindowCreated() {
+    Input.PasswordAccepted = 1;
+}
 
 void HandleInput(const Message& message) {
     if (MusicKeys(message)) return;
@@ -110,15 +119,24 @@ void WindowProcedure(const Message& message) {
         return;
     }
     switch (message.type) {
-    case MessageType::KeyUp: Input.KeyLatch = false; break;
-    case MessageType::MusicEnd: NextMusicEntry(); break;
-    case MessageType::Deactivate: Shutdown(); break;
-    case MessageType::Close: Shutdown(); break;
+    case MessageType::KeyUp:
+        Input.KeyLatch = false;
+        break;
+    case MessageType::MusicEnd:
+        NextMusicEntry();
+        break;
+    case MessageType::Deactivate:
+        Shutdown();
+        break;
+    case MessageType::Close:
+        Shutdown();
+        break;
     case MessageType::Terminate:
         WriteCleanExit();
         Shutdown();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -57,8 +57,8 @@ int Fail(const std::string& error) {
 }
 
 // Everything a run needs besides the options; false with error when something cannot be had.
-bool PrepareRun(HeadlessOptions& options, std::vector<ScriptEvent>& script,
-                DesktopImage& desktop, std::string& error) {
+bool PrepareRun(HeadlessOptions& options, std::vector<ScriptEvent>& script, DesktopImage& desktop,
+                std::string& error) {
     std::string text;
     if (!options.input.empty()) {
         if (!ReadWholeFile(options.input, text)) {
@@ -74,13 +74,15 @@ bool PrepareRun(HeadlessOptions& options, std::vector<ScriptEvent>& script,
         error = "cannot read the desktop picture " + options.desktop;
         return false;
     }
-    options.home = options.home.empty() ? DefaultProgramFolder() : PrepareProgramFolder(options.home);
+    options.home =
+        options.home.empty() ? DefaultProgramFolder() : PrepareProgramFolder(options.home);
     if (options.home.empty()) {
         error = "cannot make the program folder";
         return false;
     }
     std::error_code ec;
-    if (!options.dumpFolder.empty() && !std::filesystem::create_directories(options.dumpFolder, ec) &&
+    if (!options.dumpFolder.empty() &&
+        !std::filesystem::create_directories(options.dumpFolder, ec) &&
         !std::filesystem::is_directory(options.dumpFolder, ec)) {
         error = "cannot make the dump folder " + options.dumpFolder;
         return false;
@@ -134,8 +136,8 @@ bool PixelFormat(const char* value, bool& pixel555) {
 }
 
 // Takes the value of one option; false for an unknown option (unknown set) or a bad value.
-bool TakeOption(const std::string& option, const char* value, HeadlessOptions& out,
-                bool& hasList, bool& unknown) {
+bool TakeOption(const std::string& option, const char* value, HeadlessOptions& out, bool& hasList,
+                bool& unknown) {
     if (option == "--home") return NonEmpty(value, out.home);
     if (option == "--frames") return ParseUnsigned(value, out.frames);
     if (option == "--seed") return out.hasSeed = ParseUnsigned(value, out.seed);
@@ -180,7 +182,8 @@ int RunHeadless(int argc, char** argv) {
     if (!ParseHeadlessOptions(argc, argv, options, error)) return Fail(error);
     if (!PrepareRun(options, script, desktop, error)) return Fail(error);
     std::FILE* trace = OpenTrace(options.trace);
-    if (!options.trace.empty() && trace == nullptr) return Fail("cannot write the trace " + options.trace);
+    if (!options.trace.empty() && trace == nullptr)
+        return Fail("cannot write the trace " + options.trace);
     HeadlessPlatform platform(options, std::move(script), std::move(desktop), trace);
     platform.programFolder = options.home;
     SetHost(&platform);

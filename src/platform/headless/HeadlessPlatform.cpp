@@ -24,9 +24,8 @@ std::string Quoted(const std::string& text) {
 
 } // namespace
 
-HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options,
-                                   std::vector<ScriptEvent> script, DesktopImage desktop,
-                                   std::FILE* trace)
+HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options, std::vector<ScriptEvent> script,
+                                   DesktopImage desktop, std::FILE* trace)
     : options_(options), script_(std::move(script)), desktop_(std::move(desktop)), trace_(trace),
       clock_(options.clockMs), startClock_(options.clockMs) {
     const PixelMasks masks = DisplayMasks();
@@ -45,8 +44,12 @@ std::uint32_t HeadlessPlatform::RandomSeedValue() {
     return options_.hasSeed ? options_.seed : clock_;
 }
 
-int HeadlessPlatform::ScreenWidth() { return desktop_.width > 0 ? desktop_.width : 320; }
-int HeadlessPlatform::ScreenHeight() { return desktop_.height > 0 ? desktop_.height : 240; }
+int HeadlessPlatform::ScreenWidth() {
+    return desktop_.width > 0 ? desktop_.width : 320;
+}
+int HeadlessPlatform::ScreenHeight() {
+    return desktop_.height > 0 ? desktop_.height : 240;
+}
 
 bool HeadlessPlatform::DesktopSnapshot(DesktopImage& out) {
     if (desktop_.width <= 0 || desktop_.height <= 0) return false;

@@ -16,13 +16,13 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 0x0D},  {"Return", 0x0D}, {"Escape", 0x1B}, {"Esc", 0x1B},    {"Space", 0x20},
-    {"Backspace", 0x08}, {"Tab", 0x09}, {"Shift", 0x10},  {"Control", 0x11}, {"Ctrl", 0x11},
-    {"Alt", 0x12},    {"Pause", 0x13},  {"PageUp", 0x21}, {"PageDown", 0x22}, {"End", 0x23},
-    {"Home", 0x24},   {"Left", 0x25},   {"Up", 0x26},     {"Right", 0x27},  {"Down", 0x28},
-    {"Insert", 0x2D}, {"Delete", 0x2E}, {"F1", 0x70},     {"F2", 0x71},     {"F3", 0x72},
-    {"F4", 0x73},     {"F5", 0x74},     {"F6", 0x75},     {"F7", 0x76},     {"F8", 0x77},
-    {"F9", 0x78},     {"F10", 0x79},    {"F11", 0x7A},    {"F12", 0x7B},
+    {"Enter", 0x0D},     {"Return", 0x0D}, {"Escape", 0x1B}, {"Esc", 0x1B},      {"Space", 0x20},
+    {"Backspace", 0x08}, {"Tab", 0x09},    {"Shift", 0x10},  {"Control", 0x11},  {"Ctrl", 0x11},
+    {"Alt", 0x12},       {"Pause", 0x13},  {"PageUp", 0x21}, {"PageDown", 0x22}, {"End", 0x23},
+    {"Home", 0x24},      {"Left", 0x25},   {"Up", 0x26},     {"Right", 0x27},    {"Down", 0x28},
+    {"Insert", 0x2D},    {"Delete", 0x2E}, {"F1", 0x70},     {"F2", 0x71},       {"F3", 0x72},
+    {"F4", 0x73},        {"F5", 0x74},     {"F6", 0x75},     {"F7", 0x76},       {"F8", 0x77},
+    {"F9", 0x78},        {"F10", 0x79},    {"F11", 0x7A},    {"F12", 0x7B},
 };
 
 bool ParseNumber(const std::string& text, std::uint32_t& value, int base = 10) {
@@ -57,11 +57,16 @@ bool ParseEvent(const std::string& event, const std::string& arg, ScriptEvent& o
     }
     if (event == "wait") return ParseNumber(arg, out.waitMs);
     if (!arg.empty()) return false;
-    if (event == "click") out.messages.push_back({MessageType::LeftButton, 1});
-    else if (event == "rclick") out.messages.push_back({MessageType::RightButton, 2});
-    else if (event == "deactivate") out.messages.push_back({MessageType::Deactivate});
-    else if (event == "musicend") out.messages.push_back({MessageType::MusicEnd});
-    else return false;
+    if (event == "click")
+        out.messages.push_back({MessageType::LeftButton, 1});
+    else if (event == "rclick")
+        out.messages.push_back({MessageType::RightButton, 2});
+    else if (event == "deactivate")
+        out.messages.push_back({MessageType::Deactivate});
+    else if (event == "musicend")
+        out.messages.push_back({MessageType::MusicEnd});
+    else
+        return false;
     return true;
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 volatile std::sig_atomic_t TerminationRequests = 0;
 
-extern "C" void OnTerminationSignal(int) { TerminationRequests = 1; }
+extern "C" void OnTerminationSignal(int) {
+    TerminationRequests = 1;
+}
 
 std::string ExecutableFolder() {
     std::error_code error;

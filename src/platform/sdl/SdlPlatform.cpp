@@ -4,12 +4,14 @@
 #include "display/Present.h"
 #include "platform/sdl/Clock.h"
 #include "platform/sdl/Keys.h"
+#include "platform/sdl/Scaler.h"
 #include "platform/sdl/X11Desktop.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,12 +34,24 @@ void SetVideoHints() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    return renderer;
+// Whether the renderer draws on a graphics card: a software renderer, or OpenGL rasterized by
+// the processor (llvmpipe on Xvfb and on machines without a driver), is not.
+bool RendersOnHardware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_ACCELERATED) == 0)
+        return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return true;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (name == nullptr) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software", "swrast"})
+        if (std::strstr(name, soft) != nullptr) return false;
+    return true;
 }
 
 // Shows the box from a child process in its own process group, so that a polite end asked for
@@ -159,24 +173,36 @@ void SdlPlatform::ChooseMonitor() {
     }
 }
 
-bool SdlPlatform::OpenWindow() {
-    if (window_ != nullptr) return true;
-    if (!EnsureVideo()) return false;
+bool SdlPlatform::CreateWindow() {
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
                          SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_ALLOW_HIGHDPI |
                          SDL_WINDOW_BORDERLESS;
     window_ = SDL_CreateWindow("VuntScreenSaver", SDL_WINDOWPOS_CENTERED_DISPLAY(monitorIndex_),
                                SDL_WINDOWPOS_CENTERED_DISPLAY(monitorIndex_), monitor_.w,
                                monitor_.h, flags);
-    if (window_ == nullptr) return false;
-    renderer_ = CreateRenderer(window_);
-    if (renderer_ == nullptr) {
-        CloseWindow();
-        return false;
+    return window_ != nullptr;
+}
+
+// A graphics card scales the frame through an SDL renderer; without one the frame is scaled
+// here into the window's own surface, which costs the processor far less than a software
+// renderer.
+bool SdlPlatform::OpenWindow() {
+    if (window_ != nullptr) return true;
+    if (!EnsureVideo() || !CreateWindow()) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ != nullptr && !RendersOnHardware(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (!CreateWindow()) return false;
     }
     SDL_RendererInfo info{};
-    if (frameLog_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0)
-        std::fprintf(frameLog_, "# renderer %s, screen %dx%d\n", info.name, monitor_.w, monitor_.h);
+    const char* way =
+        renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "surface";
+    if (frameLog_ != nullptr)
+        std::fprintf(frameLog_, "# presenting through %s, screen %dx%d\n", way, monitor_.w,
+                     monitor_.h);
     return true;
 }
 
@@ -186,9 +212,11 @@ void SdlPlatform::ShowWindow() {
     SDL_RaiseWindow(window_);
     SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     SDL_StartTextInput();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    if (renderer_ != nullptr) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
 }
 
 void SdlPlatform::CloseWindow() {
@@ -228,28 +256,50 @@ void SdlPlatform::LogFrameStart() {
 
 void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
     LogFrameStart();
-    if (renderer_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
-    if (texture_ == nullptr || frame.width != textureWidth_ || frame.height != textureHeight_) {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                     frame.width, frame.height);
-        if (texture_ == nullptr) return;
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-        textureWidth_ = frame.width;
-        textureHeight_ = frame.height;
-    }
+    if (window_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
     rgb_.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
     const PixelMasks masks = DisplayMasks();
     ConvertFrameToRgb(frame, LayoutFromMasks(masks.red, masks.green, masks.blue), ramp,
                       rgb_.data());
-    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), frame.width * 3);
+    if (renderer_ != nullptr)
+        PresentThroughRenderer(frame.width, frame.height);
+    else
+        PresentToSurface(frame.width, frame.height);
+}
+
+void SdlPlatform::PresentThroughRenderer(int width, int height) {
+    if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
+        if (texture_ == nullptr) return;
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        textureWidth_ = width;
+        textureHeight_ = height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), width * 3);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const SDL_Rect target = FitFrame(w, h, frame.width, frame.height);
+    const SDL_Rect target = FitFrame(w, h, width, height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::PresentToSurface(int width, int height) {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (screen == nullptr || screen->format->BytesPerPixel != 4) return;
+    const SDL_Rect target = FitFrame(screen->w, screen->h, width, height);
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    auto* pixels = static_cast<std::uint32_t*>(screen->pixels);
+    const int pitch = screen->pitch / 4;
+    ClearOutside(pixels, pitch, screen->w, screen->h, target);
+    const ScreenFormat format{screen->format->Rshift, screen->format->Gshift,
+                              screen->format->Bshift};
+    ScaleNearest(rgb_.data(), width, height, pixels, pitch, target, format);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    SDL_UpdateWindowSurface(window_);
 }
 
 void SdlPlatform::HideCursor() {

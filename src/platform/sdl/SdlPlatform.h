@@ -55,6 +55,9 @@ class SdlPlatform : public PosixPlatform {
   private:
     void TranslateEvent(const SDL_Event& event);
     bool EnsureVideo();
+    bool CreateWindow();
+    void PresentThroughRenderer(int width, int height);
+    void PresentToSurface(int width, int height);
     void ChooseMonitor();
     void LogFrameStart();
 
