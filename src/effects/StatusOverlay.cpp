@@ -70,8 +70,10 @@ void FormatDateLine(char out[21]) {
     const LocalTime t = Host().Now();
     const int weekday = t.weekday >= 0 && t.weekday < 7 ? t.weekday : 0;
     const int month = t.month >= 1 && t.month <= 12 ? t.month - 1 : 0;
-    std::snprintf(out, 21, "%s %s %02d %02d:%02d:%02d ", kWeekdays[weekday], kMonths[month],
-                  t.day % 100, t.hour % 100, t.minute % 100, t.second % 100);
+    // Two digits each, whatever the clock says, so the line always fills its 20 cells.
+    auto two = [](int v) { return static_cast<unsigned>(v) % 100u; };
+    std::snprintf(out, 21, "%s %s %02u %02u:%02u:%02u ", kWeekdays[weekday], kMonths[month],
+                  two(t.day), two(t.hour), two(t.minute), two(t.second));
 }
 
 void StatusOverlayStep() {

@@ -35,6 +35,9 @@ void SetVideoHints() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The saver is the screen saver: resetting the system's one would end it under xss-lock
+    // and undo the monitor's standby.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
 // Whether the renderer draws on a graphics card: a software renderer, or OpenGL rasterized by
@@ -173,7 +176,17 @@ void SdlPlatform::ChooseMonitor() {
     }
 }
 
+// The window xscreensaver hands its screen hacks, when it runs this one (0 otherwise).
+static unsigned long ScreenSaverHostWindow() {
+    const char* id = std::getenv("XSCREENSAVER_WINDOW");
+    return id != nullptr ? std::strtoul(id, nullptr, 0) : 0;
+}
+
 bool SdlPlatform::CreateWindow() {
+    if (const unsigned long host = ScreenSaverHostWindow()) {
+        window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(host));
+        if (window_ != nullptr) return true;
+    }
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
                          SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_ALLOW_HIGHDPI |
                          SDL_WINDOW_BORDERLESS;
@@ -189,7 +202,8 @@ bool SdlPlatform::CreateWindow() {
 bool SdlPlatform::OpenWindow() {
     if (window_ != nullptr) return true;
     if (!EnsureVideo() || !CreateWindow()) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (ScreenSaverHostWindow() == 0)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ != nullptr && !RendersOnHardware(renderer_)) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
@@ -226,6 +240,7 @@ void SdlPlatform::CloseWindow() {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    barsSurface_ = nullptr;
     if (dpmsToRestore_) {
         X11MonitorPower power;
         power.Disable();
@@ -294,7 +309,12 @@ void SdlPlatform::PresentToSurface(int width, int height) {
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
     auto* pixels = static_cast<std::uint32_t*>(screen->pixels);
     const int pitch = screen->pitch / 4;
-    ClearOutside(pixels, pitch, screen->w, screen->h, target);
+    const SDL_Rect layout{screen->w, screen->h, target.x, target.y};
+    if (screen != barsSurface_ || !SDL_RectEquals(&layout, &barsLayout_)) {
+        ClearOutside(pixels, pitch, screen->w, screen->h, target);
+        barsSurface_ = screen;
+        barsLayout_ = layout;
+    }
     const ScreenFormat format{screen->format->Rshift, screen->format->Gshift,
                               screen->format->Bshift};
     ScaleNearest(rgb_.data(), width, height, pixels, pitch, target, format);
@@ -307,8 +327,6 @@ void SdlPlatform::HideCursor() {
 }
 
 void SdlPlatform::MonitorLowPower() {
-    SDL_EnableScreenSaver();
-    lowPower_ = true;
     X11MonitorPower power;
     dpmsToRestore_ = RequestStandby(power) || dpmsToRestore_;
 }
@@ -346,10 +364,6 @@ void SdlPlatform::TranslateEvent(const SDL_Event& event) {
         if (event.type != 0 && event.type == MusicEndEventType())
             translated_.push_back({MessageType::MusicEnd, 0});
         break;
-    }
-    if (lowPower_ && !translated_.empty() && translated_.front().type != MessageType::MusicEnd) {
-        SDL_DisableScreenSaver();
-        lowPower_ = false;
     }
     for (const Message& m : translated_) {
         if (m.type == MessageType::Close) {

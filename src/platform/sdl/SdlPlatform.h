@@ -69,12 +69,13 @@ class SdlPlatform : public PosixPlatform {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    const SDL_Surface* barsSurface_ = nullptr; // the window surface whose bars are black, and
+    SDL_Rect barsLayout_{};                    // its size and the frame's place on it
     std::vector<std::uint8_t> rgb_;
     bool hadFocus_ = false;
     bool closeSent_ = false;
     bool terminateSent_ = false;
     bool dpmsToRestore_ = false;
-    bool lowPower_ = false;
     std::deque<Message> queue_;
     std::vector<Message> translated_;
     DesktopAudio audio_;
