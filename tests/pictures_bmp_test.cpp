@@ -30,7 +30,7 @@ void Put32(Bytes& b, std::uint32_t v) {
     Put16(b, v >> 16);
 }
 
-struct BmpSpec {
+struct BmpLayout {
     std::uint32_t headerSize = 40;
     std::int32_t width = 2, height = 2;
     int bpp = 24;
@@ -41,7 +41,7 @@ struct BmpSpec {
     int planes = 1;
 };
 
-Bytes MakeBmp(const BmpSpec& s) {
+Bytes MakeBmp(const BmpLayout& s) {
     Bytes h;
     Put32(h, s.headerSize);
     if (s.headerSize == 12) {
@@ -88,7 +88,7 @@ Bytes Flatten(std::initializer_list<Rgb3> pixels) {
 
 struct DecodeCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     int width, height;
     Bytes expected; // top row first
 };
@@ -203,7 +203,7 @@ TEST(PicturesBmp, DecodesEveryHeaderDepthAndCompression) {
     for (const DecodeCase& c : DecodeCases()) {
         SCOPED_TRACE(c.name);
         RgbPicture pic;
-        ASSERT_TRUE(DecodeBmp(MakeBmp(c.spec), pic));
+        ASSERT_TRUE(DecodeBmp(MakeBmp(c.layout), pic));
         EXPECT_EQ(pic.width, c.width);
         EXPECT_EQ(pic.height, c.height);
         EXPECT_EQ(pic.rgb, c.expected);
@@ -211,28 +211,28 @@ TEST(PicturesBmp, DecodesEveryHeaderDepthAndCompression) {
 }
 
 TEST(PicturesBmp, RefusesWhatItCannotRead) {
-    const BmpSpec good{.bits = Bytes(16, 0)};
+    const BmpLayout good{.bits = Bytes(16, 0)};
     struct Case {
         const char* name;
         Bytes file;
     };
     std::vector<Case> cases;
     auto with = [&](const char* name, auto change) {
-        BmpSpec s = good;
+        BmpLayout s = good;
         change(s);
         cases.push_back({name, MakeBmp(s)});
     };
-    with("unknown header size", [](BmpSpec& s) { s.headerSize = 20; });
-    with("two planes", [](BmpSpec& s) { s.planes = 2; });
-    with("2 bits per pixel", [](BmpSpec& s) { s.bpp = 2; });
-    with("JPEG compression", [](BmpSpec& s) { s.compression = 4; });
-    with("RLE8 at 24 bits", [](BmpSpec& s) { s.compression = 1; });
-    with("top-down RLE", [](BmpSpec& s) { s.bpp = 8, s.compression = 1, s.height = -2; });
-    with("zero width", [](BmpSpec& s) { s.width = 0; });
-    with("huge", [](BmpSpec& s) { s.width = 70000; });
-    with("more pixels than allowed", [](BmpSpec& s) { s.width = 60000, s.height = 60000; });
-    with("rows missing", [](BmpSpec& s) { s.bits.resize(9); });
-    with("RLE announcing far more pixels than its data holds", [](BmpSpec& s) {
+    with("unknown header size", [](BmpLayout& s) { s.headerSize = 20; });
+    with("two planes", [](BmpLayout& s) { s.planes = 2; });
+    with("2 bits per pixel", [](BmpLayout& s) { s.bpp = 2; });
+    with("JPEG compression", [](BmpLayout& s) { s.compression = 4; });
+    with("RLE8 at 24 bits", [](BmpLayout& s) { s.compression = 1; });
+    with("top-down RLE", [](BmpLayout& s) { s.bpp = 8, s.compression = 1, s.height = -2; });
+    with("zero width", [](BmpLayout& s) { s.width = 0; });
+    with("huge", [](BmpLayout& s) { s.width = 70000; });
+    with("more pixels than allowed", [](BmpLayout& s) { s.width = 60000, s.height = 60000; });
+    with("rows missing", [](BmpLayout& s) { s.bits.resize(9); });
+    with("RLE announcing far more pixels than its data holds", [](BmpLayout& s) {
         s.bpp = 8, s.compression = 1, s.width = 4000, s.height = 4000, s.bits = {0, 1};
     });
     Bytes file = MakeBmp(good);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The desktop backend's window, pixels, snapshot and input under Xvfb, at a 5:4 and a 16:9 screen.
+# The desktop backend's window, pixels, snapshot and input under Xvfb, at a 5:4 and a 16:9 screen,
+# presenting through the X server (XRender) and through the window's own surface.
 set -u
 build=$1
 src=$2
@@ -12,6 +13,9 @@ for size in "1280 1024" "1920 1080"; do
     # shellcheck disable=SC2086
     xvfb_start $size || { echo "skip: Xvfb cannot start"; exit 77; }
     echo "screen $size on $DISPLAY"
-    SDL_AUDIODRIVER=dummy "$tests" --gtest_filter='SdlDesktop*' || exit 1
+    for way in xrender surface; do
+        echo "presenting through $way"
+        VUNT_PRESENT=$way SDL_AUDIODRIVER=dummy "$tests" --gtest_filter='SdlDesktop*' || exit 1
+    done
     xvfb_stop
 done

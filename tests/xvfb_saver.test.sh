@@ -82,7 +82,7 @@ check "the missing settings are announced on the desktop" test -n "$box"
 check "the opening starts" await_frames 20
 n=$(shot_count "$desktop")
 check "the opening shows the desktop snapshot ($n/48 samples)" test "$n" -ge 30
-if await_frames 253; then
+if await_frames 254; then
     kill -STOP "$SAVER"
     at=$(frames)
     if ((at <= 256)); then

@@ -12,7 +12,7 @@ std::uint32_t MonotonicMs();
 // Sleeps until just before the next millisecond tick, then waits out the rest of it on the
 // clock (at most kTickSpinMicros), so the clock has moved on by one when it returns.
 void WaitNextTick();
-constexpr std::uint64_t kTickSpinMicros = 40;
+constexpr std::uint64_t kTickSpinMicros = 10;
 
 // Asks the kernel for fine-grained timer wake-ups for this thread.
 void UsePreciseTimers();

@@ -81,3 +81,9 @@ int RunDesktop(int argc, char** argv) {
 }
 
 } // namespace vunt
+
+// Leak checks (sanitizer builds) ignore what the system's D-Bus library keeps until exit when
+// SDL's video starts it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

@@ -57,6 +57,12 @@ bool RendersOnHardware(SDL_Renderer* renderer) {
     return true;
 }
 
+// Whether the machine has a graphics device at all; without one, trying OpenGL only loads a
+// software rasterizer (tens of megabytes) to find out that it is one.
+bool HasGraphicsDevice() {
+    return access("/dev/dri", F_OK) == 0;
+}
+
 // Shows the box from a child process in its own process group, so that a polite end asked for
 // while it is open can take the box down; true when the box was shown and answered.
 bool ShowBoxInChild(const std::string& text, const std::string& caption) {
@@ -196,13 +202,13 @@ bool SdlPlatform::CreateWindow() {
     return window_ != nullptr;
 }
 
-// A graphics card scales the frame through an SDL renderer; without one the frame is scaled
-// here into the window's own surface, which costs the processor far less than a software
-// renderer.
+// A graphics card scales the frame through an SDL renderer. Without one the X server scales it
+// (XRender), or else the frame is scaled here into the window's own surface; both cost the
+// processor far less than a software renderer. VUNT_PRESENT=surface asks for the last way.
 bool SdlPlatform::OpenWindow() {
     if (window_ != nullptr) return true;
     if (!EnsureVideo() || !CreateWindow()) return false;
-    if (ScreenSaverHostWindow() == 0)
+    if (ScreenSaverHostWindow() == 0 && HasGraphicsDevice())
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ != nullptr && !RendersOnHardware(renderer_)) {
         SDL_DestroyRenderer(renderer_);
@@ -211,9 +217,13 @@ bool SdlPlatform::OpenWindow() {
         window_ = nullptr;
         if (!CreateWindow()) return false;
     }
+    const char* forced = std::getenv("VUNT_PRESENT");
+    const bool surfaceOnly = forced != nullptr && std::strcmp(forced, "surface") == 0;
+    if (renderer_ == nullptr && !surfaceOnly) xrender_.Open(window_);
     SDL_RendererInfo info{};
-    const char* way =
-        renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "surface";
+    const char* way = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name
+                      : xrender_.IsOpen()                                                ? "xrender"
+                                          : "surface";
     if (frameLog_ != nullptr)
         std::fprintf(frameLog_, "# presenting through %s, screen %dx%d\n", way, monitor_.w,
                      monitor_.h);
@@ -234,6 +244,7 @@ void SdlPlatform::ShowWindow() {
 }
 
 void SdlPlatform::CloseWindow() {
+    xrender_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -276,10 +287,16 @@ void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
     const PixelMasks masks = DisplayMasks();
     ConvertFrameToRgb(frame, LayoutFromMasks(masks.red, masks.green, masks.blue), ramp,
                       rgb_.data());
-    if (renderer_ != nullptr)
+    if (renderer_ != nullptr) {
         PresentThroughRenderer(frame.width, frame.height);
-    else
+    } else if (xrender_.IsOpen()) {
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        xrender_.Present(rgb_.data(), frame.width, frame.height, w, h,
+                         FitFrame(w, h, frame.width, frame.height));
+    } else {
         PresentToSurface(frame.width, frame.height);
+    }
 }
 
 void SdlPlatform::PresentThroughRenderer(int width, int height) {

@@ -3,6 +3,7 @@
 
 #include "platform/posix/PosixPlatform.h"
 #include "platform/sdl/Audio.h"
+#include "platform/sdl/XRenderPresent.h"
 
 #include <SDL.h>
 
@@ -69,6 +70,7 @@ class SdlPlatform : public PosixPlatform {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    XRenderPresenter xrender_;
     const SDL_Surface* barsSurface_ = nullptr; // the window surface whose bars are black, and
     SDL_Rect barsLayout_{};                    // its size and the frame's place on it
     std::vector<std::uint8_t> rgb_;
