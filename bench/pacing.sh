@@ -5,8 +5,8 @@
 #
 # For each screen size it starts `vunt-screensaver /s` on a private Xvfb with the default
 # settings, lets the opening and fade-in pass (10 s), then records SECONDS of the running show:
-# every frame's start time (the backend writes them to $VUNT_FRAME_LOG), the saver's CPU time
-# (user + system, from /proc) and its peak resident memory (VmHWM). The frame starts are
+# every frame's start time and presentation time (the backend writes them to $VUNT_FRAME_LOG),
+# the saver's CPU time (user + system, from /proc) and its peak resident memory (VmHWM). The frame starts are
 # compared with the schedule of the run loop: deadlines 266/16 ms apart, each frame starting at
 # the first millisecond tick past its deadline, lateness dropped (a late frame moves the schedule
 # on). Needs Xvfb and xdotool.
@@ -19,6 +19,8 @@ bin=$build/vunt-screensaver
 source "$src/tests/xvfb.sh"
 work=$(mktemp -d)
 trap 'xvfb_stop; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Reads frame start times (microseconds) and prints the schedule comparison.
 analyse() {
@@ -68,6 +70,8 @@ analyse() {
         printf "  early starts: %d; late starts (a tick or more after the first tick past the deadline): %d\n", ce[b], cl[b]
         printf "  on time (in the first tick past the deadline, so within 1 ms of it): %.2f %%\n", 100 * (n - cl[b]) / n
     }'
+    grep -v '^#' "$work/window" | awk '{ print $2 }' | sort -n | awk '{ v[++m] = $1 } END {
+        printf "  presentation of a frame (us): median %d, p99 %d, max %d\n", v[int(m * 0.5) + 1], v[int(m * 0.99) + 1], v[m] }'
     sort -n "$work/lateness" | awk '{ v[++m] = $1 } END {
         printf "  start after its tick (us): median %d, p99 %d, p99.9 %d, max %d\n", v[int(m * 0.5) + 1], v[int(m * 0.99) + 1], v[int(m * 0.999) + 1], v[m] }'
 }
@@ -95,7 +99,8 @@ for size in "1280 960" "1920 1080"; do
     code=$?
     hz=$(getconf CLK_TCK)
     echo "screen ${size/ /x}: $(head -n1 "$work/frames" | sed 's/^# //'), exit code $code"
-    grep -v '^#' "$work/frames" | sed -n "$((start + 1)),${stop}p" | analyse
+    grep -v '^#' "$work/frames" | sed -n "$((start + 1)),${stop}p" >"$work/window"
+    analyse <"$work/window"
     awk -v c=$((c1 - c0)) -v hz="$hz" -v s="$seconds" \
         'BEGIN { printf "  CPU: %.1f %% of one core (%.2f s in %d s of show)\n", 100 * c / hz / s, c / hz, s }'
     echo "  peak memory (VmHWM): $((hwm / 1024)) MiB"

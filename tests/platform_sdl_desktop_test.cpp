@@ -1,5 +1,6 @@
-// The desktop backend on a real X display (skipped without one; tests/xvfb_platform.test.sh
-// runs it under Xvfb): snapshot, window, presented pixels, input messages.
+// The desktop backend on an X display: snapshot, window, presented pixels, input messages. It
+// paints the root window and types keys, so it runs only on the private Xvfb that
+// tests/xvfb_platform.test.sh starts (which sets VUNT_TEST_XVFB).
 #include "display/Display.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/X11Desktop.h"
@@ -17,7 +18,8 @@ class SdlDesktop : public ::testing::Test {
   protected:
     void SetUp() override {
         const char* name = std::getenv("DISPLAY");
-        if (name == nullptr || name[0] == '\0') GTEST_SKIP() << "no X display";
+        if (name == nullptr || name[0] == '\0' || std::getenv("VUNT_TEST_XVFB") == nullptr)
+            GTEST_SKIP() << "runs on the private Xvfb of tests/xvfb_platform.test.sh only";
         painter = XOpenDisplay(nullptr);
         ASSERT_NE(painter, nullptr);
     }

@@ -66,6 +66,18 @@ TEST(SdlMonitorPower, WithoutAnXDisplayNothingHappens) {
     if (saved) setenv("DISPLAY", keep.c_str(), 1);
 }
 
+TEST(SdlMessageBox, WithoutADisplayTheTextGoesToStandardError) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string keep = saved ? saved : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    SdlPlatform platform;
+    testing::internal::CaptureStderr();
+    platform.DesktopMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error!!: ShutDownFailer CheckYourSystem\n");
+    if (saved) setenv("DISPLAY", keep.c_str(), 1);
+}
+
 TEST(SdlProgramFolder, ConfigFolderFollowsXdg) {
     EXPECT_EQ(ConfigProgramFolder("/x/cfg", "/home/u"), "/x/cfg/vunt-screensaver");
     EXPECT_EQ(ConfigProgramFolder(nullptr, "/home/u"), "/home/u/.config/vunt-screensaver");
@@ -150,9 +162,12 @@ TEST_F(SdlAudio, SoundBufferTakesPcmItCanPlay) {
 TEST_F(SdlAudio, MusicReportsItsEndAndItsStop) {
     EXPECT_FALSE(platform.MusicOpen("/nonexistent/music.mid"));
     EXPECT_FALSE(platform.MusicPlay());
-    ASSERT_TRUE(platform.MusicOpen(WriteSilentWave("vunt-short.wav", 50)));
-    ASSERT_TRUE(platform.MusicPlay());
-    EXPECT_TRUE(AwaitMusicEnd());
+    const std::string shortWave = WriteSilentWave("vunt-short.wav", 50);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(platform.MusicOpen(shortWave));
+        ASSERT_TRUE(platform.MusicPlay());
+        EXPECT_TRUE(AwaitMusicEnd()) << "pass " << pass;
+    }
     ASSERT_TRUE(platform.MusicOpen(WriteSilentWave("vunt-long.wav", 5000)));
     ASSERT_TRUE(platform.MusicPlay());
     platform.MusicPause();
@@ -163,22 +178,26 @@ TEST_F(SdlAudio, MusicReportsItsEndAndItsStop) {
     platform.SoundClose();
 }
 
-// A standard MIDI file of one half-second note.
+// A standard MIDI file of one short, silent note.
 std::string WriteOneNoteMidi() {
     const std::string path = (std::filesystem::temp_directory_path() / "vunt-note.mid").string();
     const unsigned char bytes[] = {'M', 'T', 'h', 'd',  0,   0,   0, 6,    0,    0,  0, 1,
                                    0,   96,  'M', 'T',  'r', 'k', 0, 0,    0,    12, 0, 0x90,
-                                   60,  100, 96,  0x80, 60,  0,   0, 0xFF, 0x2F, 0};
+                                   60,  1,   10,  0x80, 60,  0,   0, 0xFF, 0x2F, 0};
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     return path;
 }
 
 TEST_F(SdlAudio, MidiPlaysThroughTheGeneralMidiSoundFont) {
     if (MidiSoundFont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
-    ASSERT_TRUE(platform.MusicOpen(WriteOneNoteMidi()));
+    const std::string midi = WriteOneNoteMidi();
+    ASSERT_TRUE(platform.MusicOpen(midi));
     ASSERT_TRUE(platform.MusicPlay());
-    platform.MusicStop();
     EXPECT_TRUE(AwaitMusicEnd());
+    platform.MusicClose();
+    ASSERT_TRUE(platform.MusicOpen(midi));
+    ASSERT_TRUE(platform.MusicPlay());
+    EXPECT_TRUE(AwaitMusicEnd()) << "the reopened music plays from its start again";
     platform.MusicClose();
 }
 

@@ -15,7 +15,7 @@ for size in "1280 1024" "1920 1080"; do
     echo "screen $size on $DISPLAY"
     for way in xrender surface; do
         echo "presenting through $way"
-        VUNT_PRESENT=$way SDL_AUDIODRIVER=dummy "$tests" --gtest_filter='SdlDesktop*' || exit 1
+        VUNT_TEST_XVFB=1 VUNT_PRESENT=$way SDL_AUDIODRIVER=dummy "$tests" --gtest_filter='SdlDesktop*' || exit 1
     done
     xvfb_stop
 done

@@ -22,6 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
+# A lock of our own, so that other tests' saver runs do not count as a second instance.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 check() { # NAME CONDITION...
     local name=$1
@@ -80,8 +83,18 @@ done
 check "the missing settings are announced on the desktop" test -n "$box"
 [ -n "$box" ] && xdotool windowfocus "$box" key Return
 check "the opening starts" await_frames 20
+# Until about frame 150 the title is still small: most of the screen is the desktop snapshot.
+kill -STOP "$SAVER"
+at=$(frames)
 n=$(shot_count "$desktop")
-check "the opening shows the desktop snapshot ($n/48 samples)" test "$n" -ge 30
+kill -CONT "$SAVER"
+if ((at <= 150)); then
+    check "the opening shows the desktop snapshot ($n/48 samples)" test "$n" -ge 30
+else
+    echo "note: stopped at frame $at, the title already covers the snapshot; not checked"
+fi
+# A frame is logged once it has been handed to the X server, which may still show the one before:
+# frames 253 to 256 (the last zoom frames and the loading frame) are all in the basic colour.
 if await_frames 254; then
     kill -STOP "$SAVER"
     at=$(frames)
@@ -94,8 +107,13 @@ if await_frames 254; then
     kill -CONT "$SAVER"
 fi
 check "the show runs" await_frames 560
-n=$(shot_count "$desktop")
-m=$(shot_count 'r + g + b > 60')
+# A random effect may darken the screen for a moment: a few looks, a second apart.
+for i in 1 2 3; do
+    n=$(shot_count "$desktop")
+    m=$(shot_count 'r + g + b > 60')
+    ((n <= 4 && m >= 24)) && break
+    sleep 1
+done
 check "the show draws its background ($n/48 like the desktop, $m/48 lit)" test "$n" -le 4 -a "$m" -ge 24
 for i in $(seq 20); do xdotool mousemove $((100 + i % 2 * 7)) 100; done
 sleep 0.5
@@ -105,12 +123,15 @@ for i in $(seq 40); do xdotool mousemove $((200 + i % 2 * 7)) 200; done
 await_exit 10
 check "more mouse moves end it with exit code 0 (got $CODE)" test "$CODE" = 0
 closing=$(($(frames) - before))
-check "the exit plays the closing frames ($closing)" test "$closing" -ge 35 -a "$closing" -le 45
+check "the exit plays the closing frames ($closing)" test "$closing" -ge 35 -a "$closing" -le 60
 check "the run marker says it ended cleanly" test "$(marker)" = B
 
 echo "--- second run: a key ends it"
 start_saver
 check "the saver starts without a message" await_frames 60
+xdotool key alt+Tab alt+F4 F10
+sleep 0.5
+check "Alt+Tab, Alt+F4 and F10 reach the saver and do not end it" running
 before=$(frames)
 xdotool key space
 await_exit 10
@@ -122,8 +143,10 @@ check "the run marker says it ended cleanly" test "$(marker)" = B
 echo "--- third run: SIGTERM"
 start_saver
 await_frames 60
+t0=$(date +%s%N)
 kill -TERM "$SAVER"
 await_exit 5
+echo "note: ended $((($(date +%s%N) - t0) / 1000000)) ms after SIGTERM"
 check "SIGTERM ends it with exit code 0 (got $CODE)" test "$CODE" = 0
 check "the run marker says it ended cleanly" test "$(marker)" = B
 

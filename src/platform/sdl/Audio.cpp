@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vunt {
@@ -31,6 +32,13 @@ bool PcmFormatSupported(const PcmFormat& format) {
 }
 
 } // namespace
+
+MusicFile StatMusicFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return {};
+    return {true, path, static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
+}
 
 Uint32 MusicEndEventType() {
     return EndEventType;
@@ -99,10 +107,21 @@ void DesktopAudio::FreeSound() {
     samples_.clear();
 }
 
+// Loading a MIDI file starts a synthesizer and reads the whole soundfont (tens of milliseconds),
+// so the music closed last is kept and taken again when the same unchanged file is reopened, as
+// the built-in music is at the end of every pass.
 bool DesktopAudio::OpenMusic(const std::string& path) {
     CloseMusic();
     if (!Open()) return false;
+    const MusicFile file = StatMusicFile(path);
+    if (kept_ != nullptr && file.exists && file == keptFile_) {
+        music_ = kept_;
+        kept_ = nullptr;
+        return true;
+    }
+    FreeKeptMusic();
     music_ = Mix_LoadMUS(path.c_str());
+    if (music_ != nullptr) musicFile_ = file;
     return music_ != nullptr;
 }
 
@@ -125,14 +144,23 @@ void DesktopAudio::StopMusic() {
 void DesktopAudio::CloseMusic() {
     if (music_ == nullptr) return;
     Mix_HookMusicFinished(nullptr);
-    Mix_FreeMusic(music_);
-    music_ = nullptr;
+    Mix_HaltMusic();
     Mix_HookMusicFinished(OnMusicFinished);
+    FreeKeptMusic();
+    kept_ = music_;
+    keptFile_ = musicFile_;
+    music_ = nullptr;
+}
+
+void DesktopAudio::FreeKeptMusic() {
+    if (kept_ != nullptr) Mix_FreeMusic(kept_);
+    kept_ = nullptr;
 }
 
 void DesktopAudio::Close() {
     if (!open_) return;
     CloseMusic();
+    FreeKeptMusic();
     FreeSound();
     Mix_HookMusicFinished(nullptr);
     Mix_CloseAudio();

@@ -17,6 +17,16 @@ namespace vunt {
 // The SDL event type that carries the music's end notice to the main thread (0 until set up).
 Uint32 MusicEndEventType();
 
+// A music file as found on disk: reopening it is taking the same music again while it is
+// unchanged.
+struct MusicFile {
+    bool exists = false;
+    std::string path;
+    long long size = 0, modifiedSeconds = 0, modifiedNanos = 0;
+    bool operator==(const MusicFile&) const = default;
+};
+MusicFile StatMusicFile(const std::string& path);
+
 // The one audio device with its sound buffer and its music. The device opens on the first need
 // and closes with Close; every call without a device does nothing.
 class DesktopAudio {
@@ -35,12 +45,17 @@ class DesktopAudio {
     void Close();
 
   private:
+    void FreeKeptMusic();
+
     bool open_ = false;
     int rate_ = 0, channels_ = 0;
     Uint16 format_ = 0;
     Mix_Chunk* chunk_ = nullptr;
     std::vector<std::uint8_t> samples_;
     Mix_Music* music_ = nullptr;
+    MusicFile musicFile_;
+    Mix_Music* kept_ = nullptr; // the music closed last, with its file
+    MusicFile keptFile_;
 };
 
 // The General MIDI soundfont the music uses for MIDI files (empty when none is installed).

@@ -27,7 +27,7 @@ void OnPoliteEndSignal(int) {
 }
 
 // Hints that must be in place before SDL starts its subsystems.
-void SetVideoHints() {
+void SetSdlHints() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -55,6 +55,12 @@ bool RendersOnHardware(SDL_Renderer* renderer) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software", "swrast"})
         if (std::strstr(name, soft) != nullptr) return false;
     return true;
+}
+
+// The window xscreensaver hands its screen hacks, when it runs this one (0 otherwise).
+unsigned long ScreenSaverHostWindow() {
+    const char* id = std::getenv("XSCREENSAVER_WINDOW");
+    return id != nullptr ? std::strtoul(id, nullptr, 0) : 0;
 }
 
 // Whether the machine has a graphics device at all; without one, trying OpenGL only loads a
@@ -126,7 +132,7 @@ bool PoliteEndRequested() {
 
 SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {
     UsePreciseTimers();
-    SetVideoHints();
+    SetSdlHints();
     if (const char* log = std::getenv("VUNT_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
 }
 
@@ -182,12 +188,6 @@ void SdlPlatform::ChooseMonitor() {
     }
 }
 
-// The window xscreensaver hands its screen hacks, when it runs this one (0 otherwise).
-static unsigned long ScreenSaverHostWindow() {
-    const char* id = std::getenv("XSCREENSAVER_WINDOW");
-    return id != nullptr ? std::strtoul(id, nullptr, 0) : 0;
-}
-
 bool SdlPlatform::CreateWindow() {
     if (const unsigned long host = ScreenSaverHostWindow()) {
         window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(host));
@@ -220,14 +220,16 @@ bool SdlPlatform::OpenWindow() {
     const char* forced = std::getenv("VUNT_PRESENT");
     const bool surfaceOnly = forced != nullptr && std::strcmp(forced, "surface") == 0;
     if (renderer_ == nullptr && !surfaceOnly) xrender_.Open(window_);
-    SDL_RendererInfo info{};
-    const char* way = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name
-                      : xrender_.IsOpen()                                                ? "xrender"
-                                          : "surface";
     if (frameLog_ != nullptr)
-        std::fprintf(frameLog_, "# presenting through %s, screen %dx%d\n", way, monitor_.w,
-                     monitor_.h);
+        std::fprintf(frameLog_, "# presenting through %s, screen %dx%d\n", PresentationName(),
+                     monitor_.w, monitor_.h);
     return true;
+}
+
+const char* SdlPlatform::PresentationName() {
+    SDL_RendererInfo info{};
+    if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+    return xrender_.IsOpen() ? "xrender" : "surface";
 }
 
 void SdlPlatform::ShowWindow() {
@@ -274,14 +276,22 @@ bool SdlPlatform::DesktopSnapshot(DesktopImage& out) {
     return ReadRootWindow(monitor_.x, monitor_.y, monitor_.w, monitor_.h, out);
 }
 
-void SdlPlatform::LogFrameStart() {
+// One line a frame: its start (the call of Present) and how long the presentation took, in
+// microseconds.
+void SdlPlatform::LogFrame(std::uint64_t start) {
     if (frameLog_ == nullptr) return;
-    std::fprintf(frameLog_, "%llu\n", static_cast<unsigned long long>(MonotonicMicros()));
+    std::fprintf(frameLog_, "%llu %llu\n", static_cast<unsigned long long>(start),
+                 static_cast<unsigned long long>(MonotonicMicros() - start));
     std::fflush(frameLog_);
 }
 
 void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
-    LogFrameStart();
+    const std::uint64_t start = MonotonicMicros();
+    PresentFrame(frame, ramp);
+    LogFrame(start);
+}
+
+void SdlPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) {
     if (window_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
     rgb_.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
     const PixelMasks masks = DisplayMasks();
@@ -406,9 +416,10 @@ bool SdlPlatform::PollMessage(Message& out) {
     return true;
 }
 
+// Once the saver's window covers the screen and holds the keyboard, a desktop box could be
+// neither seen nor answered; the text then goes to the standard error stream instead.
 void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
-    hadFocus_ = false;
-    if (!ShowBoxInChild(text, caption))
+    if (window_ != nullptr || !ShowBoxInChild(text, caption))
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 

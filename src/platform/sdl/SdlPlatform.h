@@ -57,10 +57,12 @@ class SdlPlatform : public PosixPlatform {
     void TranslateEvent(const SDL_Event& event);
     bool EnsureVideo();
     bool CreateWindow();
+    const char* PresentationName();
     void PresentThroughRenderer(int width, int height);
     void PresentToSurface(int width, int height);
     void ChooseMonitor();
-    void LogFrameStart();
+    void PresentFrame(const Surface& frame, const GammaRamp* ramp);
+    void LogFrame(std::uint64_t start);
 
     std::uint64_t startMicros_ = 0;
     bool videoReady_ = false;
