@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The desktop backend's window, pixels, snapshot and input under Xvfb, at a 5:4 and a 16:9 screen,
-# presenting through the X server (XRender) and through the window's own surface.
+# Runs the desktop backend's window tests on a private Xvfb, at a 5:4 and at a 16:9 screen.
+# Each size is presented through the X server (XRender) and through the window's own surface.
 set -u
 build=$1
 src=$2

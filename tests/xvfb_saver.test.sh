@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The saver on an X desktop (Xvfb): opening over the desktop, loading colour, the show, the exit by
-# mouse and by key, SIGTERM, the countdown's black screen, with exit codes and the run marker.
+# The saver end to end on a private Xvfb, checked by screenshots, exit codes and the run marker.
+# Covered: its message box, the opening over the desktop, the loading colour, the show, the exit
+# by mouse and by key, SIGTERM, the countdown's black screen, the single instance.
 set -u
 build=$1
 src=$2
@@ -177,6 +178,22 @@ else
     echo "FAIL: the default settings record is not where the countdown field is expected"
     failures=$((failures + 1))
 fi
+
+echo "--- fifth run: SIGTERM while a desktop message box waits for an answer"
+rm -f "$home/VuntScreenSaver.ini"
+start_saver
+box=
+for i in $(seq 500); do
+    box=$(box_window PleaseSetteingFirst)
+    [ -n "$box" ] && break
+    running || break
+    sleep 0.02
+done
+check "the box is up" test -n "$box"
+kill -TERM "$SAVER"
+await_exit 5
+check "SIGTERM takes the box down and ends the saver with exit code 0 (got $CODE)" test "$CODE" = 0
+check "no box is left behind" test -z "$(box_window PleaseSetteingFirst)"
 
 if ((failures > 0)); then
     echo "$failures check(s) failed; saver output:"
