@@ -136,6 +136,29 @@ TEST_F(WindowProcedureTest, PromptTimesOutAndEscapeDoesNothing) {
     EXPECT_EQ(PromptTimeText(), "Time is Free");
 }
 
+TEST_F(WindowProcedureTest, BackKeyThenTheEndOfThePiecePlaysTheEntryBefore) {
+    const struct {
+        std::uint16_t playing;
+        std::uint16_t wantPosition; // the entry that plays after V and the end of the piece
+    } cases[] = {{2, 1}, {1, 0}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.playing);
+        FakeHost host;
+        ResetSaverState();
+        SetHost(&host);
+        Music.PlaylistEntries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
+        Music.PlaylistOpen = true;
+        Music.PlaylistPosition = c.playing;
+        Music.MusicEntry = Music.PlaylistEntries[c.playing];
+        WindowProcedure(Key('V'));
+        WindowProcedure({MessageType::MusicEnd});
+        EXPECT_EQ(Music.PlaylistPosition, c.wantPosition);
+        EXPECT_EQ(Music.MusicEntry, Music.PlaylistEntries[c.wantPosition]);
+        WindowProcedure({MessageType::MusicEnd});
+        EXPECT_EQ(Music.PlaylistPosition, c.wantPosition + 1);
+    }
+}
+
 TEST_F(WindowProcedureTest, ShutdownTwiceReleasesOnce) {
     FakeHost host;
     ResetSaverState();

@@ -89,7 +89,10 @@ void NextMusicEntry() {
     }
     if (Music.PlaylistEntries.empty()) return;
     Music.PlaylistPosition = static_cast<std::uint16_t>(Music.PlaylistPosition + 1);
-    if (Music.PlaylistPosition >= Music.PlaylistEntries.size()) Music.PlaylistPosition = 0;
+    if (Music.PlaylistRewound || Music.PlaylistPosition >= Music.PlaylistEntries.size()) {
+        Music.PlaylistPosition = 0;
+    }
+    Music.PlaylistRewound = false;
     PlayCurrentEntry();
 }
 
@@ -106,6 +109,9 @@ void MusicKey(std::uint32_t key) {
     } else if (key == 'V' && Music.PlaylistPosition > 0) {
         Music.PlaylistPosition = static_cast<std::uint16_t>(Music.PlaylistPosition - 2);
         Host().MusicStop();
+    } else if (key == 'V') {
+        // No entry before the first: the piece plays on, and the first entry follows it again.
+        Music.PlaylistRewound = true;
     }
 }
 

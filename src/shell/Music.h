@@ -17,6 +17,7 @@ struct MusicState {
     std::vector<std::string> PlaylistEntries; // entry lines, line ends cut, full paths
     bool PlayBackMusic = false;
     bool MusicPaused = false;
+    bool PlaylistRewound = false; // V on the first entry: the next entry is the first again
     bool Opened = false;
 };
 extern MusicState Music;
