@@ -35,9 +35,16 @@ bool Detect(SDL_RWops* rw) {
 int MakeDib(SDL_Surface* picture, void** info, void** bits) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
     if (rgba == nullptr) return VUNT_PICTURE_NO_MEMORY;
-    const int w = rgba->w, h = rgba->h, stride = (w * 3 + 3) & ~3;
+    const int w = rgba->w, h = rgba->h;
+    const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+    // biSizeImage is 32 bits: a picture whose rows do not fit in it cannot be handed over.
+    const std::size_t size = stride * static_cast<std::size_t>(h);
+    if (size > UINT32_MAX) {
+        SDL_FreeSurface(rgba);
+        return VUNT_PICTURE_NO_MEMORY;
+    }
     auto* header = static_cast<VuntBitmapInfoHeader*>(std::calloc(1, sizeof(VuntBitmapInfoHeader)));
-    auto* out = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(stride), h));
+    auto* out = static_cast<std::uint8_t*>(std::calloc(stride, static_cast<std::size_t>(h)));
     if (header == nullptr || out == nullptr) {
         std::free(header);
         std::free(out);
@@ -45,7 +52,8 @@ int MakeDib(SDL_Surface* picture, void** info, void** bits) {
         return VUNT_PICTURE_NO_MEMORY;
     }
     for (int y = 0; y < h; ++y) {
-        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) +
+                          static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch);
         std::uint8_t* dst = out + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < w; ++x, src += 4, dst += 3) {
             bool clear = src[3] < 128;
@@ -55,8 +63,8 @@ int MakeDib(SDL_Surface* picture, void** info, void** bits) {
         }
     }
     SDL_FreeSurface(rgba);
-    *header = {sizeof(VuntBitmapInfoHeader),           w,    -h,   1, 24, VUNT_BI_RGB,
-               static_cast<std::uint32_t>(stride * h), 2835, 2835, 0, 0};
+    *header = {sizeof(VuntBitmapInfoHeader),     w,    -h,   1, 24, VUNT_BI_RGB,
+               static_cast<std::uint32_t>(size), 2835, 2835, 0, 0};
     *info = header;
     *bits = out;
     return VUNT_PICTURE_OK;
@@ -67,8 +75,8 @@ int MakeDib(SDL_Surface* picture, void** info, void** bits) {
 extern "C" {
 
 __attribute__((visibility("default"))) int IsSupported(const char* fileName, FILE* file) {
-    if (fileName != nullptr && HasExtension(fileName, ".tga")) return 1;
     if (file == nullptr) return 0;
+    if (fileName != nullptr && HasExtension(fileName, ".tga")) return 1;
     SDL_RWops* rw = SDL_RWFromFP(file, SDL_FALSE);
     if (rw == nullptr) return 0;
     bool known = Detect(rw);

@@ -6,11 +6,18 @@
 #include "resources/BuiltIn.h"
 #include "support/Golden.h"
 
+#include "vunt/picture_plugin.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,26 +28,59 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
+void Put(Bytes& b, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// What the in-test plug-in "fake.spi" hands out: a result and two blocks (null when absent).
+struct FakeDecode {
+    int result = VUNT_PICTURE_OK;
+    std::optional<Bytes> info, bits;
+};
+const FakeDecode* CurrentFakeDecode = nullptr;
+
+void* MallocCopy(const std::optional<Bytes>& block) {
+    if (!block) return nullptr;
+    void* p = std::malloc(std::max<std::size_t>(block->size(), 1));
+    std::memcpy(p, block->data(), block->size());
+    return p;
+}
+
+int FakeGetPicture(const char*, intptr_t, unsigned int, void** info, void** bits,
+                   VuntProgressFunction, intptr_t) {
+    if (CurrentFakeDecode->result != VUNT_PICTURE_OK) return CurrentFakeDecode->result;
+    *info = MallocCopy(CurrentFakeDecode->info);
+    *bits = MallocCopy(CurrentFakeDecode->bits);
+    return VUNT_PICTURE_OK;
+}
+
 // The real POSIX services, with the executable placed where a test says and library use counted.
+// A plug-in named fake.spi is served from inside the test.
 class CountingHost : public PosixPlatform {
   public:
     std::string executable;
     int opened = 0, closed = 0;
     std::string ExecutablePath() override { return executable; }
     void* LibraryOpen(const std::string& path) override {
-        void* library = PosixPlatform::LibraryOpen(path);
+        void* library =
+            fs::path(path).filename() == "fake.spi" ? &fake_ : PosixPlatform::LibraryOpen(path);
         if (library != nullptr) ++opened;
         return library;
     }
+    void* LibrarySymbol(void* library, const char* name) override {
+        if (library != &fake_) return PosixPlatform::LibrarySymbol(library, name);
+        return std::strcmp(name, VUNT_GET_PICTURE_NAME) == 0
+                   ? reinterpret_cast<void*>(&FakeGetPicture)
+                   : nullptr;
+    }
     void LibraryClose(void* library) override {
         if (library != nullptr) ++closed;
-        PosixPlatform::LibraryClose(library);
+        if (library != &fake_) PosixPlatform::LibraryClose(library);
     }
-};
 
-void Put(Bytes& b, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+  private:
+    int fake_ = 0;
+};
 
 // A 24-bit BMP whose pixel (x, y) is colour(x, y) as 0xRRGGBB.
 template <typename Colour> Bytes Bmp24(int w, int h, Colour colour) {
@@ -239,22 +279,27 @@ TEST_F(PictureLoading, PictureFieldFallsBackToTheBuiltInBitmap) {
     WriteText("broken.bmp", "BMxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx");
     WriteText("fails.tst", "TESTPIC 4 4 fail");
     WriteText("unknown.png", "no plug-in decodes this");
+    fs::create_directories(root_ / "home" / "album");
     InstallPlugin("accept", "accept.spi");
     struct Case {
         const char* path;
         int builtInId;
         bool builtIn;
         int width, height;
+        int pluginLoads;
     } cases[] = {
-        {"default", 107, true, 320, 240},    {"missing.bmp", 107, true, 320, 240},
-        {"broken.bmp", 107, true, 320, 240}, {"photo.BMP", 107, true, 320, 240},
-        {"fails.tst", 105, true, 320, 240},  {"unknown.png", 106, true, 1016, 16},
-        {"big.bmp", 107, false, 320, 240},   {"big.bmp", 106, false, 1016, 16},
+        {"default", 107, true, 320, 240, 0},    {"missing.bmp", 107, true, 320, 240, 0},
+        {"broken.bmp", 107, true, 320, 240, 0}, {"photo.BMP", 107, true, 320, 240, 1},
+        {"fails.tst", 105, true, 320, 240, 2},  {"unknown.png", 106, true, 1016, 16, 1},
+        {"album", 107, true, 320, 240, 0},      {"/dev/null", 107, true, 320, 240, 0},
+        {"big.bmp", 107, false, 320, 240, 0},   {"big.bmp", 106, false, 1016, 16, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         SurfaceSlot slot = MakeSurface(2, 2);
+        int loadsBefore = host_.opened;
         LoadPicturePath(c.path, slot, c.builtInId);
+        EXPECT_EQ(host_.opened - loadsBefore, c.pluginLoads);
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(slot->width, c.width);
         EXPECT_EQ(slot->height, c.height);
@@ -324,6 +369,9 @@ TEST_F(PictureLoading, PluginPicturesAreStretchedWithTheKey) {
     LoadPicturePath("pic.tst", field, 107);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->At(319, 0), Packed(80 << 16 | 0 << 8 | 128));
+    InstallPlugin("accept", "home.spi", root_ / "home");
+    EXPECT_EQ(LoadPluginPicture(field, "pic.tst", "home.spi", 320, 240), 1)
+        << "a bare plug-in name is looked up in the program folder";
 }
 
 TEST_F(PictureLoading, FailedPluginPictureKeepsTheEarlierSurface) {
@@ -335,6 +383,59 @@ TEST_F(PictureLoading, FailedPluginPictureKeepsTheEarlierSurface) {
     EXPECT_EQ(LoadPluginPicture(slot, picture, PluginFolder + "/accept.spi", 320, 240), 0);
     EXPECT_EQ(LoadPluginPicture(slot, picture, PluginFolder + "/missing.spi", 320, 240), 0);
     EXPECT_EQ(slot.get(), before);
+}
+
+// A plug-in info block: a 40-byte header (biSize as given), a zero colour table up to 8 bits.
+Bytes InfoBlock(std::int32_t width, std::int32_t height, int bpp,
+                std::uint32_t compression = VUNT_BI_RGB, std::uint32_t sizeImage = 0,
+                std::uint32_t size = 40) {
+    Bytes b;
+    for (std::uint32_t v : {size, std::uint32_t(width), std::uint32_t(height)}) Put(b, v, 4);
+    Put(b, 1, 2);
+    Put(b, bpp, 2);
+    Put(b, compression, 4);
+    Put(b, sizeImage, 4);
+    for (int i = 0; i < 4; ++i) Put(b, 0, 4);
+    if (bpp <= 8) b.resize(b.size() + (std::size_t{4} << bpp), 0);
+    return b;
+}
+
+TEST_F(PictureLoading, PluginBlocksAreCheckedAndAlwaysFreed) {
+    const Bytes good = InfoBlock(2, 2, 24), rows(16, 0x40);
+    struct Case {
+        const char* name;
+        FakeDecode decode;
+        int loaded;
+    } cases[] = {
+        {"a picture", {VUNT_PICTURE_OK, good, rows}, 1},
+        {"GetPicture fails", {VUNT_PICTURE_BROKEN_DATA, {}, {}}, 0},
+        {"success without blocks", {VUNT_PICTURE_OK, {}, {}}, 0},
+        {"no info block", {VUNT_PICTURE_OK, std::nullopt, rows}, 0},
+        {"no bits block", {VUNT_PICTURE_OK, good, std::nullopt}, 0},
+        {"unknown header size", {VUNT_PICTURE_OK, InfoBlock(2, 2, 24, 0, 0, 7), rows}, 0},
+        {"zero width", {VUNT_PICTURE_OK, InfoBlock(0, 2, 24), rows}, 0},
+        {"most negative height", {VUNT_PICTURE_OK, InfoBlock(2, INT_MIN, 24), rows}, 0},
+        {"rows beyond the announced bits size",
+         {VUNT_PICTURE_OK, InfoBlock(64, 64, 24, VUNT_BI_RGB, 16), Bytes(16, 0)},
+         0},
+        {"RLE without a data size",
+         {VUNT_PICTURE_OK, InfoBlock(4, 4, 8, VUNT_BI_RLE8), Bytes{0, 1}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentFakeDecode = &c.decode;
+        SurfaceSlot slot = MakeSurface(5, 5);
+        Surface* before = slot.get();
+        ASSERT_EQ(LoadPluginPicture(slot, "pic.tst", "fake.spi", 320, 240), c.loaded);
+        if (c.loaded) {
+            EXPECT_EQ(slot->width, 320);
+            EXPECT_TRUE(slot->hasColorKey);
+        } else {
+            EXPECT_EQ(slot.get(), before);
+        }
+    }
+    CurrentFakeDecode = nullptr;
 }
 
 TEST_F(PictureLoading, OwnPluginDecodesPngAndJpeg) {
@@ -366,6 +467,7 @@ TEST_F(PictureLoading, OwnPluginDecodesPngAndJpeg) {
     EXPECT_TRUE(near(280, 40, 0x00FF00));
     EXPECT_TRUE(near(40, 200, 0xFF0000));
     EXPECT_TRUE(near(280, 200, 0x0000FF));
+    EXPECT_EQ(FindPicturePlugin("missing.tga", PluginFolder), "") << "a TGA that does not open";
 }
 
 } // namespace

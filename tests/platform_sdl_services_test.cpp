@@ -4,6 +4,7 @@
 #include "platform/sdl/DesktopMain.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/X11Desktop.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -78,13 +79,6 @@ TEST(SdlMessageBox, WithoutADisplayTheTextGoesToStandardError) {
     if (saved) setenv("DISPLAY", keep.c_str(), 1);
 }
 
-TEST(SdlProgramFolder, ConfigFolderFollowsXdg) {
-    EXPECT_EQ(ConfigProgramFolder("/x/cfg", "/home/u"), "/x/cfg/vunt-screensaver");
-    EXPECT_EQ(ConfigProgramFolder(nullptr, "/home/u"), "/home/u/.config/vunt-screensaver");
-    EXPECT_EQ(ConfigProgramFolder("relative", "/home/u"), "/home/u/.config/vunt-screensaver");
-    EXPECT_EQ(ConfigProgramFolder("", nullptr), "/tmp/.config/vunt-screensaver");
-}
-
 TEST(SdlProgramFolder, HomeOptionIsTakenOutOfTheCommandLine) {
     const char* args[] = {"vunt-screensaver", "/s", "--home", "/tmp/h", "1234"};
     const DesktopOptions options = ParseDesktopArguments(5, const_cast<char**>(args));
@@ -93,8 +87,7 @@ TEST(SdlProgramFolder, HomeOptionIsTakenOutOfTheCommandLine) {
 }
 
 TEST(PosixInstanceLock, SecondHolderIsRefusedUntilRelease) {
-    const auto dir = std::filesystem::temp_directory_path() / "vunt-lock-test";
-    std::filesystem::create_directories(dir);
+    const auto dir = FreshTestFolder("vunt-lock");
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     PosixPlatform first, second;
     EXPECT_TRUE(first.AcquireInstanceLock());
@@ -107,7 +100,7 @@ TEST(PosixInstanceLock, SecondHolderIsRefusedUntilRelease) {
 
 // A 16-bit mono WAVE file of silence lasting ms milliseconds at 22050 Hz.
 std::string WriteSilentWave(const std::string& name, int ms) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    const std::string path = (FreshTestFolder("vunt-" + name) / name).string();
     const std::uint32_t bytes = 22050u * 2u * static_cast<std::uint32_t>(ms) / 1000u;
     std::ofstream f(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
@@ -180,7 +173,7 @@ TEST_F(SdlAudio, MusicReportsItsEndAndItsStop) {
 
 // A standard MIDI file of one short, silent note.
 std::string WriteOneNoteMidi() {
-    const std::string path = (std::filesystem::temp_directory_path() / "vunt-note.mid").string();
+    const std::string path = (FreshTestFolder("vunt-midi") / "note.mid").string();
     const unsigned char bytes[] = {'M', 'T', 'h', 'd',  0,   0,   0, 6,    0,    0,  0, 1,
                                    0,   96,  'M', 'T',  'r', 'k', 0, 0,    0,    12, 0, 0x90,
                                    60,  1,   10,  0x80, 60,  0,   0, 0xFF, 0x2F, 0};
@@ -202,7 +195,7 @@ TEST_F(SdlAudio, MidiPlaysThroughTheGeneralMidiSoundFont) {
 }
 
 TEST(SdlSignals, TerminationBecomesOneTerminateMessage) {
-    InstallPoliteEndSignals();
+    InstallTerminationHandlers();
     std::raise(SIGTERM);
     SdlPlatform platform;
     Message m{};

@@ -2,6 +2,7 @@
 #include "shell_fake_host.h"
 
 #include "shell/Entry.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@ class EntryTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetSaverState();
-        folder = std::filesystem::temp_directory_path() / "vunt-entry-test";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = FreshTestFolder("vunt-entry");
         host.folder = folder.string();
         host.displayWorks = false; // saver mode ends right after trying to open the display
         SetHost(&host);

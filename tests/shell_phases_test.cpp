@@ -6,6 +6,7 @@
 #include "pictures/PictureLoad.h"
 #include "resources/BuiltIn.h"
 #include "settings/Settings.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,7 @@ class PhasesTest : public ::testing::Test {
         ResetSaverState();
         SetHost(&host);
         SetUpDisplay();
-        folder = std::filesystem::temp_directory_path() /
-                 ("vunt-phases-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = FreshTestFolder("vunt-phases");
         Shell.ProgramFolder = folder.string();
     }
     void TearDown() override {

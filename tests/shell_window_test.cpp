@@ -1,6 +1,7 @@
 // The window procedure's decision table: each input message in each exit state, with and
 // without a password and a playlist, and what it leads to.
 #include "shell_fake_host.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,7 @@ const WindowCase kCases[] = {
 
 class WindowProcedureTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("vunt-window-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        std::filesystem::create_directories(folder);
-    }
+    void SetUp() override { folder = FreshTestFolder("vunt-window"); }
     void TearDown() override {
         SetHost(nullptr);
         std::filesystem::remove_all(folder);

@@ -5,8 +5,9 @@
  * loads the plug-in (dlopen by its full path), asks it, and unloads it again on every call; a
  * plug-in keeps no state between calls.
  *
- * IsSupported(fileName, file): fileName is the picture's path as the user gave it; file is that
- * file opened for reading in binary mode at its first byte, or NULL when it could not be opened.
+ * IsSupported(fileName, file): fileName is the picture's path (a relative one resolved against the
+ * saver's program folder); file is that file opened for reading in binary mode at its first byte,
+ * or NULL when it could not be opened (only a regular file is opened).
  * The plug-in may read from file (the saver rewinds it before asking the next plug-in) but must
  * not close it. Return non-zero when the plug-in can decode the file, 0 otherwise.
  *
@@ -19,6 +20,8 @@
  *   *bits: the pixel rows in the layout that header describes: bottom row first for a positive
  *          biHeight, top row first for a negative one, each row padded to a multiple of 4 bytes;
  *          for BI_RLE8 / BI_RLE4 biSizeImage bytes of run-length data.
+ * biSizeImage is the size of *bits in bytes; uncompressed rows may leave it 0, and the saver then
+ * takes the size from the header. A picture whose rows do not fit in biSizeImage is refused.
  * The caller owns both blocks and frees them with free(). On failure the plug-in frees what it
  * allocated, stores nothing, and returns one of the error codes below.
  * All multi-byte fields are little-endian, as the host stores them. */

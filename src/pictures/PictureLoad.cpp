@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace vunt {
@@ -23,7 +24,14 @@ namespace {
 constexpr int kGlyphStripId = 106;
 constexpr std::uintmax_t kMaxPictureFileBytes = std::uintmax_t{512} << 20;
 
+// Only a regular file holds a picture: a folder, a pipe (which would block) or a device does not.
+bool IsPictureFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    if (!IsPictureFile(path)) return false;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
     std::streamoff size = in.tellg();
@@ -33,9 +41,15 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
     return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
+// The picture file opened for binary reading, or null.
+std::FILE* OpenForReading(const std::string& path) {
+    return IsPictureFile(path) ? std::fopen(path.c_str(), "rb") : nullptr;
+}
+
 bool CanOpenForReading(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in);
+    std::FILE* file = OpenForReading(path);
+    if (file != nullptr) std::fclose(file);
+    return file != nullptr;
 }
 
 bool EndsWith(const std::string& text, const char* tail) {
@@ -80,8 +94,11 @@ bool PluginBlockSizes(const std::uint8_t* info, std::size_t& infoSize, std::size
         std::uint32_t full = 1u << bpp;
         infoSize += 4 * ((colorsUsed == 0 || colorsUsed > full) ? full : colorsUsed);
     }
-    if (compression == VUNT_BI_RLE8 || compression == VUNT_BI_RLE4) {
-        bitsSize = Le32(info + 20);
+    // biSizeImage is the size of the bits block; only uncompressed rows may leave it 0.
+    std::uint32_t sizeImage = Le32(info + 20);
+    bool compressed = compression == VUNT_BI_RLE8 || compression == VUNT_BI_RLE4;
+    if (sizeImage != 0 || compressed) {
+        bitsSize = sizeImage;
     } else {
         bitsSize = static_cast<std::size_t>((width * bpp + 31) / 32 * 4 * height);
     }
@@ -143,7 +160,7 @@ std::string FindPicturePlugin(const std::string& path, const std::string& folder
     FolderScan scan;
     std::string listFolder = folder.empty() ? ExecutableFolder() : folder;
     std::string picturePath = ResolvePath(path);
-    std::FILE* file = std::fopen(picturePath.c_str(), "rb");
+    std::FILE* file = OpenForReading(picturePath);
     std::string found;
     for (std::string name = NextFolderFile(scan, listFolder, "*.spi", false); !name.empty();
          name = NextFolderFile(scan, listFolder, "*.spi", false)) {
@@ -165,7 +182,7 @@ std::string FindPicturePlugin(const std::string& path, const std::string& folder
 int LoadPluginPicture(SurfaceSlot& slot, const std::string& path, const std::string& plugin,
                       int width, int height) {
     if (plugin.empty()) return 0;
-    void* library = Host().LibraryOpen(plugin);
+    void* library = Host().LibraryOpen(ResolvePath(plugin));
     if (library == nullptr) return 0;
     auto getPicture = reinterpret_cast<VuntGetPictureFunction>(
         Host().LibrarySymbol(library, VUNT_GET_PICTURE_NAME));

@@ -117,6 +117,9 @@ class Platform {
         (void)text;
         (void)caption;
     }
+    // True where nobody can answer a box (scripted runs): the saver's own in-screen boxes are
+    // then recorded and answered at once instead of waiting in their loop.
+    virtual bool AnswersMessageBoxes() { return false; }
 
     // --- sound ---
     virtual bool SoundOpen() { return false; }

@@ -4,6 +4,7 @@
 
 #include "platform/Platform.h"
 #include "settings/SettingsFile.h"
+#include "shell/MessageBox.h"
 
 #include <filesystem>
 #include <fstream>
@@ -58,7 +59,7 @@ std::uint16_t StartRunMarker(const std::string& folder) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<char> bytes = ReadMarker(in);
         if (!bytes.empty() && bytes[0] == kRunning) {
-            Host().DesktopMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+            ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
         }
         position = MarkerPosition(bytes);
     } else if (!std::filesystem::exists(path, ec)) {

@@ -64,6 +64,8 @@ class HeadlessPlatform : public PosixPlatform {
 
     bool PollMessage(Message& out) override;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
+    bool AnswersMessageBoxes() override { return true; }
+    bool AcquireInstanceLock() override;
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;

@@ -36,6 +36,9 @@ bool TakeTerminationRequest();
 // The program folder without --home: the executable's folder when it is writable, otherwise
 // $XDG_CONFIG_HOME/vunt-screensaver (default ~/.config/vunt-screensaver), created on demand.
 std::string DefaultProgramFolder();
+// The configuration folder the default rule falls back to, from the values of XDG_CONFIG_HOME
+// and HOME (either may be null); relative values are ignored, /tmp stands in for no home.
+std::string ConfigProgramFolder(const char* xdgConfigHome, const char* home);
 // An explicit program folder made absolute and created (with its parents) when missing; empty
 // when it cannot be made.
 std::string PrepareProgramFolder(const std::string& folder);

@@ -25,15 +25,25 @@ std::string ExecutableFolder() {
     return exe.parent_path().string();
 }
 
-std::string ConfigFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') return std::string(config) + "/vunt-screensaver";
-    const char* home = std::getenv("HOME");
-    const std::string base = home != nullptr && home[0] == '/' ? home : "/tmp";
-    return base + "/.config/vunt-screensaver";
+// Creates the folder and its missing parents, each new one readable by its owner only (the
+// program folder holds the settings and the password's hash).
+void MakeOwnFolders(const std::filesystem::path& folder, std::error_code& error) {
+    std::filesystem::path partial;
+    for (const std::filesystem::path& part : folder) {
+        partial /= part;
+        if (std::filesystem::create_directory(partial, error))
+            std::filesystem::permissions(partial, std::filesystem::perms::owner_all, error);
+    }
 }
 
 } // namespace
+
+std::string ConfigProgramFolder(const char* xdgConfigHome, const char* home) {
+    if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
+        return std::string(xdgConfigHome) + "/vunt-screensaver";
+    const std::string base = home != nullptr && home[0] == '/' ? home : "/tmp";
+    return base + "/.config/vunt-screensaver";
+}
 
 void InstallTerminationHandlers() {
     struct sigaction action {};
@@ -53,7 +63,7 @@ std::string PrepareProgramFolder(const std::string& folder) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
     if (error) return {};
-    std::filesystem::create_directories(absolute, error);
+    MakeOwnFolders(absolute, error);
     if (!std::filesystem::is_directory(absolute, error)) return {};
     std::string normal = absolute.lexically_normal().string();
     while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
@@ -63,7 +73,8 @@ std::string PrepareProgramFolder(const std::string& folder) {
 std::string DefaultProgramFolder() {
     const std::string own = ExecutableFolder();
     if (!own.empty() && access(own.c_str(), W_OK) == 0) return own;
-    return PrepareProgramFolder(ConfigFolder());
+    return PrepareProgramFolder(
+        ConfigProgramFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
 }
 
 } // namespace vunt

@@ -12,12 +12,6 @@ struct DesktopOptions {
 
 DesktopOptions ParseDesktopArguments(int argc, char** argv);
 
-// The program folder: --home when given, else the executable's folder when it is writable, else
-// the user's configuration folder (created on demand).
-std::string ChooseProgramFolder(const std::string& explicitHome);
-// $XDG_CONFIG_HOME/vunt-screensaver when that is an absolute path, else ~/.config/vunt-screensaver.
-std::string ConfigProgramFolder(const char* xdgConfigHome, const char* home);
-
 // Runs the program with the SDL backend; returns the exit code.
 int RunDesktop(int argc, char** argv);
 

@@ -20,10 +20,12 @@ namespace vunt {
 
 namespace {
 
-volatile std::sig_atomic_t PoliteEnd = 0;
-
-void OnPoliteEndSignal(int) {
-    PoliteEnd = 1;
+// Whether SIGTERM or SIGINT has asked for a polite end; it stays asked for, so that a box
+// open at the time and the message queue after it both see it.
+bool PoliteEndRequested() {
+    static bool asked = false;
+    if (TakeTerminationRequest()) asked = true;
+    return asked;
 }
 
 // Hints that must be in place before SDL starts its subsystems.
@@ -116,18 +118,6 @@ SDL_Rect FitFrame(int outputWidth, int outputHeight, int frameWidth, int frameHe
         h = static_cast<int>((static_cast<long long>(outputWidth) * frameHeight * 2 + frameWidth) /
                              (2LL * frameWidth));
     return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
-}
-
-void InstallPoliteEndSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnPoliteEndSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
-
-bool PoliteEndRequested() {
-    return PoliteEnd != 0;
 }
 
 SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {

@@ -86,9 +86,4 @@ class SdlPlatform : public PosixPlatform {
     std::FILE* frameLog_ = nullptr;
 };
 
-// Makes SIGTERM and SIGINT arrive as a Terminate message instead of ending the process.
-void InstallPoliteEndSignals();
-// Whether a polite end has been asked for since the signals were installed.
-bool PoliteEndRequested();
-
 } // namespace vunt

@@ -1,0 +1,120 @@
+// The in-screen message box: its drawing with the glyph strip and its modal loop.
+#include "shell/MessageBox.h"
+
+#include "display/Blit.h"
+#include "display/Display.h"
+#include "pictures/PictureLoad.h"
+#include "shell/RunLoop.h"
+#include "shell/Shell.h"
+#include "shell/WindowProc.h"
+
+#include <algorithm>
+
+namespace vunt {
+
+namespace {
+
+constexpr std::uint32_t kEnter = 0x0D, kEscape = 0x1B, kSpace = 0x20;
+constexpr int kMaxCells = 36; // the widest box, 312 pixels, still fits the screen
+constexpr int kBoxH = 72, kButtonW = 40, kButtonH = 18;
+
+void FillRect(Surface* s, int x, int y, int w, int h, std::uint16_t color) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, s->width), y1 = std::min(y + h, s->height);
+    for (int row = y0; row < y1; ++row)
+        std::fill(s->Row(row) + x0, s->Row(row) + std::max(x0, x1), color);
+}
+
+void FrameRect(Surface* s, int x, int y, int w, int h, std::uint16_t color) {
+    FillRect(s, x, y, w, 1, color);
+    FillRect(s, x, y + h - 1, w, 1, color);
+    FillRect(s, x, y, 1, h, color);
+    FillRect(s, x + w - 1, y, 1, h, color);
+}
+
+int Cells(const std::string& text) {
+    return static_cast<int>(std::min<std::size_t>(text.size(), kMaxCells));
+}
+
+void DrawCentred(Surface* s, int y, const std::string& text) {
+    DrawGlyphs(s, (s->width - 8 * Cells(text)) / 2, y, text.c_str(), Cells(text));
+}
+
+// The trace form of a box, the same for the desktop's and the in-screen one.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void RunBoxLoop() {
+    BoxOutcome outcome = BoxOutcome::Pending;
+    while (outcome == BoxOutcome::Pending) {
+        Message message;
+        while (outcome == BoxOutcome::Pending && Host().PollMessage(message))
+            outcome = MessageBoxMessage(message);
+        if (outcome == BoxOutcome::Pending) Host().WaitTick();
+    }
+}
+
+} // namespace
+
+BoxOutcome MessageBoxMessage(const Message& message) {
+    switch (message.type) {
+    case MessageType::KeyDown:
+        return message.code == kEnter || message.code == kSpace || message.code == kEscape
+                   ? BoxOutcome::Answered
+                   : BoxOutcome::Pending;
+    case MessageType::LeftButton:
+        return BoxOutcome::Answered;
+    case MessageType::MusicEnd:
+        WindowProcedure(message);
+        return BoxOutcome::Pending;
+    case MessageType::Deactivate:
+    case MessageType::Close:
+    case MessageType::Terminate:
+        PostMessage(message.type);
+        return BoxOutcome::Interrupted;
+    default:
+        return BoxOutcome::Pending;
+    }
+}
+
+void DrawMessageBox(Surface* s, const std::string& text, const std::string& caption) {
+    if (s == nullptr) return;
+    const PixelLayout& l = Display.Layout;
+    const std::uint16_t white = PackColor(l.RedMax, l.GreenMax, l.BlueMax);
+    const int w = std::max(8 * std::max(Cells(text), Cells(caption)) + 24, 120);
+    const int x = (s->width - w) / 2, y = (s->height - kBoxH) / 2;
+    FillRect(s, x, y, w, kBoxH, PackColor(0, 0, l.BlueMax >> 1));
+    FillRect(s, x, y, w, 18, PackColor(0, 0, l.BlueMax));
+    FrameRect(s, x, y, w, kBoxH, white);
+    DrawCentred(s, y + 1, caption);
+    DrawCentred(s, y + 24, text);
+    const int bx = (s->width - kButtonW) / 2, by = y + kBoxH - kButtonH - 6;
+    FrameRect(s, bx, by, kButtonW, kButtonH, white);
+    DrawCentred(s, by + 1, "OK");
+}
+
+void ShowMessageBox(const std::string& text, const std::string& caption) {
+    Surface* primary = Display.PrimarySurface.get();
+    if (!Shell.WindowOpen || primary == nullptr) {
+        Host().DesktopMessageBox(text, caption);
+        return;
+    }
+    Host().Trace("message", Quoted(text) + " caption=" + Quoted(caption));
+    if (Host().AnswersMessageBoxes()) return;
+    if (!Display.FontSurface) LoadBitmapResource(Display.FontSurface, 106);
+    const Surface under = *primary;
+    DrawMessageBox(primary, text, caption);
+    PresentPrimary();
+    Host().ModalLoop(true);
+    RunBoxLoop();
+    Host().ModalLoop(false);
+    *primary = under;
+}
+
+} // namespace vunt

@@ -1,0 +1,133 @@
+// Message boxes: the desktop's before the window, the in-screen one with its loop afterwards.
+#include "shell_fake_host.h"
+
+#include "display/Blit.h"
+#include "pictures/PictureLoad.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/Script.h"
+#include "shell/MessageBox.h"
+#include "support/Golden.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace vunt {
+namespace {
+
+class BoxHost : public FakeHost {
+  public:
+    std::vector<std::string> desktopBoxes;
+    std::vector<bool> modal;
+    void DesktopMessageBox(const std::string& text, const std::string& caption) override {
+        desktopBoxes.push_back(caption + ": " + text);
+    }
+    void ModalLoop(bool open) override { modal.push_back(open); }
+};
+
+class MessageBoxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetSaverState();
+        SetHost(&host);
+        SetUpDisplay();
+        LoadBitmapResource(Display.BackPictureSurface, 107);
+        BlitFast(Display.PrimarySurface.get(), 0, 0, 320, 240, Display.BackPictureSurface.get(), 0,
+                 0, CopyAll);
+        Shell.WindowOpen = true;
+    }
+    void TearDown() override {
+        Shutdown();
+        SetHost(nullptr);
+    }
+    BoxHost host;
+};
+
+TEST_F(MessageBoxTest, BeforeTheWindowTheDesktopShowsIt) {
+    Shell.WindowOpen = false;
+    ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+    EXPECT_EQ(host.desktopBoxes,
+              std::vector<std::string>{"Error!!: ShutDownFailer CheckYourSystem"});
+    EXPECT_EQ(host.presents, 0);
+    EXPECT_TRUE(host.modal.empty());
+}
+
+TEST_F(MessageBoxTest, AnsweredByEnterSpaceEscapeOrAClick) {
+    const Message answers[] = {{MessageType::KeyDown, 0x0D},
+                               {MessageType::KeyDown, 0x20},
+                               {MessageType::KeyDown, 0x1B},
+                               {MessageType::LeftButton, 0}};
+    const Surface frame = *Display.PrimarySurface;
+    for (const Message& answer : answers) {
+        host.events.clear();
+        host.messages = {{MessageType::MouseMove, 0},
+                         {MessageType::KeyDown, 'A'},
+                         {MessageType::RightButton, 0},
+                         answer,
+                         {MessageType::KeyDown, 'B'}};
+        ShowMessageBox("Kein \"Bild\"", "Fehler");
+        EXPECT_EQ(host.events,
+                  std::vector<std::string>{"message=\"Kein \\\"Bild\\\"\" caption=\"Fehler\""});
+        EXPECT_EQ(host.messages.size(), 1u) << "what follows the answer stays for the window";
+        EXPECT_TRUE(Shell.Posted.empty());
+        EXPECT_TRUE(host.desktopBoxes.empty());
+        EXPECT_EQ(Display.PrimarySurface->pixels, frame.pixels) << "the frame comes back";
+    }
+    EXPECT_EQ(host.presents, 4);
+    EXPECT_EQ(host.modal, (std::vector<bool>{true, false, true, false, true, false, true, false}));
+}
+
+TEST_F(MessageBoxTest, LossOfActivationOrACloseEndsItForTheWindow) {
+    for (MessageType type : {MessageType::Deactivate, MessageType::Close, MessageType::Terminate}) {
+        Shell.Posted.clear();
+        host.messages = {{MessageType::KeyDown, 'A'}, {type, 0}, {MessageType::KeyDown, 0x0D}};
+        ShowMessageBox("x", "y");
+        EXPECT_EQ(Shell.Posted, std::deque<MessageType>{type});
+        EXPECT_EQ(host.messages.size(), 1u);
+    }
+}
+
+TEST_F(MessageBoxTest, DrawnCentredOverTheFrameWithTheGlyphStrip) {
+    LoadBitmapResource(Display.FontSurface, 106);
+    DrawMessageBox(Display.PrimarySurface.get(), "ShutDownFailer CheckYourSystem",
+                   "\xe3\x82\xa8\xe3\x83\xa9\xe3\x83\xbc Error!!");
+    ExpectMatchesGolden(*Display.PrimarySurface, "shell_message_box", Display.Layout);
+}
+
+// A headless run's box is recorded and answered at once: the script's events stay for the show.
+TEST(HeadlessMessageBox, RecordedAndAnsweredAtOnce) {
+    struct Case {
+        const char* script;
+        std::size_t eventsLeft;
+    };
+    for (const Case& c : {Case{"1 click\n", 1}, Case{"1 key Enter\n", 1}, Case{"", 0}}) {
+        ResetSaverState();
+        std::vector<ScriptEvent> script;
+        std::string error;
+        ASSERT_TRUE(ParseScript(c.script, script, error)) << error;
+        std::FILE* trace = std::tmpfile();
+        HeadlessPlatform platform(HeadlessOptions{}, script, DesktopImage{}, trace);
+        SetHost(&platform);
+        SetUpDisplay();
+        Shell.WindowOpen = true;
+        ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+        platform.TraceRunEnd("Running");
+        std::rewind(trace);
+        char line[512] = {};
+        std::string all;
+        while (std::fgets(line, sizeof line, trace) != nullptr) all += line;
+        std::fclose(trace);
+        EXPECT_NE(all.find("message=\"ShutDownFailer CheckYourSystem\" caption=\"Error!!\""),
+                  std::string::npos)
+            << all;
+        EXPECT_TRUE(Shell.Posted.empty()) << c.script;
+        std::size_t left = 0;
+        for (Message m; platform.PollMessage(m);) ++left;
+        EXPECT_GE(left, c.eventsLeft) << c.script;
+        Shutdown();
+        SetHost(nullptr);
+    }
+}
+
+} // namespace
+} // namespace vunt
