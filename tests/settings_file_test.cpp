@@ -1,6 +1,7 @@
 // The settings file: the three encodings, the default record, early ends, any bytes, the file.
 #include "platform/Platform.h"
 #include "settings/Settings.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +47,7 @@ struct MessageHost : Platform {
 class SettingsFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / (std::string("vunt-settings-") + info->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = FreshTestFolder("vunt-settings");
         SetHost(&host);
     }
     void TearDown() override {

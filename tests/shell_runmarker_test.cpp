@@ -1,6 +1,7 @@
 // The run marker "xcheck.ch": the start mark, the warning, the clean-exit mark, no truncation.
 #include "platform/Platform.h"
 #include "shell/RunMarker.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ struct MarkerHost : Platform {
 class RunMarker : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / (std::string("vunt-marker-") + info->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = FreshTestFolder("vunt-marker");
         SetHost(&host);
     }
     void TearDown() override {
