@@ -194,6 +194,19 @@ class Platform {
     virtual void ModalLoop(bool open) { (void)open; }
 };
 
+// The trace value of a message box: "TEXT" caption="CAPTION", quotes and backslashes escaped.
+inline std::string MessageBoxTraceValue(const std::string& text, const std::string& caption) {
+    auto quoted = [](const std::string& s) {
+        std::string out = "\"";
+        for (char c : s) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        return out + "\"";
+    };
+    return quoted(text) + " caption=" + quoted(caption);
+}
+
 // The backend in use. Until a backend is installed, a Platform whose every service is the default.
 Platform& Host();
 // Installs a backend (not owned); null puts the default back.

@@ -40,16 +40,6 @@ void DrawCentred(Surface* s, int y, const std::string& text) {
     DrawGlyphs(s, (s->width - 8 * Cells(text)) / 2, y, text.c_str(), Cells(text));
 }
 
-// The trace form of a box, the same for the desktop's and the in-screen one.
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 void RunBoxLoop() {
     BoxOutcome outcome = BoxOutcome::Pending;
     while (outcome == BoxOutcome::Pending) {
@@ -63,6 +53,9 @@ void RunBoxLoop() {
 } // namespace
 
 BoxOutcome MessageBoxMessage(const Message& message) {
+    const ModalPassOn passed = PassOnModalMessage(message);
+    if (passed != ModalPassOn::NotPassed)
+        return passed == ModalPassOn::EndsLoop ? BoxOutcome::Interrupted : BoxOutcome::Pending;
     switch (message.type) {
     case MessageType::KeyDown:
         return message.code == kEnter || message.code == kSpace || message.code == kEscape
@@ -70,14 +63,6 @@ BoxOutcome MessageBoxMessage(const Message& message) {
                    : BoxOutcome::Pending;
     case MessageType::LeftButton:
         return BoxOutcome::Answered;
-    case MessageType::MusicEnd:
-        WindowProcedure(message);
-        return BoxOutcome::Pending;
-    case MessageType::Deactivate:
-    case MessageType::Close:
-    case MessageType::Terminate:
-        PostMessage(message.type);
-        return BoxOutcome::Interrupted;
     default:
         return BoxOutcome::Pending;
     }
@@ -105,7 +90,7 @@ void ShowMessageBox(const std::string& text, const std::string& caption) {
         Host().DesktopMessageBox(text, caption);
         return;
     }
-    Host().Trace("message", Quoted(text) + " caption=" + Quoted(caption));
+    Host().Trace("message", MessageBoxTraceValue(text, caption));
     if (Host().AnswersMessageBoxes()) return;
     if (!Display.FontSurface) LoadBitmapResource(Display.FontSurface, 106);
     const Surface under = *primary;

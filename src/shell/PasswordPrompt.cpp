@@ -134,20 +134,15 @@ std::string PromptTimeText() {
 }
 
 PromptOutcome PromptMessage(const Message& message) {
+    const ModalPassOn passed = PassOnModalMessage(message);
+    if (passed != ModalPassOn::NotPassed)
+        return passed == ModalPassOn::EndsLoop ? PromptOutcome::Closed : PromptOutcome::Pending;
     switch (message.type) {
     case MessageType::KeyDown:
         return PromptKey(message.code);
     case MessageType::Char:
         PromptChar(message.code);
         return PromptOutcome::Pending;
-    case MessageType::MusicEnd:
-        WindowProcedure(message);
-        return PromptOutcome::Pending;
-    case MessageType::Deactivate:
-    case MessageType::Close:
-    case MessageType::Terminate:
-        PostMessage(message.type);
-        return PromptOutcome::Closed;
     default:
         return PromptOutcome::Pending;
     }

@@ -140,4 +140,19 @@ void WindowProcedure(const Message& message) {
     }
 }
 
+ModalPassOn PassOnModalMessage(const Message& message) {
+    switch (message.type) {
+    case MessageType::MusicEnd:
+        WindowProcedure(message);
+        return ModalPassOn::Handled;
+    case MessageType::Deactivate:
+    case MessageType::Close:
+    case MessageType::Terminate:
+        PostMessage(message.type);
+        return ModalPassOn::EndsLoop;
+    default:
+        return ModalPassOn::NotPassed;
+    }
+}
+
 } // namespace vunt

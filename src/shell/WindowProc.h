@@ -21,6 +21,11 @@ void ResetInput();
 void WindowCreated();
 // Handles one message of the saver window.
 void WindowProcedure(const Message& message);
+// What a modal loop (password prompt, message box) does with a message that is not its own.
+enum class ModalPassOn : std::uint8_t { NotPassed, Handled, EndsLoop };
+// The music's end goes to the window procedure at once; loss of activation, a close or a
+// termination ends the loop and is posted for the window procedure afterwards.
+ModalPassOn PassOnModalMessage(const Message& message);
 // The six input messages: music keys, the mouse-move allowance, the first and second exit
 // requests.
 void HandleInput(const Message& message);

@@ -13,15 +13,6 @@ namespace {
 
 constexpr std::time_t kStartDate = 1767225600; // 2026-01-01 00:00:00 UTC
 
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 } // namespace
 
 HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options, std::vector<ScriptEvent> script,
@@ -152,7 +143,7 @@ bool HeadlessPlatform::PollMessage(Message& out) {
 }
 
 void HeadlessPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
-    Trace("message", Quoted(text) + " caption=" + Quoted(caption));
+    Trace("message", MessageBoxTraceValue(text, caption));
 }
 
 bool HeadlessPlatform::SoundOpen() {
