@@ -18,6 +18,21 @@ namespace vunt {
 
 Pen LinePen;
 
+void FillRect(Surface* s, int x, int y, int w, int h, std::uint16_t color) {
+    if (s == nullptr) return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, s->width), y1 = std::min(y + h, s->height);
+    for (int row = y0; row < y1; ++row)
+        std::fill(s->Row(row) + x0, s->Row(row) + std::max(x0, x1), color);
+}
+
+void FrameRect(Surface* s, int x, int y, int w, int h, std::uint16_t color) {
+    FillRect(s, x, y, w, 1, color);
+    FillRect(s, x, y + h - 1, w, 1, color);
+    FillRect(s, x, y, 1, h, color);
+    FillRect(s, x + w - 1, y, 1, h, color);
+}
+
 namespace {
 
 VUNT_VECTOR_CLONES void FillRun(std::uint16_t* p, std::size_t n, std::uint16_t color) {

@@ -22,6 +22,11 @@ extern Pen LinePen;
 // Every pixel of the surface becomes colour. A null surface is left alone.
 void FillSurface(Surface* surface, std::uint16_t color);
 
+// Fills the rectangle (x, y, width, height), clipped to the surface, with colour; and the same
+// rectangle's 1-pixel frame. The saver's own boxes (password prompt, message box) use them.
+void FillRect(Surface* surface, int x, int y, int width, int height, std::uint16_t color);
+void FrameRect(Surface* surface, int x, int y, int width, int height, std::uint16_t color);
+
 // Copies source (sx, sy, width, height) to destination (x, y). All or nothing: a rectangle that
 // is empty, inverted or not wholly inside its surface copies nothing. Overlapping rectangles of
 // one surface copy as if through a temporary.

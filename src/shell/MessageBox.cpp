@@ -18,20 +18,6 @@ constexpr std::uint32_t kEnter = 0x0D, kEscape = 0x1B, kSpace = 0x20;
 constexpr int kMaxCells = 36; // the widest box, 312 pixels, still fits the screen
 constexpr int kBoxH = 72, kButtonW = 40, kButtonH = 18;
 
-void FillRect(Surface* s, int x, int y, int w, int h, std::uint16_t color) {
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min(x + w, s->width), y1 = std::min(y + h, s->height);
-    for (int row = y0; row < y1; ++row)
-        std::fill(s->Row(row) + x0, s->Row(row) + std::max(x0, x1), color);
-}
-
-void FrameRect(Surface* s, int x, int y, int w, int h, std::uint16_t color) {
-    FillRect(s, x, y, w, 1, color);
-    FillRect(s, x, y + h - 1, w, 1, color);
-    FillRect(s, x, y, 1, h, color);
-    FillRect(s, x + w - 1, y, 1, h, color);
-}
-
 int Cells(const std::string& text) {
     return static_cast<int>(std::min<std::size_t>(text.size(), kMaxCells));
 }

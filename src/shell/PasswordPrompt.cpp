@@ -33,22 +33,6 @@ constexpr int kBoxX = 40, kBoxY = 80, kBoxW = 240, kBoxH = 80;
 constexpr int kFieldX = 56, kFieldY = 134, kFieldW = 208, kFieldH = 20;
 constexpr int kFieldCells = (kFieldW - 8) / 8;
 
-void FillRect(Surface* s, int x, int y, int w, int h, std::uint16_t color) {
-    if (s == nullptr) return;
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min(x + w, s->width), y1 = std::min(y + h, s->height);
-    for (int row = y0; row < y1; ++row) {
-        std::fill(s->Row(row) + x0, s->Row(row) + std::max(x0, x1), color);
-    }
-}
-
-void FrameRect(Surface* s, int x, int y, int w, int h, std::uint16_t color) {
-    FillRect(s, x, y, w, 1, color);
-    FillRect(s, x, y + h - 1, w, 1, color);
-    FillRect(s, x, y, 1, h, color);
-    FillRect(s, x + w - 1, y, 1, h, color);
-}
-
 void DrawCentred(Surface* s, int y, const std::string& text) {
     const int count = static_cast<int>(std::min<std::size_t>(text.size(), kBoxW / 8));
     DrawGlyphs(s, kBoxX + (kBoxW - 8 * count) / 2, y, text.c_str(), count);
