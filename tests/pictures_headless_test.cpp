@@ -2,6 +2,7 @@
 #include "pictures/BmpReader.h"
 #include "platform/headless/Png.h"
 #include "resources/BuiltIn.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -31,24 +32,6 @@ Bytes Rgb(int w, int h, const std::function<std::uint32_t(int, int)>& colour) {
             rgb.insert(rgb.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
         }
     return rgb;
-}
-
-void Put(Bytes& b, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-Bytes Bmp24(int w, int h, const std::function<std::uint32_t(int, int)>& colour) {
-    Bytes b = {'B', 'M'};
-    Put(b, 54 + w * 3 * h, 4);
-    Put(b, 0, 4);
-    Put(b, 54, 4);
-    for (std::uint32_t v : {40u, std::uint32_t(w), std::uint32_t(h)}) Put(b, v, 4);
-    Put(b, 1, 2);
-    Put(b, 24, 2);
-    for (int i = 0; i < 6; ++i) Put(b, 0, 4);
-    for (int y = h - 1; y >= 0; --y)
-        for (int x = 0; x < w; ++x) Put(b, colour(x, y), 3);
-    return b;
 }
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {

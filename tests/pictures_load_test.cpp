@@ -5,6 +5,7 @@
 #include "platform/posix/PosixPlatform.h"
 #include "resources/BuiltIn.h"
 #include "support/Golden.h"
+#include "support/TestPictures.h"
 
 #include "vunt/picture_plugin.h"
 
@@ -27,10 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-void Put(Bytes& b, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 // What the in-test plug-in "fake.spi" hands out: a result and two blocks (null when absent).
 struct FakeDecode {
@@ -81,24 +78,6 @@ class CountingHost : public PosixPlatform {
   private:
     int fake_ = 0;
 };
-
-// A 24-bit BMP whose pixel (x, y) is colour(x, y) as 0xRRGGBB.
-template <typename Colour> Bytes Bmp24(int w, int h, Colour colour) {
-    int stride = (w * 3 + 3) & ~3;
-    Bytes b = {'B', 'M'};
-    Put(b, 54 + stride * h, 4);
-    Put(b, 0, 4);
-    Put(b, 54, 4);
-    for (std::uint32_t v : {40u, std::uint32_t(w), std::uint32_t(h)}) Put(b, v, 4);
-    Put(b, 1, 2);
-    Put(b, 24, 2);
-    for (int i = 0; i < 6; ++i) Put(b, 0, 4);
-    for (int y = h - 1; y >= 0; --y) {
-        for (int x = 0; x < w; ++x) Put(b, colour(x, y), 3);
-        b.resize(b.size() + stride - w * 3, 0);
-    }
-    return b;
-}
 
 // Quadrants: yellow, green over red, blue (16 x 16, as a JPEG of quality 90).
 const Bytes kQuadrantsJpeg = {
