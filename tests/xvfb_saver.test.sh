@@ -68,19 +68,25 @@ shot_count() { # CONDITION: how many of 48 samples of the screen satisfy it
     xwd_samples "$work/shot.xwd" 8 6 | count_samples "$1"
 }
 box_window() { xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name { print $1; exit }'; }
+# Waits (up to 10 s, while the saver runs) for the desktop box named $1; sets box to its window.
+await_box() {
+    box=
+    local i
+    for i in $(seq 500); do
+        box=$(box_window "$1")
+        [ -n "$box" ] && return 0
+        running || return 1
+        sleep 0.02
+    done
+    return 1
+}
 
 xsetroot -solid '#3060c0'
 desktop='r > 24 && r < 80 && g > 64 && g < 140 && b > 160'
 
 echo "--- first run: no settings yet, the mouse ends it"
 start_saver
-box=
-for i in $(seq 500); do
-    box=$(box_window PleaseSetteingFirst)
-    [ -n "$box" ] && break
-    running || break
-    sleep 0.02
-done
+await_box PleaseSetteingFirst
 check "the missing settings are announced on the desktop" test -n "$box"
 [ -n "$box" ] && xdotool windowfocus "$box" key Return
 check "the opening starts" await_frames 20
@@ -182,13 +188,7 @@ fi
 echo "--- fifth run: SIGTERM while a desktop message box waits for an answer"
 rm -f "$home/VuntScreenSaver.ini"
 start_saver
-box=
-for i in $(seq 500); do
-    box=$(box_window PleaseSetteingFirst)
-    [ -n "$box" ] && break
-    running || break
-    sleep 0.02
-done
+await_box PleaseSetteingFirst
 check "the box is up" test -n "$box"
 kill -TERM "$SAVER"
 await_exit 5
