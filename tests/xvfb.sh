@@ -1,6 +1,23 @@
 # Shell helpers for the desktop tests and benchmarks: a private Xvfb, and pixels of its screen.
 # Source it; xvfb_start W H exports DISPLAY (returns 1 when no server can be started).
 
+# A test without Xvfb is skipped as a whole (exit 77); a missing tool it needs besides is a
+# failure, since tools/packages.txt installs them all.
+xvfb_require() { # TOOL...
+    command -v Xvfb >/dev/null 2>&1 || { echo "skip: Xvfb is not installed"; exit 77; }
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
+    done
+}
+
+# xvfb_start, or the end of the test when the installed server does not start.
+xvfb_start_or_fail() { # W H
+    xvfb_start "$@" && return 0
+    echo "FAIL: Xvfb does not start"
+    exit 1
+}
+
 xvfb_start() {
     command -v Xvfb >/dev/null 2>&1 || return 1
     XVFB_DIR=$(mktemp -d)

@@ -6,12 +6,10 @@ set -u
 build=$1
 src=$2
 bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "skip: $bin is not built"; exit 77; }
-for tool in xdotool xwd xsetroot xwininfo; do
-    command -v $tool >/dev/null || { echo "skip: $tool is not installed"; exit 77; }
-done
+[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 source "$src/tests/xvfb.sh"
-xvfb_start 1280 960 || { echo "skip: Xvfb cannot start"; exit 77; }
+xvfb_require xdotool xwd xsetroot xwininfo
+xvfb_start_or_fail 1280 960
 work=$(mktemp -d)
 home=$work/home
 mkdir -p "$home"
@@ -33,9 +31,9 @@ check() { # NAME CONDITION...
     if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
 }
 
-start_saver() {
+start_saver() { # [FRAME,FRAME...]: frames at which the saver stops itself to be looked at
     : >"$work/frames"
-    VUNT_FRAME_LOG=$work/frames "$bin" --home "$home" /s >"$work/out" 2>&1 &
+    VUNT_STOP_FRAMES=${1:-} VUNT_FRAME_LOG=$work/frames "$bin" --home "$home" /s >"$work/out" 2>&1 &
     SAVER=$!
 }
 frames() { grep -vc "^#" "$work/frames"; }
@@ -62,6 +60,17 @@ await_exit() {
     CODE=$?
     SAVER=
 }
+# Waits (up to 20 s) until the saver has stopped itself at a frame of VUNT_STOP_FRAMES.
+await_stopped() {
+    local i state
+    for i in $(seq 2000); do
+        state=$(awk '{ print $3 }' "/proc/$SAVER/stat" 2>/dev/null)
+        [ "$state" = T ] && return 0
+        running || return 1
+        sleep 0.01
+    done
+    return 1
+}
 marker() { head -c1 "$home/xcheck.ch" 2>/dev/null; }
 shot_count() { # CONDITION: how many of 48 samples of the screen satisfy it
     xvfb_shot "$work/shot.xwd"
@@ -85,34 +94,23 @@ xsetroot -solid '#3060c0'
 desktop='r > 24 && r < 80 && g > 64 && g < 140 && b > 160'
 
 echo "--- first run: no settings yet, the mouse ends it"
-start_saver
+# It stops itself at frame 60, while the title is still small over the desktop snapshot, and at
+# frame 255: a frame is logged once it has been handed to the X server, which may still show the
+# one before, and frames 253 to 256 (the last zoom frames and the loading frame) are all in the
+# basic colour.
+start_saver 60,255
 await_box PleaseSetteingFirst
 check "the missing settings are announced on the desktop" test -n "$box"
 [ -n "$box" ] && xdotool windowfocus "$box" key Return
-check "the opening starts" await_frames 20
-# Until about frame 150 the title is still small: most of the screen is the desktop snapshot.
-kill -STOP "$SAVER"
-at=$(frames)
+check "Enter answers the box" await_frames 1
+check "the opening stops at frame 60 to be looked at" await_stopped
 n=$(shot_count "$desktop")
+check "the opening shows the desktop snapshot ($n/48 samples, frame $(frames))" test "$n" -ge 30
 kill -CONT "$SAVER"
-if ((at <= 150)); then
-    check "the opening shows the desktop snapshot ($n/48 samples)" test "$n" -ge 30
-else
-    echo "note: stopped at frame $at, the title already covers the snapshot; not checked"
-fi
-# A frame is logged once it has been handed to the X server, which may still show the one before:
-# frames 253 to 256 (the last zoom frames and the loading frame) are all in the basic colour.
-if await_frames 254; then
-    kill -STOP "$SAVER"
-    at=$(frames)
-    if ((at <= 256)); then
-        n=$(shot_count 'r < 48 && g > 150 && b < 48')
-        check "the end of the opening shows the basic colour ($n/48 samples)" test "$n" -ge 46
-    else
-        echo "note: stopped at frame $at, past the loading frame; basic colour not checked"
-    fi
-    kill -CONT "$SAVER"
-fi
+check "the opening stops at frame 255 to be looked at" await_stopped
+n=$(shot_count 'r < 48 && g > 150 && b < 48')
+check "the end of the opening shows the basic colour ($n/48 samples, frame $(frames))" test "$n" -ge 46
+kill -CONT "$SAVER"
 check "the show runs" await_frames 560
 # A random effect may darken the screen for a moment: a few looks, a second apart.
 for i in 1 2 3; do
@@ -122,11 +120,17 @@ for i in 1 2 3; do
     sleep 1
 done
 check "the show draws its background ($n/48 like the desktop, $m/48 lit)" test "$n" -le 4 -a "$m" -ge 24
-for i in $(seq 20); do xdotool mousemove $((100 + i % 2 * 7)) 100; done
+# COUNT mouse moves in one go, jumping between two points around (X, Y).
+mouse_moves() { # COUNT X Y
+    local i moves=()
+    for ((i = 0; i < $1; i++)); do moves+=(mousemove $(($2 + i % 2 * 7)) "$3"); done
+    xdotool "${moves[@]}"
+}
+mouse_moves 20 100 100
 sleep 0.5
 check "twenty mouse moves do not end the saver" running
 before=$(frames)
-for i in $(seq 40); do xdotool mousemove $((200 + i % 2 * 7)) 200; done
+mouse_moves 40 200 200
 await_exit 10
 check "more mouse moves end it with exit code 0 (got $CODE)" test "$CODE" = 0
 closing=$(($(frames) - before))

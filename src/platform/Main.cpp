@@ -1,6 +1,9 @@
-// The executable's main: prints the usage, or picks the headless or the desktop backend and
-// hands over to the core.
+// The executable's main: prints the usage, shows a desktop box in the box mode, or picks the
+// headless or the desktop backend and hands over to the core.
+#include "backends/gtk/DesktopBox.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace vunt {
@@ -46,6 +49,11 @@ bool Has(int argc, char** argv, const char* option) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], vunt::kDesktopBoxOption) == 0) {
+        const int code = vunt::RunDesktopBox(argv[2], argv[3]);
+        std::fflush(stdout);
+        _Exit(code); // the toolkit's caches are the process's to drop, not a leak to report
+    }
     if (Has(argc, argv, "--help") || Has(argc, argv, "-h")) {
         std::fputs(kUsage, stdout);
         return 0;

@@ -1,6 +1,7 @@
 // The SDL2 desktop backend: window, presentation, messages, clock, message boxes, sound, music.
 #include "platform/sdl/SdlPlatform.h"
 
+#include "backends/gtk/DesktopBox.h"
 #include "display/Present.h"
 #include "platform/sdl/Clock.h"
 #include "platform/sdl/Keys.h"
@@ -8,12 +9,10 @@
 #include "platform/sdl/X11Desktop.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vunt {
@@ -71,36 +70,29 @@ bool HasGraphicsDevice() {
     return access("/dev/dri", F_OK) == 0;
 }
 
-// Shows the box from a child process in its own process group, so that a polite end asked for
-// while it is open can take the box down; true when the box was shown and answered.
-bool ShowBoxInChild(const std::string& text, const std::string& caption) {
-    const pid_t pid = fork();
-    if (pid < 0) {
-        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                                        nullptr) == 0;
+// Whether a desktop box could be shown at all: an X or Wayland display is named.
+bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') return true;
     }
-    if (pid == 0) {
-        setpgid(0, 0);
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
-        const int rc = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(),
-                                                text.c_str(), nullptr);
-        _exit(rc == 0 ? 0 : 1);
-    }
-    setpgid(pid, pid);
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0 && errno != EINTR) return false;
-        if (PoliteEndRequested()) {
-            kill(-pid, SIGTERM);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            return true;
+    return false;
+}
+
+// The numbers of a comma-separated list such as "60,255"; anything else in it is skipped.
+std::vector<std::uint32_t> FrameNumbers(const char* list) {
+    std::vector<std::uint32_t> out;
+    for (const char* p = list; *p != '\0';) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(p, &end, 10);
+        if (end == p) {
+            ++p;
+            continue;
         }
-        SDL_Delay(10);
+        out.push_back(static_cast<std::uint32_t>(n));
+        p = end;
     }
+    return out;
 }
 
 } // namespace
@@ -124,6 +116,7 @@ SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {
     UsePreciseTimers();
     SetSdlHints();
     if (const char* log = std::getenv("VUNT_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
+    if (const char* stops = std::getenv("VUNT_STOP_FRAMES")) stopFrames_ = FrameNumbers(stops);
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -275,10 +268,15 @@ void SdlPlatform::LogFrame(std::uint64_t start) {
     std::fflush(frameLog_);
 }
 
+// Frames named in VUNT_STOP_FRAMES stop the process once they are shown (SIGSTOP), so that a
+// test can look at the screen at that frame and let the saver go on with SIGCONT.
 void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
     const std::uint64_t start = MonotonicMicros();
     PresentFrame(frame, ramp);
     LogFrame(start);
+    ++presented_;
+    if (std::find(stopFrames_.begin(), stopFrames_.end(), presented_) != stopFrames_.end())
+        raise(SIGSTOP);
 }
 
 void SdlPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) {
@@ -407,10 +405,16 @@ bool SdlPlatform::PollMessage(Message& out) {
 }
 
 // Once the saver's window covers the screen and holds the keyboard, a desktop box could be
-// neither seen nor answered; the text then goes to the standard error stream instead.
+// neither seen nor answered; the text then goes to the standard error stream instead, as it does
+// where no display opens.
 void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
-    if (window_ != nullptr || !ShowBoxInChild(text, caption))
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    if (window_ == nullptr && DisplayNamed()) {
+        const std::string program = boxProgram.empty() ? ExecutablePath() : boxProgram;
+        if (RunBoxProcess(program, kDesktopBoxOption, caption, text, PoliteEndRequested) !=
+            BoxRun::NotShown)
+            return;
+    }
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 bool SdlPlatform::SoundOpen() {

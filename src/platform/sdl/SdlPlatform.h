@@ -23,6 +23,9 @@ class SdlPlatform : public PosixPlatform {
     SdlPlatform();
     ~SdlPlatform() override;
 
+    // The program that shows desktop boxes in its box mode; empty: this executable.
+    std::string boxProgram;
+
     std::uint32_t ClockMs() override;
     void WaitTick() override;
     std::uint32_t RunTimeMs() override;
@@ -84,6 +87,8 @@ class SdlPlatform : public PosixPlatform {
     std::vector<Message> translated_;
     DesktopAudio audio_;
     std::FILE* frameLog_ = nullptr;
+    std::vector<std::uint32_t> stopFrames_;
+    std::uint32_t presented_ = 0;
 };
 
 } // namespace vunt
