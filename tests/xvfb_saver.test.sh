@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The saver end to end on a private Xvfb, checked by screenshots, exit codes and the run marker.
 # Covered: its message box, the opening over the desktop, the loading colour, the show, the exit
-# by mouse and by key, SIGTERM, the countdown's black screen, the single instance.
+# by mouse and by key, SIGTERM, the countdown's black screen, the single instance, the password
+# prompt's input (the waking key, AltGr characters), keys without a virtual-key code, a button
+# held from before the start, and the refusal to run with no screen.
 set -u
 build=$1
 src=$2
@@ -13,6 +15,7 @@ xvfb_start_or_fail 1280 960
 work=$(mktemp -d)
 home=$work/home
 mkdir -p "$home"
+saver_home=$home # the program folder of the next start_saver
 SAVER=
 cleanup() {
     [ -n "$SAVER" ] && kill -9 "$SAVER" 2>/dev/null
@@ -33,7 +36,8 @@ check() { # NAME CONDITION...
 
 start_saver() { # [FRAME,FRAME...]: frames at which the saver stops itself to be looked at
     : >"$work/frames"
-    VUNT_STOP_FRAMES=${1:-} VUNT_FRAME_LOG=$work/frames "$bin" --home "$home" /s >"$work/out" 2>&1 &
+    VUNT_STOP_FRAMES=${1:-} VUNT_FRAME_LOG=$work/frames "$bin" --home "$saver_home" /s \
+        >"$work/out" 2>&1 &
     SAVER=$!
 }
 frames() { grep -vc "^#" "$work/frames"; }
@@ -71,7 +75,17 @@ await_stopped() {
     done
     return 1
 }
-marker() { head -c1 "$home/xcheck.ch" 2>/dev/null; }
+marker() { head -c1 "$saver_home/xcheck.ch" 2>/dev/null; }
+# Waits (up to 10 s) until the password prompt (a modal loop) has opened and takes input.
+await_prompt() {
+    local i
+    for i in $(seq 1000); do
+        grep -q "^# modal loop open" "$work/frames" && return 0
+        running || return 1
+        sleep 0.01
+    done
+    return 1
+}
 shot_count() { # CONDITION: how many of 48 samples of the screen satisfy it
     xvfb_shot "$work/shot.xwd"
     xwd_samples "$work/shot.xwd" 8 6 | count_samples "$1"
@@ -198,6 +212,77 @@ kill -TERM "$SAVER"
 await_exit 5
 check "SIGTERM takes the box down and ends the saver with exit code 0 (got $CODE)" test "$CODE" = 0
 check "no box is left behind" test -z "$(box_window PleaseSetteingFirst)"
+
+# The input runs use a program folder of their own: the default settings, with a plain password
+# in the third field (a length byte at offset 9) where one is given.
+saver_home=$work/input
+mkdir -p "$saver_home" "$work/defaults"
+"$bin" --headless --home "$work/defaults" --frames 1 >/dev/null 2>&1
+use_password() { # PASSWORD (empty: none)
+    local d=$work/defaults/VuntScreenSaver.ini
+    { head -c9 "$d"; printf "\\$(printf %03o "$(printf %s "$1" | wc -c)")%s" "$1"; tail -c+11 "$d"
+    } >"$saver_home/VuntScreenSaver.ini"
+}
+
+echo "--- the key that wakes the password prompt is not typed into it"
+use_password qz
+start_saver
+await_frames 30
+xdotool key q
+check "a key opens the password prompt" await_prompt
+xdotool key q z Return
+await_exit 10
+check "qz and Enter are accepted: the saver ends with exit code 0 (got $CODE)" test "$CODE" = 0
+check "the run marker says it ended cleanly" test "$(marker)" = B
+
+echo "--- AltGr characters reach the password prompt (German layout)"
+if setxkbmap de; then
+    use_password '@€{'
+    start_saver
+    await_frames 30
+    xdotool key space
+    check "a key opens the password prompt" await_prompt
+    xdotool key ISO_Level3_Shift+q ISO_Level3_Shift+e ISO_Level3_Shift+7 Return
+    await_exit 10
+    check "@€{ typed with AltGr is accepted: exit code 0 (got $CODE)" test "$CODE" = 0
+    setxkbmap us
+else
+    echo "FAIL: the German keyboard layout cannot be set"
+    failures=$((failures + 1))
+fi
+
+use_password ''
+echo "--- keys without a virtual-key code end the saver"
+for key in KP_Equal XF86AudioPlay XF86AudioRaiseVolume; do
+    start_saver
+    await_frames 30
+    xdotool key $key
+    await_exit 10
+    check "$key ends it with exit code 0 (got $CODE)" test "$CODE" = 0
+done
+
+echo "--- a button held down before the start ends the saver when it is released"
+for button in 1 3; do
+    xdotool mousemove 640 480 mousedown $button
+    start_saver
+    await_frames 30
+    sleep 0.3
+    check "button $button held from before does not end it" running
+    xdotool mouseup $button
+    await_exit 10
+    check "the release of button $button ends it with exit code 0 (got $CODE)" test "$CODE" = 0
+done
+
+echo "--- no screen: the saver refuses to run unseen"
+# Each refusal leaves the running mark behind; without the marker file no box asks about it.
+for way in "env -u DISPLAY -u WAYLAND_DISPLAY" "env SDL_VIDEODRIVER=offscreen" "env SDL_VIDEODRIVER=dummy"; do
+    rm -f "$saver_home/xcheck.ch"
+    $way "$bin" --home "$saver_home" /s >"$work/out" 2>&1 &
+    SAVER=$!
+    await_exit 10 || kill -9 "$SAVER"
+    check "$way: exit code 1 (got $CODE)" test "$CODE" = 1
+    check "$way: the display failure is on stderr" grep -q "cannot set up the display" "$work/out"
+done
 
 if ((failures > 0)); then
     echo "$failures check(s) failed; saver output:"

@@ -8,6 +8,8 @@
 #include "platform/sdl/Scaler.h"
 #include "platform/sdl/X11Desktop.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -77,6 +79,30 @@ bool DisplayNamed() {
         if (value != nullptr && value[0] != '\0') return true;
     }
     return false;
+}
+
+// Whether SDL's video driver puts the window on a screen someone looks at: the offscreen and
+// dummy drivers, which SDL falls back to without a display, show nothing and take no input.
+bool ShowsOnAScreen(const char* driver) {
+    if (driver == nullptr) return false;
+    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// The release of the left or right button as the X server reports it. SDL drops the release of
+// a button it did not see pressed (one held down when the saver started), so releases are taken
+// from the X events themselves.
+bool ReleasedButton(const SDL_SysWMmsg* msg, MessageType& out) {
+    if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = msg->msg.x11.event;
+    if (x.type != ButtonRelease) return false;
+    if (x.xbutton.button == Button1) {
+        out = MessageType::LeftButtonUp;
+    } else if (x.xbutton.button == Button3) {
+        out = MessageType::RightButtonUp;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // The numbers of a comma-separated list such as "60,255"; anything else in it is skipped.
@@ -149,6 +175,11 @@ LocalTime SdlPlatform::Now() {
 bool SdlPlatform::EnsureVideo() {
     if (videoReady_) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (!ShowsOnAScreen(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     videoReady_ = true;
     ChooseMonitor();
     return true;
@@ -356,8 +387,8 @@ void SdlPlatform::TranslateEvent(const SDL_Event& event) {
     case SDL_KEYUP:
         TranslateKeyEvent(event.key, translated_);
         break;
-    case SDL_TEXTINPUT:
-        if ((SDL_GetModState() & KMOD_ALT) == 0) TranslateTextEvent(event.text, translated_);
+    case SDL_TEXTINPUT: // whatever the modifiers: AltGr arrives as the right Alt
+        TranslateTextEvent(event.text, translated_);
         break;
     case SDL_MOUSEMOTION:
         translated_.push_back({MessageType::MouseMove, 0});
@@ -368,6 +399,11 @@ void SdlPlatform::TranslateEvent(const SDL_Event& event) {
         else if (event.button.button == SDL_BUTTON_RIGHT)
             translated_.push_back({MessageType::RightButton, 0});
         break;
+    case SDL_SYSWMEVENT: {
+        MessageType released;
+        if (ReleasedButton(event.syswm.msg, released)) translated_.push_back({released, 0});
+        break;
+    }
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus_ = true;
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus_) {
@@ -386,6 +422,23 @@ void SdlPlatform::TranslateEvent(const SDL_Event& event) {
             closeSent_ = true;
         }
         queue_.push_back(m);
+    }
+}
+
+// The text of keys pressed before a modal loop opened is not for it (the key that opened the
+// password prompt would otherwise be its first character): what waits of it is dropped. The
+// frame log notes the loop, so that a test knows when its input is taken.
+void SdlPlatform::ModalLoop(bool open) {
+    if (open) {
+        std::erase_if(queue_, [](const Message& m) { return m.type == MessageType::Char; });
+        if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+            SDL_PumpEvents();
+            SDL_FlushEvent(SDL_TEXTINPUT);
+        }
+    }
+    if (frameLog_ != nullptr) {
+        std::fputs(open ? "# modal loop open\n" : "# modal loop closed\n", frameLog_);
+        std::fflush(frameLog_);
     }
 }
 

@@ -42,6 +42,7 @@ class SdlPlatform : public PosixPlatform {
     void MonitorLowPower() override;
 
     bool PollMessage(Message& out) override;
+    void ModalLoop(bool open) override;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
 
     bool SoundOpen() override;
