@@ -263,6 +263,7 @@ void SdlPlatform::CloseWindow() {
     xrender_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr && ScreenSaverHostWindow() == 0) UnmapWindow(window_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
