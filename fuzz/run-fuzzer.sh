@@ -12,7 +12,7 @@ bmp)
     sources=("$src/fuzz/bmp_fuzzer.cpp" "$src/src/pictures/BmpReader.cpp")
     max_len=32768 ;;
 settings)
-    sources=("$src/fuzz/settings_fuzz.cpp" "$src/src/settings/SettingsFile.cpp"
+    sources=("$src/fuzz/settings_fuzzer.cpp" "$src/src/settings/SettingsFile.cpp"
              "$src/src/settings/SettingsFields.cpp")
     max_len=16384 ;;
 *) echo "unknown target: $target (bmp or settings)" >&2; exit 2 ;;

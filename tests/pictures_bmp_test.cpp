@@ -1,6 +1,6 @@
 // The BMP reader: every header, depth and compression on small made files, refusals, the corpus.
 #include "pictures/BmpReader.h"
-#include "platform/headless/Png.h"
+#include "backends/headless/Png.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Folder walks: listing order, the "." and ".." rule, wrap-around, counting and the fall-back
 // folder.
 #include "pictures/FolderScan.h"
-#include "platform/posix/PosixPlatform.h"
+#include "backends/posix/PosixPlatform.h"
 
 #include <gtest/gtest.h>
 

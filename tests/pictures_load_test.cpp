@@ -1,8 +1,8 @@
 // Picture loading: built-in bitmaps, BMP files stretched, plug-in search and decoding, fall-backs.
 #include "display/Display.h"
 #include "pictures/PictureLoad.h"
-#include "platform/headless/Png.h"
-#include "platform/posix/PosixPlatform.h"
+#include "backends/headless/Png.h"
+#include "backends/posix/PosixPlatform.h"
 #include "resources/BuiltIn.h"
 #include "support/Golden.h"
 #include "support/TestPictures.h"

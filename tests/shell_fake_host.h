@@ -3,12 +3,12 @@
 #pragma once
 
 #include "display/Display.h"
-#include "display/Random.h"
+#include "common/Random.h"
 #include "effects/Compose.h"
 #include "effects/StatusOverlay.h"
 #include "platform/Platform.h"
 #include "shell/Closing.h"
-#include "shell/Music.h"
+#include "sound/Music.h"
 #include "shell/Opening.h"
 #include "shell/PasswordPrompt.h"
 #include "shell/RunLoop.h"

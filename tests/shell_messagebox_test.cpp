@@ -3,8 +3,8 @@
 
 #include "display/Blit.h"
 #include "pictures/PictureLoad.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/Script.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/headless/Script.h"
 #include "shell/MessageBox.h"
 #include "support/Golden.h"
 

@@ -3,7 +3,7 @@
 
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "display/Random.h"
+#include "common/Random.h"
 #include "effects/StatusOverlay.h"
 
 namespace vunt {

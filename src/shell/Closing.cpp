@@ -9,7 +9,7 @@
 #include "pictures/FolderScan.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
-#include "shell/Music.h"
+#include "sound/Music.h"
 #include "shell/Opening.h"
 #include "shell/RunMarker.h"
 #include "shell/Shell.h"

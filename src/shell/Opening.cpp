@@ -12,7 +12,7 @@
 #include "platform/Platform.h"
 #include "resources/BuiltIn.h"
 #include "settings/Settings.h"
-#include "shell/Music.h"
+#include "sound/Music.h"
 #include "shell/Shell.h"
 
 #include <filesystem>

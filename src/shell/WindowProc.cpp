@@ -4,11 +4,11 @@
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
-#include "display/Random.h"
+#include "common/Random.h"
 #include "effects/Compose.h"
 #include "effects/StatusOverlay.h"
 #include "shell/Closing.h"
-#include "shell/Music.h"
+#include "sound/Music.h"
 #include "shell/PasswordPrompt.h"
 #include "shell/Shell.h"
 

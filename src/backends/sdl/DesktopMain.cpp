@@ -1,8 +1,8 @@
 // Desktop runs: the command-line text, the program folder, and the SDL backend around the core.
-#include "platform/sdl/DesktopMain.h"
+#include "backends/sdl/DesktopMain.h"
 
-#include "platform/posix/PosixPlatform.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "backends/posix/PosixPlatform.h"
+#include "backends/sdl/SdlPlatform.h"
 #include "shell/Entry.h"
 
 #include <cstdio>

@@ -4,8 +4,8 @@
 
 #include "display/Display.h"
 #include "display/Surface.h"
-#include "platform/headless/Script.h"
-#include "platform/posix/PosixPlatform.h"
+#include "backends/headless/Script.h"
+#include "backends/posix/PosixPlatform.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // POSIX shared-library loading for picture plug-ins.
-#include "platform/posix/PosixPlatform.h"
+#include "backends/posix/PosixPlatform.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 // SDL2_mixer device, a converted PCM chunk replayed on channel 0, and music with an end notice.
-#include "platform/sdl/Audio.h"
+#include "backends/sdl/Audio.h"
 
 #include <SDL_mixer.h>
 

@@ -1,9 +1,9 @@
 // The headless backend's services: virtual clock and date, scripted messages, the trace lines,
 // in-memory frames and their PNG dumps.
-#include "platform/headless/HeadlessPlatform.h"
+#include "backends/headless/HeadlessPlatform.h"
 
 #include "display/Present.h"
-#include "platform/headless/Png.h"
+#include "backends/headless/Png.h"
 
 #include <ctime>
 

@@ -1,6 +1,6 @@
 // Background music through the platform's music service: the built-in MIDI repeated, or the
 // entries of an m3u playlist in turn, with the keys N, P and V.
-#include "shell/Music.h"
+#include "sound/Music.h"
 
 #include "effects/StatusOverlay.h"
 #include "platform/Platform.h"

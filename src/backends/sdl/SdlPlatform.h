@@ -1,9 +1,9 @@
 // The desktop backend: an SDL2 full-screen window, input, audio and music, X11 snapshot and DPMS.
 #pragma once
 
-#include "platform/posix/PosixPlatform.h"
-#include "platform/sdl/Audio.h"
-#include "platform/sdl/XRenderPresent.h"
+#include "backends/posix/PosixPlatform.h"
+#include "backends/sdl/Audio.h"
+#include "backends/sdl/XRenderPresent.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // Row-at-a-time nearest-neighbour scaling: one source row is expanded once and copied down.
-#include "platform/sdl/Scaler.h"
+#include "backends/sdl/Scaler.h"
 
 #include <algorithm>
 #include <cstring>

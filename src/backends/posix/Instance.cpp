@@ -1,5 +1,5 @@
 // The process services of the POSIX backends: the executable's path and the single-instance lock.
-#include "platform/posix/PosixPlatform.h"
+#include "backends/posix/PosixPlatform.h"
 
 #include <cstdlib>
 #include <fcntl.h>

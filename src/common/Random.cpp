@@ -1,5 +1,5 @@
 // The linear congruential random source shared by every caller.
-#include "display/Random.h"
+#include "common/Random.h"
 
 namespace vunt {
 

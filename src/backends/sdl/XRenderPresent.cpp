@@ -1,5 +1,5 @@
 // XRender presentation: XPutImage of the frame into a pixmap, one scaled composite, bar fills.
-#include "platform/sdl/XRenderPresent.h"
+#include "backends/sdl/XRenderPresent.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

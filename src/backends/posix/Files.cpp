@@ -1,5 +1,5 @@
 // POSIX folder listing and folder test for the platform layer.
-#include "platform/posix/PosixPlatform.h"
+#include "backends/posix/PosixPlatform.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Millisecond clock and tick wait on CLOCK_MONOTONIC with absolute-deadline sleeps.
-#include "platform/sdl/Clock.h"
+#include "backends/sdl/Clock.h"
 
 #include <sys/prctl.h>
 #include <time.h>

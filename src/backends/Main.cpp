@@ -4,8 +4,8 @@
 #include <cstring>
 
 namespace vunt {
-int RunHeadless(int argc, char** argv); // platform/headless
-int RunDesktop(int argc, char** argv);  // platform/sdl
+int RunHeadless(int argc, char** argv); // backends/headless
+int RunDesktop(int argc, char** argv);  // backends/sdl
 } // namespace vunt
 
 namespace {

@@ -1,11 +1,11 @@
 // The SDL2 desktop backend: window, presentation, messages, clock, message boxes, sound, music.
-#include "platform/sdl/SdlPlatform.h"
+#include "backends/sdl/SdlPlatform.h"
 
 #include "display/Present.h"
-#include "platform/sdl/Clock.h"
-#include "platform/sdl/Keys.h"
-#include "platform/sdl/Scaler.h"
-#include "platform/sdl/X11Desktop.h"
+#include "backends/sdl/Clock.h"
+#include "backends/sdl/Keys.h"
+#include "backends/sdl/Scaler.h"
+#include "backends/sdl/X11Desktop.h"
 
 #include <algorithm>
 #include <cerrno>

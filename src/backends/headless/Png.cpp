@@ -1,5 +1,5 @@
 // PNG files through libpng's simplified API (no setjmp crosses our code).
-#include "platform/headless/Png.h"
+#include "backends/headless/Png.h"
 
 #include <png.h>
 

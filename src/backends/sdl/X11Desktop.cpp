@@ -1,5 +1,5 @@
 // XGetImage of the root window converted to RGB, and DPMS standby, with X errors kept quiet.
-#include "platform/sdl/X11Desktop.h"
+#include "backends/sdl/X11Desktop.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

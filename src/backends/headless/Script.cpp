@@ -1,5 +1,5 @@
 // Parsing the headless input script into queued messages and waits.
-#include "platform/headless/Script.h"
+#include "backends/headless/Script.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 // Headless runs: the options, the script, the desktop picture and the trace file, then saver
 // mode with the headless backend.
 #include "pictures/BmpReader.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/Png.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/headless/Png.h"
 #include "shell/Entry.h"
 
 #include <cstdio>

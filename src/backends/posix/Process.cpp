@@ -1,6 +1,6 @@
 // Process services of the POSIX backends: termination signals as a clean end, and the choice
 // of the program folder.
-#include "platform/posix/PosixPlatform.h"
+#include "backends/posix/PosixPlatform.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The translation of SDL key codes to Windows virtual-key codes and of key events to messages.
-#include "platform/sdl/Keys.h"
+#include "backends/sdl/Keys.h"
 
 namespace vunt {
 
