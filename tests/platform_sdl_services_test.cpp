@@ -1,4 +1,5 @@
 // The desktop backend's clock, monitor power request, program folder, lock, sound and music.
+#include "backends/headless/HeadlessPlatform.h"
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/Clock.h"
 #include "backends/sdl/DesktopMain.h"
@@ -89,7 +90,7 @@ TEST(SdlProgramFolder, HomeOptionIsTakenOutOfTheCommandLine) {
 TEST(PosixInstanceLock, SecondHolderIsRefusedUntilRelease) {
     const auto dir = FreshTestFolder("vunt-lock");
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    PosixPlatform first, second;
+    HeadlessPlatform first, second;
     EXPECT_TRUE(first.AcquireInstanceLock());
     EXPECT_FALSE(second.AcquireInstanceLock());
     first.ReleaseInstanceLock();

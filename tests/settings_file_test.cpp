@@ -1,4 +1,5 @@
 // The settings file: the three encodings, the default record, early ends, any bytes, the file.
+#include "platform/NullPlatform.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "support/TestFolder.h"
@@ -36,7 +37,7 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 }
 
 // Records the desktop message boxes.
-struct MessageHost : Platform {
+struct MessageHost : NullPlatform {
     std::vector<std::string> messages;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override {
         messages.push_back(text + "|" + caption);

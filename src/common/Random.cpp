@@ -9,6 +9,10 @@ void SeedRandom(std::uint32_t value) {
     RandomSeed = value;
 }
 
+void ResetRandom() {
+    RandomSeed = 1;
+}
+
 std::uint32_t NextRandom() {
     RandomSeed = RandomSeed * 214013u + 2531011u;
     return (RandomSeed >> 16) & 0x7FFFu;

@@ -1,10 +1,10 @@
 // The process-wide choice of backend behind Host().
-#include "platform/Platform.h"
+#include "platform/NullPlatform.h"
 
 namespace vunt {
 
 namespace {
-Platform DefaultPlatform;
+NullPlatform DefaultPlatform;
 Platform* Current = &DefaultPlatform;
 } // namespace
 

@@ -2,12 +2,11 @@
 // entries of an m3u playlist in turn, with the keys N, P and V.
 #include "sound/Music.h"
 
-#include "effects/StatusOverlay.h"
+#include "common/FileIo.h"
+#include "common/ProgramFolder.h"
 #include "platform/Platform.h"
-#include "shell/Shell.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace vunt {
 
@@ -23,7 +22,7 @@ constexpr std::size_t kMaxPlaylistEntries = 65536;
 constexpr std::size_t kMaxPlaylistBytes = std::size_t{1} << 24;
 constexpr std::size_t kMaxLine = 255;
 
-std::string FolderOf(const std::string& path) {
+std::string PlaylistFolder(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
@@ -36,16 +35,38 @@ std::string EntryPath(std::string line, const std::string& folder) {
     return folder + "/" + line;
 }
 
-void PlayCurrentEntry() {
-    if (Music.PlaylistEntries.empty()) return;
+bool PlayCurrentEntry() {
+    if (Music.PlaylistEntries.empty()) return false;
     Music.MusicEntry = Music.PlaylistEntries[Music.PlaylistPosition];
-    SongTitle.TitlePending = true;
-    SongTitle.TitleFrame = 0;
     Host().MusicClose();
     MusicOpenPlay(Music.MusicEntry);
+    return true;
 }
 
 } // namespace
+
+void SetPlaylistPosition(std::uint16_t position) {
+    Music.PlaylistPosition = position;
+}
+
+void PrepareBackMusic(const std::string& name) {
+    Music.MusicEntry = name;
+    if (NamesUserFile(name) && OpenPlaylist(ProgramPath(name))) return;
+    WriteMissingAsset("VuntScreenSaver.mid", "sound", 115);
+    Music.MusicEntry = "default";
+}
+
+bool StartBackgroundMusic(bool play) {
+    Music.PlayBackMusic = play;
+    if (!Music.PlayBackMusic) return false;
+    if (Music.MusicEntry == "default") {
+        MusicOpenPlay(ProgramPath("VuntScreenSaver.mid"));
+        return false;
+    }
+    if (Music.PlaylistEntries.empty()) return false;
+    MusicOpenPlay(Music.MusicEntry);
+    return true;
+}
 
 int MusicOpenPlay(const std::string& path) {
     Host().MusicOpen(path);
@@ -55,14 +76,10 @@ int MusicOpenPlay(const std::string& path) {
 }
 
 bool OpenPlaylist(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string text;
-    char chunk[65536];
-    while (text.size() < kMaxPlaylistBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    }
-    const std::string folder = FolderOf(path);
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFilePrefix(path, kMaxPlaylistBytes, bytes)) return false;
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string folder = PlaylistFolder(path);
     std::size_t start = 0;
     while (start < text.size() && Music.PlaylistEntries.size() < kMaxPlaylistEntries) {
         std::size_t end = text.find('\n', start);
@@ -81,19 +98,19 @@ bool OpenPlaylist(const std::string& path) {
     return true;
 }
 
-void NextMusicEntry() {
+bool NextMusicEntry() {
     if (Music.MusicEntry == "default") {
         Host().MusicClose();
         MusicOpenPlay(ProgramPath("VuntScreenSaver.mid"));
-        return;
+        return false;
     }
-    if (Music.PlaylistEntries.empty()) return;
+    if (Music.PlaylistEntries.empty()) return false;
     Music.PlaylistPosition = static_cast<std::uint16_t>(Music.PlaylistPosition + 1);
     if (Music.PlaylistRewound || Music.PlaylistPosition >= Music.PlaylistEntries.size()) {
         Music.PlaylistPosition = 0;
     }
     Music.PlaylistRewound = false;
-    PlayCurrentEntry();
+    return PlayCurrentEntry();
 }
 
 void MusicKey(std::uint32_t key) {
@@ -121,6 +138,10 @@ void MusicRelease() {
         Host().MusicClose();
         Music.Opened = false;
     }
+    ClosePlaylist();
+}
+
+void ClosePlaylist() {
     Music.PlaylistEntries.clear();
     Music.PlaylistOpen = false;
 }

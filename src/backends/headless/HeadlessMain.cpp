@@ -1,8 +1,8 @@
 // Headless runs: the options, the script, the desktop picture and the trace file, then saver
 // mode with the headless backend.
-#include "pictures/BmpReader.h"
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/headless/Png.h"
+#include "pictures/BmpReader.h"
 #include "shell/Entry.h"
 
 #include <cstdio>
@@ -187,8 +187,10 @@ int RunHeadless(int argc, char** argv) {
     HeadlessPlatform platform(options, std::move(script), std::move(desktop), trace);
     platform.programFolder = options.home;
     SetHost(&platform);
+    SetModalLoopHooks(&platform);
     InstallTerminationHandlers();
     const int code = SaverEntry("/s");
+    SetModalLoopHooks(nullptr);
     SetHost(nullptr);
     if (trace != nullptr && trace != stdout) std::fclose(trace);
     if (trace == stdout) std::fflush(stdout);

@@ -2,8 +2,9 @@
 // in-memory frames and their PNG dumps.
 #include "backends/headless/HeadlessPlatform.h"
 
-#include "display/Present.h"
 #include "backends/headless/Png.h"
+#include "common/Trace.h"
+#include "display/Present.h"
 
 #include <ctime>
 

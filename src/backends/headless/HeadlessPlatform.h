@@ -2,10 +2,11 @@
 // PNG on request, sound and music calls and message boxes recorded in the trace.
 #pragma once
 
-#include "display/Display.h"
-#include "display/Surface.h"
 #include "backends/headless/Script.h"
 #include "backends/posix/PosixPlatform.h"
+#include "display/Display.h"
+#include "display/Surface.h"
+#include "shell/InScreenBox.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +38,7 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& out, std::stri
 // "1,30,100-120" or "all".
 bool ParseFrameList(const std::string& text, HeadlessOptions& out);
 
-class HeadlessPlatform : public PosixPlatform {
+class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
   public:
     // Virtual milliseconds of input silence after which a modal loop with no script left ends
     // the run (as if its window were closed).
@@ -45,6 +46,8 @@ class HeadlessPlatform : public PosixPlatform {
 
     HeadlessPlatform(const HeadlessOptions& options, std::vector<ScriptEvent> script,
                      DesktopImage desktop, std::FILE* trace);
+    // A run with the default options, no script, no desktop and no trace (tests).
+    HeadlessPlatform() : HeadlessPlatform(HeadlessOptions{}, {}, DesktopImage{}, nullptr) {}
 
     std::uint32_t ClockMs() override { return clock_; }
     void WaitTick() override {
@@ -55,10 +58,15 @@ class HeadlessPlatform : public PosixPlatform {
     LocalTime Now() override;
     std::uint32_t RandomSeedValue() override;
 
+    bool OpenWindow() override { return true; }
+    void ShowWindow() override {}
+    void CloseWindow() override {}
     int ScreenWidth() override;
     int ScreenHeight() override;
     bool DesktopSnapshot(DesktopImage& out) override;
     PixelMasks DisplayMasks() override;
+    bool HasGammaRamp() override { return true; }
+    void HideCursor() override {}
     void Present(const Surface& frame, const GammaRamp* ramp) override;
     void MonitorLowPower() override { Trace("monitor", "lowpower"); }
 
@@ -66,6 +74,8 @@ class HeadlessPlatform : public PosixPlatform {
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
     bool AnswersMessageBoxes() override { return true; }
     bool AcquireInstanceLock() override;
+    // Setup mode is not part of headless runs.
+    void ShowSetupDialog() override {}
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;

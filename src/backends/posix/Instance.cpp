@@ -21,6 +21,10 @@ std::string InstanceLockPath() {
 } // namespace
 
 std::string PosixPlatform::ExecutablePath() {
+    return ProcessExecutablePath();
+}
+
+std::string ProcessExecutablePath() {
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();

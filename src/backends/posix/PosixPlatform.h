@@ -28,6 +28,8 @@ class PosixPlatform : public Platform {
     int lockFd_ = -1;
 };
 
+// The full path of the running executable (/proc/self/exe); empty when it cannot be read.
+std::string ProcessExecutablePath();
 // SIGTERM and SIGINT set a request instead of ending the process; the backend turns it into a
 // Terminate message (a clean end).
 void InstallTerminationHandlers();

@@ -2,6 +2,8 @@
 // of the program folder.
 #include "backends/posix/PosixPlatform.h"
 
+#include "common/ProgramFolder.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,13 +18,6 @@ volatile std::sig_atomic_t TerminationRequests = 0;
 
 extern "C" void OnTerminationSignal(int) {
     TerminationRequests = 1;
-}
-
-std::string ExecutableFolder() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || exe.empty()) return {};
-    return exe.parent_path().string();
 }
 
 // Creates the folder and its missing parents, each new one readable by its owner only (the
@@ -71,7 +66,7 @@ std::string PrepareProgramFolder(const std::string& folder) {
 }
 
 std::string DefaultProgramFolder() {
-    const std::string own = ExecutableFolder();
+    const std::string own = FolderOf(ProcessExecutablePath());
     if (!own.empty() && access(own.c_str(), W_OK) == 0) return own;
     return PrepareProgramFolder(
         ConfigProgramFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));

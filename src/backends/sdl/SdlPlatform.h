@@ -27,6 +27,7 @@ class SdlPlatform : public PosixPlatform {
     void WaitTick() override;
     std::uint32_t RunTimeMs() override;
     LocalTime Now() override;
+    std::uint32_t RandomSeedValue() override { return ClockMs(); }
 
     bool OpenWindow() override;
     void ShowWindow() override;
@@ -34,6 +35,8 @@ class SdlPlatform : public PosixPlatform {
     int ScreenWidth() override;
     int ScreenHeight() override;
     bool DesktopSnapshot(DesktopImage& out) override;
+    PixelMasks DisplayMasks() override { return {}; } // the frame is converted when presented
+    bool HasGammaRamp() override { return true; }     // the ramp is applied when presented
     void Present(const Surface& frame, const GammaRamp* ramp) override;
     void HideCursor() override;
     void MonitorLowPower() override;
@@ -52,6 +55,13 @@ class SdlPlatform : public PosixPlatform {
     void MusicResume() override;
     void MusicStop() override;
     void MusicClose() override;
+
+    // The setup dialog is not there yet: setup mode ends at once.
+    void ShowSetupDialog() override {}
+    // Desktop runs write no trace.
+    void Trace(const std::string&, const std::string&) override {}
+    void TraceFrame(const std::string&) override {}
+    void TraceRunEnd(const std::string&) override {}
 
   private:
     void TranslateEvent(const SDL_Event& event);
