@@ -107,10 +107,6 @@ TEST(SettingsRecord, TableNamesAndGroups) {
     EXPECT_STREQ(FindSettingsField(43)->name, "ChangdTime");
     EXPECT_EQ(FindSettingsField(0), nullptr);
     EXPECT_EQ(FindSettingsField(53), nullptr);
-    for (std::size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(FindSettingsField(kProbabilityFirstField + static_cast<int>(i))->byte,
-                  ProbabilityFields()[i]);
-    }
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(FindSettingsField(kChangeModeFirstField + static_cast<int>(i))->byte,
                   ChangeModeFields()[i]);

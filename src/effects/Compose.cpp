@@ -22,7 +22,7 @@ void ApplyComposeSettings(const Settings& settings, bool haveText) {
     Compose.Polygon3D = settings.Polygon3D != 0;
     for (const EffectInfo& effect : EffectTable()) {
         Compose.EffectMask[EffectIndex(effect.id)] =
-            MakeEffectMask(static_cast<std::int8_t>(settings.*effect.probability));
+            MakeEffectMask(static_cast<std::int8_t>(EffectProbability(settings, effect.id)));
     }
 }
 

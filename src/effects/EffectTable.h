@@ -45,9 +45,8 @@ enum class EffectFamily : std::uint8_t {
 
 struct EffectInfo {
     EffectId id;
-    const char* name;                    // the settings label and the trace name
-    int fieldNumber;                     // its probability field, 24 to 39
-    std::uint8_t Settings::*probability; // the same field in the Settings record
+    const char* name; // the settings label and the trace name
+    int fieldNumber;  // its probability field in the settings file, 24 to 39
     EffectFamily family;
 };
 
@@ -55,6 +54,8 @@ struct EffectInfo {
 std::span<const EffectInfo> EffectTable();
 const EffectInfo& EffectEntry(EffectId id);
 const char* EffectName(EffectId id);
+// The effect's probability byte in a settings record.
+std::uint8_t EffectProbability(const Settings& settings, EffectId id);
 // The index of an effect in EffectId order (for arrays of kEffectCount entries).
 constexpr std::size_t EffectIndex(EffectId id) {
     return static_cast<std::size_t>(id);
