@@ -1,12 +1,10 @@
 // The executable's main: prints the usage, or picks the headless or the desktop backend and
 // hands over to the core.
+#include "backends/headless/HeadlessMain.h"
+#include "backends/sdl/DesktopMain.h"
+
 #include <cstdio>
 #include <cstring>
-
-namespace vunt {
-int RunHeadless(int argc, char** argv); // backends/headless
-int RunDesktop(int argc, char** argv);  // backends/sdl
-} // namespace vunt
 
 namespace {
 

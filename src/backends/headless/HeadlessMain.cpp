@@ -1,5 +1,7 @@
 // Headless runs: the options, the script, the desktop picture and the trace file, then saver
 // mode with the headless backend.
+#include "backends/headless/HeadlessMain.h"
+
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/headless/Png.h"
 #include "pictures/BmpReader.h"
