@@ -2,11 +2,11 @@
 #include "backends/sdl/SdlPlatform.h"
 
 #include "backends/gtk/DesktopBox.h"
-#include "display/Present.h"
 #include "backends/sdl/Clock.h"
 #include "backends/sdl/Keys.h"
 #include "backends/sdl/Scaler.h"
 #include "backends/sdl/X11Desktop.h"
+#include "display/Present.h"
 
 #include <SDL_syswm.h>
 
