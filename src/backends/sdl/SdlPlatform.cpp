@@ -185,21 +185,43 @@ bool SdlPlatform::EnsureVideo() {
     return true;
 }
 
-// The monitor under the mouse pointer (the first one when the pointer is on none).
+// The monitor under the mouse pointer for the show, black windows for the others.
 void SdlPlatform::ChooseMonitor() {
     int px = 0, py = 0;
     SDL_GetGlobalMouseState(&px, &py);
-    const SDL_Point pointer{px, py};
-    const int count = SDL_GetNumVideoDisplays();
-    for (int i = count - 1; i >= 0; --i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
-        if (i == 0 || SDL_PointInRect(&pointer, &bounds)) {
-            monitor_ = bounds;
-            monitorIndex_ = i;
-            return;
-        }
+    const std::vector<SDL_Rect> displays = DisplayBounds();
+    layout_ = LayOutMonitors(displays, SDL_Point{px, py});
+    if (displays.empty()) return;
+    monitorIndex_ = layout_.show;
+    monitor_ = displays[static_cast<std::size_t>(layout_.show)];
+}
+
+// A black, borderless window over each display the show does not use; it never takes the
+// keyboard, which stays grabbed by the show's window alone.
+void SdlPlatform::CreateBlackWindows() {
+    if (!blackWindows_.empty() || ScreenSaverHostWindow() != 0) return;
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                         SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    for (int display : layout_.blacks) {
+        SDL_Rect r{0, 0, 320, 240};
+        SDL_GetDisplayBounds(display, &r);
+        SDL_Window* black =
+            SDL_CreateWindow("VuntScreenSaver", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                             SDL_WINDOWPOS_CENTERED_DISPLAY(display), r.w, r.h, flags);
+        if (black != nullptr) blackWindows_.push_back(black);
     }
+}
+
+void SdlPlatform::PaintBlack(SDL_Window* black) {
+    SDL_Surface* surface = SDL_GetWindowSurface(black);
+    if (surface == nullptr) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(black);
+}
+
+bool SdlPlatform::IsBlackWindow(Uint32 windowId) const {
+    return std::any_of(blackWindows_.begin(), blackWindows_.end(),
+                       [&](SDL_Window* w) { return SDL_GetWindowID(w) == windowId; });
 }
 
 bool SdlPlatform::CreateWindow() {
@@ -234,9 +256,10 @@ bool SdlPlatform::OpenWindow() {
     const char* forced = std::getenv("VUNT_PRESENT");
     const bool surfaceOnly = forced != nullptr && std::strcmp(forced, "surface") == 0;
     if (renderer_ == nullptr && !surfaceOnly) xrender_.Open(window_);
+    CreateBlackWindows();
     if (frameLog_ != nullptr)
-        std::fprintf(frameLog_, "# presenting through %s, screen %dx%d\n", PresentationName(),
-                     monitor_.w, monitor_.h);
+        std::fprintf(frameLog_, "# presenting through %s, screen %dx%d, %zu more displays black\n",
+                     PresentationName(), monitor_.w, monitor_.h, blackWindows_.size());
     return true;
 }
 
@@ -248,6 +271,10 @@ const char* SdlPlatform::PresentationName() {
 
 void SdlPlatform::ShowWindow() {
     if (window_ == nullptr) return;
+    for (SDL_Window* black : blackWindows_) {
+        SDL_ShowWindow(black);
+        PaintBlack(black);
+    }
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
@@ -264,7 +291,10 @@ void SdlPlatform::CloseWindow() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr && ScreenSaverHostWindow() == 0) UnmapWindow(window_);
+    for (SDL_Window* black : blackWindows_) UnmapWindow(black);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    for (SDL_Window* black : blackWindows_) SDL_DestroyWindow(black);
+    blackWindows_.clear();
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -406,11 +436,7 @@ void SdlPlatform::TranslateEvent(const SDL_Event& event) {
         break;
     }
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus_ = true;
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus_) {
-            hadFocus_ = false;
-            translated_.push_back({MessageType::Deactivate, 0});
-        }
+        TranslateWindowEvent(event.window);
         break;
     default:
         if (event.type != 0 && event.type == MusicEndEventType())
@@ -443,6 +469,32 @@ void SdlPlatform::ModalLoop(bool open) {
     }
 }
 
+// The show's window losing the focus is a deactivation, unless the focus went to one of the
+// black windows (a click on another monitor): the show's window takes it back. Which of the two
+// it was is known once the events waiting have been read.
+void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& event) {
+    if (IsBlackWindow(event.windowID)) {
+        if (event.event == SDL_WINDOWEVENT_EXPOSED) PaintBlack(SDL_GetWindowFromID(event.windowID));
+        if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusToBlack_ = true;
+        return;
+    }
+    if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus_ = true;
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus_) {
+        hadFocus_ = false;
+        focusLost_ = true;
+    }
+}
+
+void SdlPlatform::SettleFocus() {
+    if (focusToBlack_ && window_ != nullptr) {
+        SDL_RaiseWindow(window_);
+        SDL_SetWindowInputFocus(window_);
+    } else if (focusLost_) {
+        queue_.push_back({MessageType::Deactivate, 0});
+    }
+    focusLost_ = focusToBlack_ = false;
+}
+
 bool SdlPlatform::PollMessage(Message& out) {
     if (queue_.empty()) {
         if (PoliteEndRequested() && !terminateSent_) {
@@ -451,6 +503,7 @@ bool SdlPlatform::PollMessage(Message& out) {
         }
         SDL_Event event;
         while (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_PollEvent(&event)) TranslateEvent(event);
+        SettleFocus();
     }
     if (queue_.empty()) return false;
     out = queue_.front();

@@ -3,6 +3,7 @@
 
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/Audio.h"
+#include "backends/sdl/Monitors.h"
 #include "backends/sdl/XRenderPresent.h"
 #include "shell/InScreenBox.h"
 
@@ -70,12 +71,17 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
 
   private:
     void TranslateEvent(const SDL_Event& event);
+    void TranslateWindowEvent(const SDL_WindowEvent& event);
+    void SettleFocus();
     bool EnsureVideo();
     bool CreateWindow();
     const char* PresentationName();
     void PresentThroughRenderer(int width, int height);
     void PresentToSurface(int width, int height);
     void ChooseMonitor();
+    void CreateBlackWindows();
+    void PaintBlack(SDL_Window* black);
+    bool IsBlackWindow(Uint32 windowId) const;
     void PresentFrame(const Surface& frame, const GammaRamp* ramp);
     void LogFrame(std::uint64_t start);
 
@@ -83,6 +89,8 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     bool videoReady_ = false;
     SDL_Rect monitor_{0, 0, 320, 240};
     int monitorIndex_ = 0;
+    MonitorLayout layout_;
+    std::vector<SDL_Window*> blackWindows_;
     int textureWidth_ = 0, textureHeight_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -92,6 +100,8 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     SDL_Rect barsLayout_{};                    // its size and the frame's place on it
     std::vector<std::uint8_t> rgb_;
     bool hadFocus_ = false;
+    bool focusLost_ = false;    // the show's window lost the focus in the events just read
+    bool focusToBlack_ = false; // and one of the black windows gained it
     bool closeSent_ = false;
     bool terminateSent_ = false;
     bool dpmsToRestore_ = false;
