@@ -52,12 +52,13 @@ xwd_field() {
 xvfb_shot() { xwd -root -silent >"$1"; }
 
 # "x y r g b" for a grid of $2 x $3 sample points (cell centres) of the XWD file $1 (24-bit
-# TrueColor, 32 bits a pixel, as Xvfb -screen WxHx24 gives).
+# TrueColor, in pixels of 32 bits as Xvfb -screen WxHx24 gives, or of 24 as Xorg's dummy driver).
 xwd_samples() {
     local file=$1 cols=$2 rows=$3
-    local hs bpl ncolors lsb width height
+    local hs bpl ncolors lsb width height bytes
     hs=$(xwd_field "$file" 0)
     lsb=$(($(xwd_field "$file" 7) == 0))
+    bytes=$(($(xwd_field "$file" 11) / 8))
     bpl=$(xwd_field "$file" 12)
     ncolors=$(xwd_field "$file" 19)
     width=$(xwd_field "$file" 4)
@@ -67,8 +68,12 @@ xwd_samples() {
         for ((i = 0; i < cols; i++)); do
             x=$(((2 * i + 1) * width / (2 * cols)))
             y=$(((2 * j + 1) * height / (2 * rows)))
-            read -r -a b < <(od -An -tu1 -j $((hs + ncolors * 12 + y * bpl + x * 4)) -N4 "$file")
-            if ((lsb)); then p=$((b[0] | (b[1] << 8) | (b[2] << 16))); else p=$((b[3] | (b[2] << 8) | (b[1] << 16))); fi
+            read -r -a b < <(od -An -tu1 -j $((hs + ncolors * 12 + y * bpl + x * bytes)) -N"$bytes" "$file")
+            if ((lsb)); then
+                p=$((b[0] | (b[1] << 8) | (b[2] << 16)))
+            else
+                p=$((b[bytes - 1] | (b[bytes - 2] << 8) | (b[bytes - 3] << 16)))
+            fi
             echo "$x $y $(((p >> 16) & 255)) $(((p >> 8) & 255)) $((p & 255))"
         done
     done
