@@ -15,10 +15,8 @@ runs=${2:-10}
 bin=$build/vunt-screensaver
 [ -x "$bin" ] || { echo "no $bin: build first (make build)"; exit 1; }
 source "$src/tests/xvfb.sh"
-work=$(mktemp -d)
+make_work
 trap 'xvfb_stop; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 xvfb_start 1280 960 || { echo "Xvfb cannot start"; exit 1; }
 home=$work/home

@@ -11,10 +11,8 @@ source "$src/tests/xvfb.sh"
 driver=/usr/lib/xorg/modules/drivers/dummy_drv.so
 command -v Xorg >/dev/null 2>&1 && [ -f "$driver" ] ||
     { echo "skip: Xorg with its dummy driver is not installed"; exit 77; }
-for tool in xrandr xdotool xwd xsetroot xwininfo; do
-    command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-work=$(mktemp -d)
+require_tools xrandr xdotool xwd xsetroot xwininfo
+make_work
 XORG=
 SAVER=
 cleanup() {
@@ -56,14 +54,6 @@ done
 [ -s "$work/display" ] || { echo "FAIL: Xorg does not start"; tail -20 "$work/Xorg.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-failures=0
-check() { # NAME CONDITION...
-    local name=$1
-    shift
-    if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
 
 # Two outputs of 1280x1024, side by side.
 xrandr --newmode vunt1280 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
@@ -80,13 +70,7 @@ xdotool mousemove 1900 500
 : >"$work/frames"
 VUNT_STOP_FRAMES=520 VUNT_FRAME_LOG=$work/frames "$bin" --home "$home" /s >"$work/out" 2>&1 &
 SAVER=$!
-stopped=
-for i in $(seq 3000); do
-    [ "$(awk '{ print $3 }' "/proc/$SAVER/stat" 2>/dev/null)" = T ] && { stopped=1; break; }
-    kill -0 "$SAVER" 2>/dev/null || break
-    sleep 0.01
-done
-check "the show runs and stops at frame 520 to be looked at" test -n "$stopped"
+check "the show runs and stops at frame 520 to be looked at" await_process_stopped "$SAVER"
 check "the frame log names one more display, black" grep -q "1280x1024, 1 more displays black" "$work/frames"
 xwd -root -silent >"$work/shot.xwd"
 xwd_samples "$work/shot.xwd" 8 4 >"$work/samples"

@@ -5,6 +5,9 @@
 # failure, since tools/packages.txt installs them all.
 xvfb_require() { # TOOL...
     command -v Xvfb >/dev/null 2>&1 || { echo "skip: Xvfb is not installed"; exit 77; }
+    require_tools "$@"
+}
+require_tools() { # TOOL...
     local tool
     for tool in "$@"; do
         command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
@@ -16,6 +19,33 @@ xvfb_start_or_fail() { # W H
     xvfb_start "$@" && return 0
     echo "FAIL: Xvfb does not start"
     exit 1
+}
+
+# A scratch folder $work, with a runtime folder of its own so that the saver's single-instance
+# lock is not shared with other runs.
+make_work() {
+    work=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# One named check: prints ok or FAIL and counts the failures.
+failures=0
+check() { # NAME CONDITION...
+    local name=$1
+    shift
+    if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
+}
+
+# Waits (up to 30 s) until process $1 has stopped itself (VUNT_STOP_FRAMES); false when it ends.
+await_process_stopped() {
+    local i
+    for i in $(seq 3000); do
+        [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = T ] && return 0
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.01
+    done
+    return 1
 }
 
 xvfb_start() {

@@ -12,7 +12,7 @@ bin=$build/vunt-screensaver
 source "$src/tests/xvfb.sh"
 xvfb_require xdotool xwd xsetroot xwininfo
 xvfb_start_or_fail 1280 960
-work=$(mktemp -d)
+make_work
 home=$work/home
 mkdir -p "$home"
 saver_home=$home # the program folder of the next start_saver
@@ -24,15 +24,6 @@ cleanup() {
 }
 trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
-# A lock of our own, so that other tests' saver runs do not count as a second instance.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-failures=0
-check() { # NAME CONDITION...
-    local name=$1
-    shift
-    if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
 
 start_saver() { # [FRAME,FRAME...]: frames at which the saver stops itself to be looked at
     : >"$work/frames"
@@ -64,17 +55,7 @@ await_exit() {
     CODE=$?
     SAVER=
 }
-# Waits (up to 20 s) until the saver has stopped itself at a frame of VUNT_STOP_FRAMES.
-await_stopped() {
-    local i state
-    for i in $(seq 2000); do
-        state=$(awk '{ print $3 }' "/proc/$SAVER/stat" 2>/dev/null)
-        [ "$state" = T ] && return 0
-        running || return 1
-        sleep 0.01
-    done
-    return 1
-}
+await_stopped() { await_process_stopped "$SAVER"; }
 marker() { head -c1 "$saver_home/xcheck.ch" 2>/dev/null; }
 # Waits (up to 10 s) until the password prompt (a modal loop) has opened and takes input.
 await_prompt() {

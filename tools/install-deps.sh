@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in tools/packages.txt that are missing; quiet when all are there.
 # Another installer may hold the package locks: the dpkg lock is waited for (up to ten minutes),
-# and the package lists' lock, which apt-get update does not wait for, is tried again.
+# and the locks apt-get does not wait for (the package lists, the download cache) are tried again.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
@@ -15,9 +15,17 @@ sudo=""
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt=($sudo apt-get -o DPkg::Lock::Timeout=600 -qq)
-for attempt in $(seq 30); do
-  if errors=$("${apt[@]}" update 2>&1 >/dev/null); then break; fi
-  [ "$attempt" -eq 30 ] && { echo "$errors" >&2; exit 1; }
-  sleep 10
-done
-"${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null
+# apt-get with its output kept quiet; tried again while another apt-get holds the package lists'
+# or the download cache's lock (which DPkg::Lock::Timeout does not cover), for up to ten minutes.
+apt_quietly() { # ARGS...
+  local attempt errors
+  for attempt in $(seq 60); do
+    if errors=$("${apt[@]}" "$@" 2>&1 >/dev/null); then return 0; fi
+    grep -q 'Could not get lock' <<<"$errors" || break
+    sleep 10
+  done
+  echo "$errors" >&2
+  return 1
+}
+apt_quietly update
+apt_quietly install -y --no-install-recommends "${missing[@]}"
