@@ -16,6 +16,9 @@ function(vunt_platform_library name dir)
 endfunction()
 
 vunt_platform_library(vunt_posix posix)
+file(GLOB VUNT_POSIX_BACKEND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/posix/*.cpp)
+target_sources(vunt_posix PRIVATE ${VUNT_POSIX_BACKEND_SOURCES})
+target_include_directories(vunt_posix PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_link_libraries(vunt_posix PUBLIC vunt_core ${CMAKE_DL_LIBS})
 
 vunt_platform_library(vunt_headless headless)

@@ -58,6 +58,23 @@ struct LocalTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, weekday = 0;
 };
 
+// What became of a call into a picture plug-in; plug-ins run in a helper process of their own,
+// so a broken one cannot take the saver down.
+enum class PluginOutcome : std::uint8_t {
+    Answered,  // the export ran and returned result
+    NotLoaded, // the library could not (or may not) be loaded
+    NoExport,  // the library lacks the export asked for
+    Broke,     // the plug-in crashed, ended its process, overran its time or sent nothing usable
+};
+
+// The answer of a plug-in call: IsSupported's or GetPicture's result and GetPicture's two blocks,
+// each as many bytes as the plug-in allocated for it (empty for a null block).
+struct PluginReply {
+    PluginOutcome outcome = PluginOutcome::NotLoaded;
+    int result = 0;
+    std::vector<std::uint8_t> info, bits;
+};
+
 // One entry of a folder listing.
 struct FolderEntry {
     std::string name;
@@ -173,6 +190,21 @@ class Platform {
         return nullptr;
     }
     virtual void LibraryClose(void* library) { (void)library; }
+    // Asks the plug-in at pluginPath whether it decodes the picture at picturePath (IsSupported,
+    // handed the picture opened for reading).
+    virtual PluginReply PluginIsSupported(const std::string& pluginPath,
+                                          const std::string& picturePath) {
+        (void)pluginPath;
+        (void)picturePath;
+        return {};
+    }
+    // Decodes the picture at picturePath through the plug-in at pluginPath (GetPicture).
+    virtual PluginReply PluginGetPicture(const std::string& pluginPath,
+                                         const std::string& picturePath) {
+        (void)pluginPath;
+        (void)picturePath;
+        return {};
+    }
     // The single-instance lock: true when this process now holds it.
     virtual bool AcquireInstanceLock() { return true; }
     virtual void ReleaseInstanceLock() {}

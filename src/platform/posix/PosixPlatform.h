@@ -21,6 +21,12 @@ class PosixPlatform : public Platform {
     void* LibraryOpen(const std::string& path) override;
     void* LibrarySymbol(void* library, const char* name) override;
     void LibraryClose(void* library) override;
+    // Plug-ins run in a helper process (backends/posix/PluginHelper.h), at most this long a call.
+    PluginReply PluginIsSupported(const std::string& pluginPath,
+                                  const std::string& picturePath) override;
+    PluginReply PluginGetPicture(const std::string& pluginPath,
+                                 const std::string& picturePath) override;
+    std::uint32_t pluginTimeLimitMs = 10000;
     bool AcquireInstanceLock() override;
     void ReleaseInstanceLock() override;
 
@@ -33,6 +39,8 @@ class PosixPlatform : public Platform {
 void InstallTerminationHandlers();
 // True once for each request received since the last call.
 bool TakeTerminationRequest();
+// Whether a request has arrived that no one has taken yet (the request stays).
+bool TerminationPending();
 // The program folder without --home: the executable's folder when it is writable, otherwise
 // $XDG_CONFIG_HOME/vunt-screensaver (default ~/.config/vunt-screensaver), created on demand.
 std::string DefaultProgramFolder();

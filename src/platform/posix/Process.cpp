@@ -59,6 +59,10 @@ bool TakeTerminationRequest() {
     return true;
 }
 
+bool TerminationPending() {
+    return TerminationRequests != 0;
+}
+
 std::string PrepareProgramFolder(const std::string& folder) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);

@@ -1,0 +1,27 @@
+// Opening the files the saver reads without trusting what lies at their path: regular files only,
+// opened without waiting, and the owner rule for folders and plug-ins.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace vunt {
+
+// The file at path opened read-only when it is a regular file; -1 otherwise. The open itself
+// never waits (a FIFO or a device at the path is refused, not waited on); the descriptor is
+// blocking again when returned and closed on exec.
+int OpenRegularFile(const std::string& path);
+// OpenRegularFile as a binary stdio stream; null when it cannot be had.
+std::FILE* OpenRegularStream(const std::string& path);
+
+// Whether a file or folder with this owner and mode may be trusted by user: it belongs to the
+// user (or to root) and neither its group nor others may write it.
+bool OwnerMayTrust(uid_t owner, mode_t mode, uid_t user);
+inline bool OwnerMayTrust(const struct stat& st) {
+    return OwnerMayTrust(st.st_uid, st.st_mode, getuid());
+}
+
+} // namespace vunt
