@@ -1,10 +1,11 @@
 #!/bin/bash
 # Builds one fuzz target with clang (libFuzzer, ASan, UBSan) and runs it for a while.
-# Usage: fuzz/run-fuzzer.sh bmp|settings [seconds=60] [work-dir=build-fuzz-TARGET]
-# The BMP target seeds from the bmpsuite corpus, the settings target from the default record.
+# Usage: fuzz/run-fuzzer.sh bmp|settings|script|trace [seconds=60] [work-dir=build-fuzz-TARGET]
+# The BMP target seeds from the bmpsuite corpus, the settings target from the default record, the
+# script target from a small script, the trace target from a few hostile values.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
-target="${1:?usage: fuzz/run-fuzzer.sh bmp|settings [seconds] [work-dir]}"
+target="${1:?usage: fuzz/run-fuzzer.sh bmp|settings|script|trace [seconds] [work-dir]}"
 seconds="${2:-60}"
 work="${3:-$src/build-fuzz-$target}"
 case "$target" in
@@ -15,7 +16,13 @@ settings)
     sources=("$src/fuzz/settings_fuzz.cpp" "$src/src/settings/SettingsFile.cpp"
              "$src/src/settings/SettingsFields.cpp")
     max_len=16384 ;;
-*) echo "unknown target: $target (bmp or settings)" >&2; exit 2 ;;
+script)
+    sources=("$src/fuzz/script_fuzz.cpp" "$src/src/platform/headless/Script.cpp")
+    max_len=4096 ;;
+trace)
+    sources=("$src/fuzz/trace_fuzz.cpp")
+    max_len=1024 ;;
+*) echo "unknown target: $target (bmp, settings, script or trace)" >&2; exit 2 ;;
 esac
 mkdir -p "$work/corpus" "$work/crashes"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
@@ -24,6 +31,11 @@ if [ -z "$(ls -A "$work/corpus")" ]; then
     seeds="$src/../shared/testdata/bmpsuite"
     if [ "$target" = settings ]; then
         cp "$src/resources/text-124.bin" "$work/corpus/"
+    elif [ "$target" = script ]; then
+        printf '# a script\n1 key A\n2 move 51\n3 text Secret\n4 wait 3000\n5 keyup 0x41\n' \
+            >"$work/corpus/seed"
+    elif [ "$target" = trace ]; then
+        printf 'open:/a b/"c"\\d\000\n\377' >"$work/corpus/seed"
     elif [ -d "$seeds" ]; then
         find "$seeds" -name '*.bmp' -size -64k -exec cp {} "$work/corpus/" \;
     fi

@@ -38,9 +38,12 @@ TEST(PosixTermination, EachSignalIsTakenOnce) {
     InstallTerminationHandlers();
     while (TakeTerminationRequest()) {
     }
-    std::raise(SIGINT);
-    EXPECT_TRUE(TakeTerminationRequest());
-    EXPECT_FALSE(TakeTerminationRequest());
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        std::raise(sig);
+        EXPECT_TRUE(TerminationPending());
+        EXPECT_TRUE(TakeTerminationRequest()) << sig;
+        EXPECT_FALSE(TakeTerminationRequest());
+    }
 }
 
 } // namespace

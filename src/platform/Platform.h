@@ -7,6 +7,8 @@
 // the platform.
 #pragma once
 
+#include "common/TraceText.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +29,8 @@ enum class MessageType : std::uint8_t {
     Deactivate,  // the window lost activation (focus)
     MusicEnd,    // the music service's end notice: the piece now playing has ended
     Close,       // the window is being closed from outside (window manager, end of a headless run)
-    Terminate,   // SIGTERM or SIGINT: a polite end, ended like the exit sequence (clean-exit mark)
+    Terminate, // SIGTERM, SIGINT or SIGHUP: a polite end, ended like the exit sequence (clean-exit
+               // mark)
 };
 
 struct Message {
@@ -213,6 +216,7 @@ class Platform {
 
     // --- diagnostics ---
     // Records an event of the current frame in the run's trace (headless runs); " key=value".
+    // A value that carries a name or a path is escaped with TraceWord or TraceQuoted first.
     virtual void Trace(const std::string& key, const std::string& value) {
         (void)key;
         (void)value;
@@ -226,17 +230,9 @@ class Platform {
     virtual void ModalLoop(bool open) { (void)open; }
 };
 
-// The trace value of a message box: "TEXT" caption="CAPTION", quotes and backslashes escaped.
+// The trace value of a message box: "TEXT" caption="CAPTION", both escaped as quoted texts.
 inline std::string MessageBoxTraceValue(const std::string& text, const std::string& caption) {
-    auto quoted = [](const std::string& s) {
-        std::string out = "\"";
-        for (char c : s) {
-            if (c == '"' || c == '\\') out += '\\';
-            out += c;
-        }
-        return out + "\"";
-    };
-    return quoted(text) + " caption=" + quoted(caption);
+    return TraceQuoted(text) + " caption=" + TraceQuoted(caption);
 }
 
 // The backend in use. Until a backend is installed, a Platform whose every service is the default.

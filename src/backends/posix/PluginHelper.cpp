@@ -205,11 +205,11 @@ bool PluginTrusted(const std::string& path) {
 PluginReply CallTrustedPlugin(Platform& host, PluginRequest request, const std::string& plugin,
                               const std::string& picture, std::uint32_t timeLimitMs) {
     if (!PluginTrusted(plugin)) {
-        host.Trace("plugin", "refused:" + plugin);
+        host.Trace("plugin", "refused:" + TraceWord(plugin));
         return {};
     }
     PluginReply reply = RunPluginCall(request, plugin, picture, timeLimitMs);
-    if (reply.outcome == PluginOutcome::Broke) host.Trace("plugin", "broke:" + plugin);
+    if (reply.outcome == PluginOutcome::Broke) host.Trace("plugin", "broke:" + TraceWord(plugin));
     return reply;
 }
 

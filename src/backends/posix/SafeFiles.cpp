@@ -1,6 +1,8 @@
 // Regular-file opens that never wait, and the owner rule for trusted folders and plug-ins.
 #include "backends/posix/SafeFiles.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,6 +28,31 @@ std::FILE* OpenRegularStream(const std::string& path) {
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr) close(fd);
     return file;
+}
+
+FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+    out.clear();
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return FileRead::NotRegular;
+    struct stat st {};
+    FileRead result = FileRead::Ok;
+    if (fstat(fd, &st) != 0) result = FileRead::Failed;
+    if (result == FileRead::Ok && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        result = FileRead::TooLarge;
+    // The size may change while it is read: never more than maxBytes + 1 bytes are taken.
+    char buffer[65536];
+    while (result == FileRead::Ok) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = FileRead::Failed;
+        if (n > 0 && out.size() + static_cast<std::size_t>(n) > maxBytes)
+            result = FileRead::TooLarge;
+        if (result == FileRead::Ok) out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (result != FileRead::Ok) out.clear();
+    return result;
 }
 
 bool OwnerMayTrust(uid_t owner, mode_t mode, uid_t user) {

@@ -2,6 +2,7 @@
 // opened without waiting, and the owner rule for folders and plug-ins.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +17,11 @@ namespace vunt {
 int OpenRegularFile(const std::string& path);
 // OpenRegularFile as a binary stdio stream; null when it cannot be had.
 std::FILE* OpenRegularStream(const std::string& path);
+
+enum class FileRead : unsigned char { Ok, NotRegular, TooLarge, Failed };
+// The whole regular file at path into out when it holds at most maxBytes; out is left empty
+// otherwise. NotRegular also for a missing file.
+FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out);
 
 // Whether a file or folder with this owner and mode may be trusted by user: it belongs to the
 // user (or to root) and neither its group nor others may write it.

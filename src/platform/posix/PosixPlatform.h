@@ -34,8 +34,8 @@ class PosixPlatform : public Platform {
     int lockFd_ = -1;
 };
 
-// SIGTERM and SIGINT set a request instead of ending the process; the backend turns it into a
-// Terminate message (a clean end).
+// SIGTERM, SIGINT and SIGHUP (a closed terminal, a logout) set a request instead of ending the
+// process; the backend turns it into a Terminate message (a clean end).
 void InstallTerminationHandlers();
 // True once for each request received since the last call.
 bool TakeTerminationRequest();
