@@ -1,7 +1,7 @@
 // Hostile folders, files, plug-ins and options, each over a headless run: its exit code, its one
 // line on standard error (and nothing else there: no sanitizer report), the run marker, and the
 // event the trace shows.
-#include "common/TraceText.h"
+#include "common/Trace.h"
 #include "support/HeadlessRun.h"
 
 #include <functional>

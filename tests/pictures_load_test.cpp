@@ -1,8 +1,9 @@
 // Picture loading: built-in bitmaps, BMP files stretched, plug-in search and decoding, fall-backs.
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/headless/Png.h"
+#include "common/ProgramFolder.h"
 #include "display/Display.h"
 #include "pictures/PictureLoad.h"
-#include "platform/headless/Png.h"
-#include "platform/posix/PosixPlatform.h"
 #include "resources/BuiltIn.h"
 #include "support/Golden.h"
 #include "support/TestPictures.h"
@@ -38,7 +39,7 @@ const FakeDecode* CurrentFakeDecode = nullptr;
 
 // The real POSIX services, with the executable placed where a test says and plug-in calls
 // counted. A plug-in named fake.spi is served from inside the test.
-class CountingHost : public PosixPlatform {
+class CountingHost : public HeadlessPlatform {
   public:
     std::string executable;
     int calls = 0;
@@ -116,12 +117,14 @@ class PictureLoading : public ::testing::Test {
         fs::create_directories(root_ / "home");
         fs::create_directories(root_ / "plugins");
         host_.programFolder = (root_ / "home").string();
+        Program.Folder = host_.programFolder;
         host_.executable = (root_ / "home" / "vunt-screensaver").string();
         SetHost(&host_);
         PluginFolder = (root_ / "plugins").string();
     }
     void TearDown() override {
         SetHost(nullptr);
+        ResetProgramFolder();
         PluginFolder.clear();
         fs::remove_all(root_);
         ResetDisplay();
@@ -257,7 +260,7 @@ TEST_F(PictureLoading, PictureFieldFallsBackToTheBuiltInBitmap) {
         SCOPED_TRACE(c.path);
         SurfaceSlot slot = MakeSurface(2, 2);
         int loadsBefore = host_.calls;
-        LoadPicturePath(c.path, slot, c.builtInId);
+        LoadPictureField(c.path, slot, c.builtInId);
         EXPECT_EQ(host_.calls - loadsBefore, c.pluginLoads);
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(slot->width, c.width);
@@ -267,16 +270,10 @@ TEST_F(PictureLoading, PictureFieldFallsBackToTheBuiltInBitmap) {
     }
 }
 
-TEST_F(PictureLoading, PictureFieldReadsTheSettingsStream) {
+TEST_F(PictureLoading, PictureFieldStretchesAFullPathToTheScreen) {
     Write("big.bmp", Bmp24(640, 480, [](int x, int) { return x < 320 ? 0xFF0000u : 0x0000FFu; }));
-    SettingsStream settings;
-    std::string path = (root_ / "home" / "big.bmp").string();
-    settings.bytes.push_back(static_cast<std::uint8_t>(path.size()));
-    settings.bytes.insert(settings.bytes.end(), path.begin(), path.end());
-    settings.open = true;
-    settings.nextField = 10;
     SurfaceSlot slot;
-    LoadPictureField(settings, slot, 107);
+    LoadPictureField((root_ / "home" / "big.bmp").string(), slot, 107);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->At(0, 0), Packed(0xFF0000));
     EXPECT_EQ(slot->At(319, 239), Packed(0x0000FF));
@@ -325,7 +322,7 @@ TEST_F(PictureLoading, PluginPicturesAreStretchedWithTheKey) {
     EXPECT_EQ(slot->At(1015, 15), Packed(80 << 16 | 40 << 8 | 128));
     PluginFolder = (root_ / "plugins").string();
     SurfaceSlot field;
-    LoadPicturePath("pic.tst", field, 107);
+    LoadPictureField("pic.tst", field, 107);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->At(319, 0), Packed(80 << 16 | 0 << 8 | 128));
     InstallPlugin("accept", "home.spi", root_ / "home");
@@ -409,8 +406,8 @@ TEST_F(PictureLoading, OwnPluginDecodesPngAndJpeg) {
     ASSERT_TRUE(WritePng((root_ / "home" / "photo.png").string(), 640, 480, rgb));
     Write("photo.jpg", kQuadrantsJpeg);
     SurfaceSlot png, jpeg;
-    LoadPicturePath("photo.png", png, 107);
-    LoadPicturePath("photo.jpg", jpeg, 107);
+    LoadPictureField("photo.png", png, 107);
+    LoadPictureField("photo.jpg", jpeg, 107);
     ASSERT_NE(png, nullptr);
     ASSERT_NE(jpeg, nullptr);
     EXPECT_NE(png->pixels, BuiltIn(107));

@@ -1,8 +1,8 @@
 // Headless inputs and the trace under hostile values: escaped trace values, frame lists kept as
 // ranges, repeated script messages kept as counts.
-#include "common/TraceText.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/Script.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/headless/Script.h"
+#include "common/Trace.h"
 
 #include <gtest/gtest.h>
 

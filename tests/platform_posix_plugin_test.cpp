@@ -1,8 +1,9 @@
 // Plug-ins in their helper process: every way a plug-in breaks its contract is its own failure,
 // the plug-in and its folder must be the user's, and nothing that is not a regular file is used.
+#include "backends/headless/HeadlessPlatform.h"
 #include "backends/posix/PluginHelper.h"
+#include "backends/posix/PosixPlatform.h"
 #include "backends/posix/SafeFiles.h"
-#include "platform/posix/PosixPlatform.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TracingHost : public PosixPlatform {
+class TracingHost : public HeadlessPlatform {
   public:
     std::vector<std::string> events;
     void Trace(const std::string& key, const std::string& value) override {

@@ -2,8 +2,9 @@
 // through a pipe with a time limit in the parent.
 #include "backends/posix/PluginHelper.h"
 
+#include "backends/posix/PosixPlatform.h"
 #include "backends/posix/SafeFiles.h"
-#include "platform/posix/PosixPlatform.h"
+#include "common/Trace.h"
 #include "vunt/picture_plugin.h"
 
 #include <cerrno>
