@@ -27,14 +27,9 @@ namespace {
 constexpr int kGlyphStripId = 106;
 constexpr std::size_t kMaxPictureFileBytes = std::size_t{512} << 20;
 
-// The picture file opened for binary reading, or null. Only a regular file holds a picture: a
-// folder, a pipe (which would block) or a device does not.
-std::FILE* OpenForReading(const std::string& path) {
-    return IsRegularFile(path) ? std::fopen(path.c_str(), "rb") : nullptr;
-}
-
+// Only a regular file holds a picture: a folder, a pipe (which would block) or a device does not.
 bool CanOpenForReading(const std::string& path) {
-    std::FILE* file = OpenForReading(path);
+    std::FILE* file = OpenReadFile(path);
     if (file != nullptr) std::fclose(file);
     return file != nullptr;
 }

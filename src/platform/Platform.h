@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,16 @@ class Platform {
     // be listed.
     virtual bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) = 0;
     virtual bool IsFolder(const std::string& path) = 0;
+    // The regular file at path opened for binary reading; null for anything else (a FIFO or a
+    // device is refused, never waited on). The caller closes it with fclose.
+    virtual std::FILE* OpenRegularFile(const std::string& path) = 0;
+    // Writes bytes at the start of an existing regular file, leaving what follows; false for a
+    // missing file, anything else, or a symlink (never followed).
+    virtual bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+    // Writes a whole file under a temporary name beside path and renames it into place (a symlink
+    // at path is replaced, not followed); mode 0600 when ownerOnly, else 0644.
+    virtual bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                             bool ownerOnly) = 0;
     // Shared libraries for picture plug-ins: open by full path, look up a symbol, close.
     virtual void* LibraryOpen(const std::string& path) = 0;
     virtual void* LibrarySymbol(void* library, const char* name) = 0;

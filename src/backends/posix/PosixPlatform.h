@@ -18,6 +18,11 @@ class PosixPlatform : public Platform {
     std::string ProgramFolder() override { return programFolder; }
     bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) override;
     bool IsFolder(const std::string& path) override;
+    // backends/posix/SafeFiles.h
+    std::FILE* OpenRegularFile(const std::string& path) override;
+    bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                     bool ownerOnly) override;
     void* LibraryOpen(const std::string& path) override;
     void* LibrarySymbol(void* library, const char* name) override;
     void LibraryClose(void* library) override;

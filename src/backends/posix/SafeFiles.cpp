@@ -1,8 +1,10 @@
-// Regular-file opens that never wait, and the owner rule for trusted folders and plug-ins.
+// Regular-file opens that never wait, writes that never follow a symlink, whole files replaced by
+// rename, and the owner rule for trusted folders and plug-ins.
 #include "backends/posix/SafeFiles.h"
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,6 +30,42 @@ std::FILE* OpenRegularStream(const std::string& path) {
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr) close(fd);
     return file;
+}
+
+namespace {
+
+bool WriteAllAt(int fd, const void* bytes, std::size_t size, off_t offset) {
+    const auto* p = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteRegularFileStart(const std::string& path, const void* bytes, std::size_t size) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAllAt(fd, bytes, size, 0);
+    return close(fd) == 0 && ok;
+}
+
+bool ReplaceWholeFile(const std::string& path, const void* bytes, std::size_t size, mode_t mode) {
+    std::string temp = path + ".new-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = WriteAllAt(fd, bytes, size, 0) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
 }
 
 FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out) {

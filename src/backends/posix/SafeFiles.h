@@ -1,5 +1,6 @@
-// Opening the files the saver reads without trusting what lies at their path: regular files only,
-// opened without waiting, and the owner rule for folders and plug-ins.
+// The files the saver reads and writes, without trusting what lies at their path: regular files
+// only, opened without waiting, writes that never follow a symlink or leave half a file, and the
+// owner rule for folders and plug-ins.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,14 @@ namespace vunt {
 int OpenRegularFile(const std::string& path);
 // OpenRegularFile as a binary stdio stream; null when it cannot be had.
 std::FILE* OpenRegularStream(const std::string& path);
+
+// Writes bytes at the start of the existing regular file at path (a symlink is not followed),
+// leaving what follows them.
+bool WriteRegularFileStart(const std::string& path, const void* bytes, std::size_t size);
+// Writes the whole file under a fresh temporary name in path's folder, with mode, flushed to the
+// disk, and renames it over path: a reader sees the old file or the new one, never half of one,
+// and a symlink at path is replaced rather than followed.
+bool ReplaceWholeFile(const std::string& path, const void* bytes, std::size_t size, mode_t mode);
 
 enum class FileRead : unsigned char { Ok, NotRegular, TooLarge, Failed };
 // The whole regular file at path into out when it holds at most maxBytes; out is left empty
