@@ -110,12 +110,9 @@ bool PrepareRun(HeadlessOptions& options, std::vector<ScriptEvent>& script, Desk
     }
     if (!options.desktop.empty() && !LoadDesktopPicture(options.desktop, desktop, error))
         return false;
-    options.home =
-        options.home.empty() ? DefaultProgramFolder() : PrepareProgramFolder(options.home);
-    if (options.home.empty()) {
-        error = "cannot make the program folder";
-        return false;
-    }
+    options.home = options.home.empty() ? DefaultProgramFolder(error)
+                                        : PrepareProgramFolder(options.home, error);
+    if (options.home.empty()) return false;
     std::error_code ec;
     if (!options.dumpFolder.empty() &&
         !std::filesystem::create_directories(options.dumpFolder, ec) &&
@@ -237,8 +234,11 @@ int RunHeadless(int argc, char** argv) {
     SetModalLoopHooks(nullptr);
     SetHost(nullptr);
     bool traceWritten = !platform.TraceFailed();
-    if (trace != nullptr && trace != stdout) traceWritten = std::fclose(trace) == 0 && traceWritten;
-    if (trace == stdout) traceWritten = std::fflush(stdout) == 0 && traceWritten;
+    if (trace == stdout) {
+        traceWritten = std::fflush(stdout) == 0 && traceWritten;
+    } else if (trace != nullptr) {
+        traceWritten = std::fclose(trace) == 0 && traceWritten;
+    }
     if (!traceWritten) {
         std::fprintf(stderr, "vunt-screensaver: cannot write the trace %s\n",
                      options.trace.c_str());

@@ -99,14 +99,6 @@ bool HeadlessPlatform::TakeModalEvent() {
     return true;
 }
 
-// The saver itself ends silently beside another instance; a headless run says why it did nothing.
-bool HeadlessPlatform::AcquireInstanceLock() {
-    if (PosixPlatform::AcquireInstanceLock()) return true;
-    std::fprintf(stderr, "vunt-screensaver: another instance is running; this run does nothing "
-                         "(give it its own XDG_RUNTIME_DIR to run beside it)\n");
-    return false;
-}
-
 bool HeadlessPlatform::PollMessage(Message& out) {
     if (!zeroLineWritten_) {
         WriteLine(Head(0, "Opening"), pending_);

@@ -79,7 +79,6 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     bool PollMessage(Message& out) override;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
     bool AnswersMessageBoxes() override { return true; }
-    bool AcquireInstanceLock() override;
     // Setup mode is not part of headless runs.
     void ShowSetupDialog() override {}
 

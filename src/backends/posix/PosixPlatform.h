@@ -48,14 +48,23 @@ void InstallTerminationHandlers();
 bool TakeTerminationRequest();
 // Whether a request has arrived that no one has taken yet (the request stays).
 bool TerminationPending();
-// The program folder without --home: the executable's folder when it is writable, otherwise
-// $XDG_CONFIG_HOME/vunt-screensaver (default ~/.config/vunt-screensaver), created on demand.
-std::string DefaultProgramFolder();
+// The program folder without --home: the executable's folder when it is writable and the user's
+// own (ProgramFolderProblem), otherwise $XDG_CONFIG_HOME/vunt-screensaver (default
+// ~/.config/vunt-screensaver), created on demand; empty with problem (one line) when none may be
+// used.
+std::string DefaultProgramFolder(std::string& problem);
 // The configuration folder the default rule falls back to, from the values of XDG_CONFIG_HOME
-// and HOME (either may be null); relative values are ignored, /tmp stands in for no home.
-std::string ConfigProgramFolder(const char* xdgConfigHome, const char* home);
+// and HOME (either may be null) and the home of the password database; relative values are
+// ignored; empty when there is no home at all.
+std::string ConfigProgramFolder(const char* xdgConfigHome, const char* home,
+                                const std::string& passwordHome);
+// The user's home folder as the password database has it; empty when it has none.
+std::string PasswordDatabaseHome();
+// Why folder may not be the program folder (one line), empty when it may: it must be a folder
+// that belongs to the user and that neither its group nor others may write, as ssh asks of ~/.ssh.
+std::string ProgramFolderProblem(const std::string& folder);
 // An explicit program folder made absolute and created (with its parents) when missing; empty
-// when it cannot be made.
-std::string PrepareProgramFolder(const std::string& folder);
+// with problem (one line) when it cannot be made or may not be used.
+std::string PrepareProgramFolder(const std::string& folder, std::string& problem);
 
 } // namespace vunt
