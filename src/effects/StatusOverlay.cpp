@@ -12,13 +12,9 @@
 namespace vunt {
 
 StatusOverlayState Overlay;
-SongTitleState SongTitle;
 
 void ResetStatusOverlay() {
     Overlay = StatusOverlayState{};
-}
-void ResetSongTitle() {
-    SongTitle = SongTitleState{};
 }
 
 namespace {

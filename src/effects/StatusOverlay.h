@@ -2,6 +2,8 @@
 // song title's state.
 #pragma once
 
+#include "effects/SongTitle.h"
+
 #include <cstdint>
 
 namespace vunt {
@@ -16,18 +18,6 @@ struct StatusOverlayState {
 };
 extern StatusOverlayState Overlay;
 void ResetStatusOverlay();
-
-// The song title showing. Lifetime: the whole process; set by the loading pass, the music and
-// the window procedure's re-show request.
-struct SongTitleState {
-    bool TitlePending = false;
-    std::uint16_t TitleFrame = 0;
-    std::uint16_t TitleWidth = 0;
-    std::uint8_t TitleExitStyle = 0;
-    std::uint32_t TitleScaleX = 0, TitleScaleY = 0;
-};
-extern SongTitleState SongTitle;
-void ResetSongTitle();
 
 // The counter at the bottom right (ends the run when the countdown is over), the date at the
 // bottom left and the blinking "Pass Error!! [%d]" line.
