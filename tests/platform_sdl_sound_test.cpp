@@ -1,7 +1,7 @@
 // Real sound from the desktop backend: SDL's disk audio driver records what the music renders,
 // and the recording must not be silence.
-#include "platform/sdl/Audio.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "backends/sdl/Audio.h"
+#include "backends/sdl/SdlPlatform.h"
 #include "resources/BuiltIn.h"
 #include "support/TestFolder.h"
 

@@ -1,6 +1,7 @@
 // The window procedure's decision table: each input message in each exit state, with and
 // without a password and a playlist, and what it leads to.
 #include "shell_fake_host.h"
+#include "sound/Playlist.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,18 @@
 namespace vunt {
 namespace {
 
+using enum RunPhase;
+
 struct WindowCase {
     const char* name;
-    std::uint8_t phase;
+    RunPhase phase;
     bool closingStarted, blankByTime;
     const char* password;
     bool playlist, keyLatch;
     std::uint8_t moves; // MouseMoveCount before
     Message message;
     const char* typed; // what the prompt gets (Enter after it); null: no prompt expected
-    std::uint8_t wantPhase;
+    RunPhase wantPhase;
     bool wantClosingStarted, wantBlankByTime, wantClosePosted, wantQuit;
     int wantErrors;
     int wantMoves; // -1: not checked
@@ -77,14 +80,14 @@ TEST_F(WindowProcedureTest, DecisionTable) {
         ResetSaverState();
         SetHost(&host);
         SetUpDisplay();
-        Shell.ProgramFolder = folder.string();
+        Program.Folder = folder.string();
         Shell.Password = c.password;
         Shell.PassTime = 100000; // a test that forgets to type ends by the time limit
         WindowCreated();
         Saver.SaverPhase = c.phase;
         Saver.ClosingStarted = c.closingStarted;
         Saver.BlankByTime = c.blankByTime;
-        Music.MusicEntry = c.playlist ? "/music/a.mid" : "default";
+        Playlist.PlaylistOpen = c.playlist;
         Input.KeyLatch = c.keyLatch;
         Input.MouseMoveCount = c.moves;
         if (c.typed != nullptr) host.Type(c.typed);
@@ -142,14 +145,14 @@ TEST_F(WindowProcedureTest, BackKeyThenTheEndOfThePiecePlaysTheEntryBefore) {
         FakeHost host;
         ResetSaverState();
         SetHost(&host);
-        Music.PlaylistEntries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
-        Music.PlaylistOpen = true;
-        Music.PlaylistPosition = c.playing;
-        Music.MusicEntry = Music.PlaylistEntries[c.playing];
+        Playlist.PlaylistEntries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
+        Playlist.PlaylistOpen = true;
+        Music.PlaylistPosition = PositionPlaylist(c.playing);
+        Music.MusicEntry = Playlist.PlaylistEntries[c.playing];
         WindowProcedure(Key('V'));
         WindowProcedure({MessageType::MusicEnd});
         EXPECT_EQ(Music.PlaylistPosition, c.wantPosition);
-        EXPECT_EQ(Music.MusicEntry, Music.PlaylistEntries[c.wantPosition]);
+        EXPECT_EQ(Music.MusicEntry, Playlist.PlaylistEntries[c.wantPosition]);
         WindowProcedure({MessageType::MusicEnd});
         EXPECT_EQ(Music.PlaylistPosition, c.wantPosition + 1);
     }

@@ -1,11 +1,13 @@
-// SongTitleStep's parts: taking the name into the title strip, and the slide, blink and exit zoom.
+// SongTitleStep: taking the name into the title strip, and the slide, blink and exit zoom.
 #include "effects/SongTitle.h"
 
+#include "common/Random.h"
+#include "common/Trace.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "display/Random.h"
 #include "display/Zoom.h"
 #include "platform/Platform.h"
+#include "sound/Music.h"
 
 namespace vunt {
 
@@ -21,15 +23,6 @@ constexpr int kTitleY = 204;
 constexpr int kEnterExtra = 10; // the title has fully entered w + 10 frames into the showing
 constexpr int kBlinkEnd = 300;  // and leaves w + 300 frames into it
 constexpr std::uint32_t kScaleStep = 8;
-
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
 
 bool HasControlByte(const std::string& name) {
     for (char c : name)
@@ -61,13 +54,9 @@ void LeaveNarrowingDown(int w) {
     if (SongTitle.TitleScaleX == 0) EndShowing();
 }
 
-} // namespace
-
-void StartSongTitle() {
-    SongTitle.TitlePending = true;
-    SongTitle.TitleFrame = 0;
-}
-
+// The first frame of a showing: entry (a path, or a bare name) becomes its file name, drawn into
+// the strip without a three-letter extension; false, with the showing given up, for a name with
+// a byte below 32 as a signed byte.
 bool TitleFirstFrame(std::string& entry) {
     const std::size_t slash = entry.rfind('/');
     if (slash != std::string::npos) entry.erase(0, slash + 1);
@@ -83,10 +72,11 @@ bool TitleFirstFrame(std::string& entry) {
     const std::size_t shown = extension ? length - 4 : length;
     DrawGlyphs(Display.TitleStripSurface.get(), 0, 0, entry.data(), static_cast<int>(shown));
     SongTitle.TitleWidth = static_cast<std::uint16_t>(8 * shown);
-    Host().Trace("title", Quoted(entry.substr(0, shown)));
+    Host().Trace("title", TraceQuoted(entry.substr(0, shown)));
     return true;
 }
 
+// One frame of the showing: entering, blinking or leaving.
 void TitleShowingFrame() {
     const int t = ++SongTitle.TitleFrame;
     const int w = SongTitle.TitleWidth;
@@ -104,6 +94,26 @@ void TitleShowingFrame() {
     } else {
         LeaveNarrowingDown(w);
     }
+}
+
+} // namespace
+
+void RequestSongTitle() {
+    SongTitle.TitlePending = true;
+    SongTitle.TitleFrame = 0;
+}
+
+void ShowSongTitleAgain() {
+    SongTitle.TitleFrame = 0;
+    SongTitle.TitlePending = true;
+    SongTitle.TitleExitStyle = static_cast<std::uint8_t>(NextRandom() & 1);
+    SongTitle.TitleScaleX = SongTitle.TitleScaleY = 512;
+}
+
+void SongTitleStep() {
+    if (!SongTitle.TitlePending) return;
+    if (SongTitle.TitleFrame == 0 && !TitleFirstFrame(Music.MusicEntry)) return;
+    TitleShowingFrame();
 }
 
 } // namespace vunt

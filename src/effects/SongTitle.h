@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace vunt {
 
@@ -19,14 +18,12 @@ struct SongTitleState {
 extern SongTitleState SongTitle;
 void ResetSongTitle();
 
-// A new showing from the next frame on, for the entry that has just started.
-void StartSongTitle();
+// A playlist entry has started: its title shows from the next frame on.
+void RequestSongTitle();
+// The A key: the current title once more, with a random exit style, from full scale.
+void ShowSongTitleAgain();
 
-// The first frame of a showing: entry (a path, or a bare name) becomes its file name, which is
-// drawn into TitleStripSurface without a three-letter extension, with a new exit style and
-// scales. False, with the showing given up, when a byte of the name is below 32 as a signed byte.
-bool TitleFirstFrame(std::string& entry);
-// One frame of the showing over the BackBuffer: entering, blinking or leaving.
-void TitleShowingFrame();
+// One frame of the title of MusicEntry over the BackBuffer (FadeIn and Running frames).
+void SongTitleStep();
 
 } // namespace vunt

@@ -1,9 +1,10 @@
 // StatusOverlayStep: the counter or countdown, the date line and the password-error line.
 #include "effects/StatusOverlay.h"
 
+#include "common/Random.h"
+#include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "effects/Compose.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -17,6 +18,15 @@ void ResetStatusOverlay() {
     Overlay = StatusOverlayState{};
 }
 
+void ApplyOverlaySettings(const Settings& settings) {
+    Overlay.toBlankScrTime = settings.toBlankScrTime;
+    Overlay.DateView = settings.DateView == 1;
+}
+
+void CountPasswordError() {
+    ++Overlay.PassErrorCount;
+}
+
 namespace {
 
 constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -25,9 +35,7 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 // The countdown's end starts the closing sequence that ends in the blank screen.
 void CountdownEnds() {
-    Saver.ClosingStarted = true;
-    Saver.BlankByTime = true;
-    Saver.SaverPhase = Closing;
+    StartClosing(true);
 }
 
 void DrawCounter() {
@@ -81,7 +89,5 @@ void StatusOverlayStep() {
     }
     DrawPassErrors();
 }
-
-void SongTitleStep() {}
 
 } // namespace vunt

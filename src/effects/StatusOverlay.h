@@ -1,14 +1,14 @@
-// The status overlay (run-time counter or countdown, date and time, password errors) and the
-// song title's state.
+// The status overlay: run-time counter or countdown, date and time, password errors.
 #pragma once
 
-#include "effects/SongTitle.h"
+#include "settings/SettingsFields.h"
 
 #include <cstdint>
 
 namespace vunt {
 
-// Lifetime: the whole process. toBlankScrTime and DateView come from the loading pass;
+// Lifetime: the whole process. toBlankScrTime and DateView come from the loading pass
+// (ApplyOverlaySettings);
 // PassErrorCount is counted by the password prompt and never reset.
 struct StatusOverlayState {
     std::int32_t toBlankScrTime = 0; // ms of run time before the saver ends by itself; 0: never
@@ -18,12 +18,13 @@ struct StatusOverlayState {
 };
 extern StatusOverlayState Overlay;
 void ResetStatusOverlay();
+void ApplyOverlaySettings(const Settings& settings);
+// A wrong or late password: one more count on the blinking line.
+void CountPasswordError();
 
 // The counter at the bottom right (ends the run when the countdown is over), the date at the
 // bottom left and the blinking "Pass Error!! [%d]" line.
 void StatusOverlayStep();
-// The song title's slide, blink and exit zoom (drawn once the music subsystem feeds it).
-void SongTitleStep();
 
 // The 20 characters of the date line, e.g. "Thu Jan 01 00:00:00 ".
 void FormatDateLine(char out[21]);

@@ -1,8 +1,10 @@
 // Reading a playlist's entry lines and keeping their order: positioning, the next entry, back.
 #include "sound/Playlist.h"
 
+#include "common/FileIo.h"
+#include "common/ProgramFolder.h"
+
 #include <algorithm>
-#include <fstream>
 
 namespace vunt {
 
@@ -24,7 +26,7 @@ std::string_view CutLineEnd(std::string_view piece) {
 
 std::string EntryPath(std::string_view line, const std::string& folder) {
     if (line.front() == '/') return std::string(line);
-    return folder + "/" + std::string(line);
+    return JoinPath(folder, std::string(line));
 }
 
 std::uint16_t Following(std::uint16_t position) {
@@ -50,18 +52,10 @@ std::vector<std::string> ReadPlaylistEntries(std::string_view text, const std::s
 }
 
 bool LoadPlaylist(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string text;
-    char chunk[65536];
-    while (text.size() < kMaxPlaylistBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) return false;
-    text.resize(std::min(text.size(), kMaxPlaylistBytes));
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    Playlist.PlaylistEntries = ReadPlaylistEntries(text, folder);
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFilePrefix(path, kMaxPlaylistBytes, bytes)) return false;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    Playlist.PlaylistEntries = ReadPlaylistEntries(text, FolderOf(path));
     Playlist.PlaylistOpen = true;
     Playlist.PlaylistNext = 0;
     return true;

@@ -1,0 +1,127 @@
+// Background music through the platform's music service: the built-in MIDI repeated, or the
+// entries of a playlist in turn, with the keys N, P and V.
+#include "sound/Music.h"
+
+#include "common/ProgramFolder.h"
+#include "platform/Platform.h"
+#include "sound/Playlist.h"
+
+namespace vunt {
+
+MusicState Music;
+
+void ResetMusic() {
+    Music = MusicState{};
+}
+
+namespace {
+
+constexpr const char* kBuiltInMusic = "VuntScreenSaver.mid";
+
+void PlayEntry(std::uint16_t position) {
+    Music.PlaylistPosition = position;
+    Music.MusicEntry = Playlist.PlaylistEntries[position];
+    Host().MusicClose();
+    MusicOpenPlay(Music.MusicEntry);
+}
+
+// N and V: the piece playing is stopped, and its end notice starts the next entry; with nothing
+// playing there is no notice to wait for.
+bool StopForNextEntry() {
+    if (!Music.PlayBackMusic) return false;
+    if (!Music.MusicPlaying) return NextMusicEntry();
+    Music.MusicPlaying = false;
+    Host().MusicStop();
+    return false;
+}
+
+void PauseOrResume() {
+    Music.MusicPaused = !Music.MusicPaused;
+    if (Music.MusicPaused) {
+        Host().MusicPause();
+    } else {
+        Host().MusicResume();
+    }
+}
+
+} // namespace
+
+void SetPlaylistPosition(std::uint16_t position) {
+    Music.PlaylistPosition = position;
+}
+
+void PrepareBackMusic(const std::string& name) {
+    if (NamesUserFile(name) && LoadPlaylist(ProgramPath(name))) {
+        if (Playlist.PlaylistEntries.empty()) {
+            Music.MusicEntry.clear();
+            return;
+        }
+        Music.PlaylistPosition = PositionPlaylist(Music.PlaylistPosition);
+        Music.MusicEntry = Playlist.PlaylistEntries[Music.PlaylistPosition];
+        return;
+    }
+    WriteMissingAsset(kBuiltInMusic, "sound", 115);
+    Music.MusicEntry = "default";
+}
+
+bool PlaylistInUse() {
+    return Playlist.PlaylistOpen;
+}
+
+bool StartBackgroundMusic(bool play) {
+    Music.PlayBackMusic = play;
+    if (!Music.PlayBackMusic) return false;
+    if (!PlaylistInUse()) {
+        MusicOpenPlay(ProgramPath(kBuiltInMusic));
+        return false;
+    }
+    if (Playlist.PlaylistEntries.empty()) return false;
+    MusicOpenPlay(Music.MusicEntry);
+    return true;
+}
+
+int MusicOpenPlay(const std::string& path) {
+    const bool opened = Host().MusicOpen(path);
+    const bool playing = Host().MusicPlay();
+    Music.MusicPlaying = opened && playing;
+    Music.Opened = true;
+    return 1;
+}
+
+bool NextMusicEntry() {
+    Music.MusicPlaying = false;
+    if (!PlaylistInUse()) {
+        Host().MusicClose();
+        MusicOpenPlay(ProgramPath(kBuiltInMusic));
+        return false;
+    }
+    if (Playlist.PlaylistEntries.empty()) return false;
+    PlayEntry(AdvancePlaylist());
+    return true;
+}
+
+bool MusicKey(std::uint32_t key) {
+    switch (key) {
+    case 'N':
+        return StopForNextEntry();
+    case 'P':
+        PauseOrResume();
+        return false;
+    case 'V':
+        return BackPlaylistEntry(Music.PlaylistPosition) && StopForNextEntry();
+    default:
+        return false;
+    }
+}
+
+void MusicRelease() {
+    if (Music.PlayBackMusic && Music.Opened) {
+        Host().MusicStop();
+        Host().MusicClose();
+        Music.Opened = false;
+        Music.MusicPlaying = false;
+    }
+    ClosePlaylist();
+}
+
+} // namespace vunt
