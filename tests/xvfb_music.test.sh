@@ -12,25 +12,9 @@ done
 [ -r /usr/share/sounds/sf2/TimGM6mb.sf2 ] || { echo "skip: no General MIDI soundfont"; exit 77; }
 source "$src/tests/xvfb.sh"
 xvfb_start 640 480 || { echo "skip: Xvfb cannot start"; exit 77; }
-work=$(mktemp -d)
-home=$work/home
-mkdir -p "$home" "$work/music"
-SAVER=
-cleanup() {
-    [ -n "$SAVER" ] && kill -9 "$SAVER" 2>/dev/null
-    xvfb_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+saver_workspace
+mkdir -p "$work/music"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
-failures=0
-check() { # NAME CONDITION...
-    local name=$1
-    shift
-    if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
 
 # The pieces: a MIDI file of one two-second note, two seconds of tones as OGG and as MP3.
 printf 'MThd\0\0\0\006\0\0\0\001\0\140MTrk\0\0\0\015\0\220\074\144\203\000\200\074\0\0\377\057\0' \
@@ -56,7 +40,6 @@ start_saver() {
     VUNT_TRACE=$trace "$bin" --home "$home" /s >"$work/out" 2>&1 &
     SAVER=$!
 }
-running() { kill -0 "$SAVER" 2>/dev/null; }
 count() { grep -c -- "$1" "$trace"; }
 # Waits until the trace holds $2 (default 1) events $1 (false when the saver ends or 15 s pass).
 await() {
@@ -67,17 +50,6 @@ await() {
         sleep 0.01
     done
     return 1
-}
-await_exit() {
-    local i
-    for i in $(seq 1000); do
-        running || break
-        sleep 0.01
-    done
-    if running; then CODE=timeout; return 1; fi
-    wait "$SAVER"
-    CODE=$?
-    SAVER=
 }
 # The order in which pieces were opened, by file name.
 opened() { grep -o 'music=open:[^ ]*' "$trace" | sed 's|.*/||' | tr '\n' ' '; }
