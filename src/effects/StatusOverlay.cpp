@@ -1,7 +1,6 @@
 // StatusOverlayStep: the counter or countdown, the date line and the password-error line.
 #include "effects/StatusOverlay.h"
 
-#include "common/Random.h"
 #include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
