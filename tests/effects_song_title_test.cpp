@@ -80,6 +80,7 @@ TEST_F(SongTitleTest, TheEntryNamesTheTitle) {
         {"bare.ogg", "bare.ogg", "title=\"bare\"", 32}, // no folder: the whole text
         {"/music/na\xef\xbd\x9eme.mp3", "na\xef\xbd\x9eme.mp3", nullptr, 0},
         {"/music/tab\there.mid", "tab\there.mid", nullptr, 0},
+        {"/music/", "", nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);

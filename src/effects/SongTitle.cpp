@@ -55,12 +55,12 @@ void LeaveNarrowingDown(int w) {
 }
 
 // The first frame of a showing: entry (a path, or a bare name) becomes its file name, drawn into
-// the strip without a three-letter extension; false, with the showing given up, for a name with
-// a byte below 32 as a signed byte.
+// the strip without a three-letter extension; false, with the showing given up, for an empty name
+// or one with a byte below 32 as a signed byte.
 bool TitleFirstFrame(std::string& entry) {
     const std::size_t slash = entry.rfind('/');
     if (slash != std::string::npos) entry.erase(0, slash + 1);
-    if (HasControlByte(entry)) {
+    if (entry.empty() || HasControlByte(entry)) {
         SongTitle.TitlePending = false;
         return false;
     }
