@@ -2,11 +2,15 @@
 // in-memory frames and their PNG dumps.
 #include "backends/headless/HeadlessPlatform.h"
 
+#include "backends/posix/SafeFiles.h"
+
 #include "backends/headless/Png.h"
+#include "common/FileIo.h"
 #include "common/Trace.h"
 #include "display/Present.h"
 
 #include <ctime>
+#include <fstream>
 
 namespace vunt {
 
@@ -120,6 +124,7 @@ bool HeadlessPlatform::PollMessage(Message& out) {
     if (!ready_.empty()) {
         out = ready_.front().message;
         if (--ready_.front().count == 0) ready_.pop_front();
+        if (out.type == MessageType::MusicEnd) musicPlaying_ = false;
         return true;
     }
     if (closeSent_) return false;
@@ -153,15 +158,33 @@ bool HeadlessPlatform::SoundLoad(const PcmFormat& format, const std::vector<std:
     return true;
 }
 
+// The music behaves as the desktop's does: a file that cannot be read does not open, and stopping
+// a piece that plays reports its end like a piece that ran out.
 bool HeadlessPlatform::MusicOpen(const std::string& path) {
     Trace("music", "open:" + TraceWord(path));
-    musicOpen_ = true;
-    return true;
+    std::FILE* file = OpenRegularStream(path);
+    musicOpen_ = file != nullptr;
+    if (file != nullptr) std::fclose(file);
+    if (!musicOpen_) Trace("music", "unplayable");
+    return musicOpen_;
 }
 
 bool HeadlessPlatform::MusicPlay() {
     Trace("music", "play");
+    musicPlaying_ = musicOpen_;
     return musicOpen_;
+}
+
+void HeadlessPlatform::MusicStop() {
+    Trace("music", "stop");
+    if (!musicPlaying_) return;
+    musicPlaying_ = false;
+    ready_.push_back({Message{MessageType::MusicEnd}, 1});
+}
+
+void HeadlessPlatform::MusicClose() {
+    Trace("music", "close");
+    musicOpen_ = musicPlaying_ = false;
 }
 
 // Values come escaped (TraceWord, TraceQuoted); any byte that could still break the line is
