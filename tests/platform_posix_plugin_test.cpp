@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace vunt {
 namespace {
@@ -156,6 +157,24 @@ TEST_F(PluginHelper, APoliteEndStopsAHangingPluginAndStaysAskedFor) {
               PluginOutcome::Broke);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(TakeTerminationRequest());
+}
+
+TEST_F(PluginHelper, CallsRunAheadWhileTheSaverGoesOn) {
+    const fs::path good = root / "good.tst", hang = root / "hang.tst";
+    std::ofstream(good) << "HOSTILE decode ok";
+    std::ofstream(hang) << "HOSTILE decode hang";
+    PluginCall decoding = StartPluginCall(PluginRequest::GetPicture, hostile, good.string(), 5000);
+    PluginCall hanging = StartPluginCall(PluginRequest::GetPicture, hostile, hang.string(), 3000);
+    while (!PluginCallReady(decoding)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(PluginCallReady(hanging)) << "the hanging plug-in answered";
+    const PluginReply reply = FinishPluginCall(decoding);
+    EXPECT_EQ(reply.outcome, PluginOutcome::Answered);
+    EXPECT_GE(reply.bits.size(), 16u);
+    EXPECT_EQ(FinishPluginCall(hanging).outcome, PluginOutcome::Broke);
+    PluginCall missing = StartPluginCall(PluginRequest::GetPicture, (root / "none.spi").string(),
+                                         good.string(), 300);
+    EXPECT_TRUE(PluginCallReady(missing));
+    EXPECT_EQ(FinishPluginCall(missing).outcome, PluginOutcome::NotLoaded);
 }
 
 TEST(PosixTrust, OwnerRule) {

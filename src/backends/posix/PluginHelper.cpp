@@ -228,36 +228,66 @@ PluginReply PosixPlatform::PluginGetPicture(const std::string& pluginPath,
                              pluginTimeLimitMs);
 }
 
-PluginReply RunPluginCall(PluginRequest request, const std::string& pluginPath,
-                          const std::string& picturePath, std::uint32_t timeLimitMs) {
-    PluginReply reply;
+PluginCall StartPluginCall(PluginRequest request, const std::string& pluginPath,
+                           const std::string& picturePath, std::uint32_t timeLimitMs) {
+    PluginCall call;
     const int library = OpenRegularFile(pluginPath);
-    if (library < 0) return reply;
+    if (library < 0) return call;
+    call.state = PluginCall::State::Failed;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         close(library);
-        reply.outcome = PluginOutcome::Broke;
-        return reply;
+        return call;
     }
     std::fflush(nullptr); // the helper must not write out what the saver has buffered
-    const std::int64_t deadline = NowMs() + timeLimitMs;
+    call.deadline = NowMs() + timeLimitMs;
     const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
+    call.pid = fork();
+    if (call.pid == 0) {
         close(pipeFds[0]);
         RunHelper(parent, pipeFds[1], library, request, picturePath);
     }
     close(pipeFds[1]);
     close(library);
-    const bool complete = pid > 0 && ReadReply(pipeFds[0], deadline, reply);
-    close(pipeFds[0]);
-    if (pid > 0 && !complete) kill(pid, SIGKILL);
-    const int status = pid > 0 ? WaitFor(pid) : -1;
-    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        reply = PluginReply{};
-        reply.outcome = PluginOutcome::Broke;
+    if (call.pid < 0) {
+        close(pipeFds[0]);
+        return call;
     }
+    call.pipe = pipeFds[0];
+    call.state = PluginCall::State::Running;
+    return call;
+}
+
+bool PluginCallReady(const PluginCall& call) {
+    if (call.state != PluginCall::State::Running) return true;
+    pollfd wait{call.pipe, POLLIN, 0};
+    return poll(&wait, 1, 0) != 0 || NowMs() >= call.deadline;
+}
+
+PluginReply FinishPluginCall(PluginCall& call) {
+    PluginReply reply;
+    if (call.state == PluginCall::State::NotLoaded) return reply;
+    const bool complete =
+        call.state == PluginCall::State::Running && ReadReply(call.pipe, call.deadline, reply);
+    if (call.state == PluginCall::State::Running) {
+        close(call.pipe);
+        if (!complete) kill(call.pid, SIGKILL);
+        const int status = WaitFor(call.pid);
+        if (complete && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            call = PluginCall{};
+            return reply;
+        }
+    }
+    call = PluginCall{};
+    reply = PluginReply{};
+    reply.outcome = PluginOutcome::Broke;
     return reply;
+}
+
+PluginReply RunPluginCall(PluginRequest request, const std::string& pluginPath,
+                          const std::string& picturePath, std::uint32_t timeLimitMs) {
+    PluginCall call = StartPluginCall(request, pluginPath, picturePath, timeLimitMs);
+    return FinishPluginCall(call);
 }
 
 } // namespace vunt
