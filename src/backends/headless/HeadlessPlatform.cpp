@@ -2,15 +2,13 @@
 // in-memory frames and their PNG dumps.
 #include "backends/headless/HeadlessPlatform.h"
 
-#include "backends/posix/SafeFiles.h"
-
 #include "backends/headless/Png.h"
+#include "backends/posix/SafeFiles.h"
 #include "common/FileIo.h"
 #include "common/Trace.h"
 #include "display/Present.h"
 
 #include <ctime>
-#include <fstream>
 
 namespace vunt {
 
