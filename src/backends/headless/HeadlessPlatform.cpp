@@ -4,7 +4,6 @@
 
 #include "backends/headless/Png.h"
 #include "backends/posix/SafeFiles.h"
-#include "common/FileIo.h"
 #include "common/Trace.h"
 #include "display/Present.h"
 
