@@ -13,6 +13,7 @@ command -v Xorg >/dev/null 2>&1 && [ -f "$driver" ] ||
     { echo "skip: Xorg with its dummy driver is not installed"; exit 77; }
 require_tools xrandr xdotool xwd xsetroot xwininfo
 make_work
+failures=0
 XORG=
 SAVER=
 cleanup() {

@@ -12,17 +12,8 @@ bin=$build/vunt-screensaver
 source "$src/tests/xvfb.sh"
 xvfb_require xdotool xwd xsetroot xwininfo
 xvfb_start_or_fail 1280 960
-make_work
-home=$work/home
-mkdir -p "$home"
+saver_workspace
 saver_home=$home # the program folder of the next start_saver
-SAVER=
-cleanup() {
-    [ -n "$SAVER" ] && kill -9 "$SAVER" 2>/dev/null
-    xvfb_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 
 start_saver() { # [FRAME,FRAME...]: frames at which the saver stops itself to be looked at
@@ -32,7 +23,6 @@ start_saver() { # [FRAME,FRAME...]: frames at which the saver stops itself to be
     SAVER=$!
 }
 frames() { grep -vc "^#" "$work/frames"; }
-running() { kill -0 "$SAVER" 2>/dev/null; }
 # Waits until at least $1 frames have been shown (false when the saver ends or 20 s pass).
 await_frames() {
     local i
@@ -42,18 +32,6 @@ await_frames() {
         sleep 0.01
     done
     return 1
-}
-# Waits for the saver to end (at most $1 seconds) and sets CODE to its exit code.
-await_exit() {
-    local i
-    for i in $(seq $(($1 * 100))); do
-        running || break
-        sleep 0.01
-    done
-    if running; then CODE=timeout; return 1; fi
-    wait "$SAVER"
-    CODE=$?
-    SAVER=
 }
 await_stopped() { await_process_stopped "$SAVER"; }
 marker() { head -c1 "$saver_home/xcheck.ch" 2>/dev/null; }

@@ -65,8 +65,9 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     // The setup dialog is not there yet: setup mode ends at once.
     void ShowSetupDialog() override {}
     // Desktop runs write no trace.
-    void Trace(const std::string&, const std::string&) override {}
-    void TraceFrame(const std::string&) override {}
+    // With VUNT_TRACE=FILE, each event goes to FILE as a line "frame=N key=value".
+    void Trace(const std::string& key, const std::string& value) override;
+    void TraceFrame(const std::string&) override { ++tracedFrames_; }
     void TraceRunEnd(const std::string&) override {}
 
   private:
@@ -111,6 +112,8 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     std::FILE* frameLog_ = nullptr;
     std::vector<std::uint32_t> stopFrames_;
     std::uint32_t presented_ = 0;
+    std::FILE* trace_ = nullptr;
+    unsigned long tracedFrames_ = 0;
 };
 
 } // namespace vunt
