@@ -520,10 +520,10 @@ bool SdlPlatform::PollMessage(Message& out) {
 }
 
 // Once the saver's window covers the screen and holds the keyboard, a desktop box could be
-// neither seen nor answered; the text then goes to the standard error stream instead, as it does
-// where no display opens.
+// neither seen nor answered, and a host (xscreensaver) owns the screen and the keyboard; the text
+// then goes to the standard error stream instead, as it does where no display opens.
 void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
-    if (window_ == nullptr && DisplayNamed()) {
+    if (window_ == nullptr && ScreenSaverHostWindow() == 0 && DisplayNamed()) {
         const std::string program = boxProgram.empty() ? ExecutablePath() : boxProgram;
         if (RunBoxProcess(program, kDesktopBoxOption, caption, text, PoliteEndRequested) !=
             BoxRun::NotShown)
