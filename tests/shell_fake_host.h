@@ -5,7 +5,9 @@
 #include "display/Display.h"
 #include "display/Random.h"
 #include "effects/Compose.h"
+#include "effects/Model.h"
 #include "effects/StatusOverlay.h"
+#include "effects/Typewriter.h"
 #include "platform/Platform.h"
 #include "shell/Closing.h"
 #include "shell/Music.h"
@@ -14,6 +16,7 @@
 #include "shell/RunLoop.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
+#include "sound/TouchSound.h"
 
 #include <cstdint>
 #include <deque>
@@ -75,6 +78,10 @@ inline void ResetSaverState() {
     ResetInput();
     ResetOpening();
     ResetLoaded();
+    ResetTypewriter();
+    ResetTypewriterText();
+    ResetWireModel();
+    ResetTouchSound();
     ResetClosing();
     ResetPasswordPrompt();
     ResetDisplay();

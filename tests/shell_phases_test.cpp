@@ -115,8 +115,8 @@ TEST_F(PhasesTest, OpeningZoomThenLoadingPassWithDefaults) {
     EXPECT_TRUE(Overlay.DateView);
     EXPECT_FALSE(Loaded.ChangeEnabled);
     EXPECT_EQ(Loaded.ChangeModeCount, 8);
-    EXPECT_EQ(Loaded.SpinSpeedXY, 3);
-    EXPECT_EQ(Loaded.TypeSpeed, 7);
+    EXPECT_EQ(WireModel.SpinSpeedXY, 3);
+    EXPECT_EQ(TypewriterText.TypeSpeed, 7);
     EXPECT_EQ(Music.MusicEntry, "default");
     EXPECT_EQ(LinePen.color, PackColor(0, 200 >> 2, 0));
     EXPECT_FALSE(Shell.SettingsFile.open);

@@ -5,6 +5,7 @@
 #include "display/Display.h"
 #include "display/Random.h"
 #include "effects/StatusOverlay.h"
+#include "effects/Typewriter.h"
 
 namespace vunt {
 
@@ -36,7 +37,7 @@ void ComposeFrame() {
     if (Compose.Polygon3D) DrawModel();
     if (Compose.Auto_Word) {
         TypewriterStep();
-        BlitClipped(back, 0, Compose.TextWindowY, 288, 192, Display.TextSurface.get(), 0, 0,
+        BlitClipped(back, 0, Typewriter.TextWindowY, 288, 192, Display.TextSurface.get(), 0, 0,
                     CopyKeyed);
     }
     StatusOverlayStep();
@@ -53,11 +54,9 @@ void ComposeFrame() {
     MotyapStep();
 }
 
-// The steps below are filled by the background change, model, typewriter and effect families;
+// The steps below are filled by the background change and effect families;
 // until then they draw nothing.
 void BackgroundChangeStep() {}
-void DrawModel() {}
-void TypewriterStep() {}
 void PartitionStep() {}
 void GuruguruStep() {}
 void ExpansionStep() {}

@@ -2,6 +2,7 @@
 #include "effects/Model.h"
 
 #include "display/Blit.h"
+#include "display/Display.h"
 #include "resources/BuiltIn.h"
 
 #include <algorithm>
@@ -143,6 +144,10 @@ void LoadWireModel(const std::string& path) {
         model = BuiltInModel();
     }
     SetWireModel(std::move(model));
+}
+
+void DrawModel() {
+    DrawModelOn(Display.BackBuffer.get());
 }
 
 void DrawModelOn(Surface* target) {

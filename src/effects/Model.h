@@ -54,5 +54,7 @@ void SetWireModel(ModelShape model);
 // One frame of the model drawn onto target with LinePen: the angles advance, the vertices turn
 // in three planes and are projected from a viewer 1000 units in front of the centre.
 void DrawModelOn(Surface* target);
+// DrawModelOn the BackBuffer: the frame step of ComposeFrame while "3D Polygon" is set.
+void DrawModel();
 
 } // namespace vunt

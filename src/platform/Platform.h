@@ -129,8 +129,9 @@ class Platform {
         (void)data;
         return false;
     }
-    // Plays the sound buffer from its start (restarting it when it is still playing).
-    virtual void SoundPlay() {}
+    // Plays the sound buffer once from its start, as a static buffer plays: while it is still
+    // sounding a play does nothing. True when this call started it.
+    virtual bool SoundPlay() { return false; }
     virtual void SoundClose() {}
 
     // --- music ---

@@ -6,6 +6,8 @@
 #include "display/Gamma.h"
 #include "display/Zoom.h"
 #include "effects/Compose.h"
+#include "effects/Model.h"
+#include "effects/Typewriter.h"
 #include "pictures/FolderScan.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
@@ -13,6 +15,7 @@
 #include "shell/Opening.h"
 #include "shell/RunMarker.h"
 #include "shell/Shell.h"
+#include "sound/TouchSound.h"
 
 namespace vunt {
 
@@ -53,10 +56,7 @@ void DrawClosingFrame() {
 }
 
 void CloseStreams() {
-    if (Loaded.TextStream != nullptr) {
-        std::fclose(Loaded.TextStream);
-        Loaded.TextStream = nullptr;
-    }
+    ResetTypewriterText();
     Music.PlaylistEntries.clear();
     Music.PlaylistOpen = false;
 }
@@ -86,12 +86,6 @@ void WriteCleanExit() {
     WriteCleanExitMarker(Shell.ProgramFolder, Music.PlaylistPosition);
 }
 
-void SoundRelease() {
-    if (!ClosingZoom.SoundOpen) return;
-    Host().SoundClose();
-    ClosingZoom.SoundOpen = false;
-}
-
 void ReleaseSnapshot() {
     Shell.Snapshot = SnapshotDib{};
 }
@@ -103,6 +97,7 @@ void Shutdown() {
     SoundRelease();
     ReleaseSnapshot();
     CloseStreams();
+    ResetWireModel();
     if (Shell.SettingsFile.open) CloseSettingsFile(Shell.SettingsFile);
     CloseFolderScan(SharedFolderScan);
     if (Shell.InstanceLocked) {

@@ -10,7 +10,6 @@ namespace vunt {
 struct ClosingState {
     std::int16_t ClosingZoomX = 800;
     std::int16_t ClosingZoomY = 800;
-    bool SoundOpen = false; // the sound service was opened at start-up
 };
 extern ClosingState ClosingZoom;
 void ResetClosing();
@@ -21,7 +20,6 @@ void ClosingStep();
 void WriteCleanExit();
 // Releases everything in its fixed order and posts the quit; a second call releases nothing.
 void Shutdown();
-void SoundRelease();
 void ReleaseSnapshot();
 
 } // namespace vunt

@@ -16,6 +16,7 @@
 #include "shell/RunMarker.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
+#include "sound/TouchSound.h"
 
 #include <cstdio>
 
@@ -77,7 +78,7 @@ int RunSaver() {
         return EndSaver(1);
     }
     Host().ShowWindow();
-    ClosingZoom.SoundOpen = Host().SoundOpen();
+    SoundInit();
     ReadPixelFormat();
     Display.ColorKey = PackColor(Display.Layout.RedMax, 0, Display.Layout.BlueMax);
     SeedRandom(Host().RandomSeedValue());

@@ -6,14 +6,18 @@
 #include "display/Gamma.h"
 #include "display/Zoom.h"
 #include "effects/Compose.h"
+#include "effects/Model.h"
 #include "effects/StatusOverlay.h"
+#include "effects/Typewriter.h"
 #include "pictures/FolderScan.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
 #include "resources/BuiltIn.h"
 #include "settings/Settings.h"
+#include "shell/MessageBox.h"
 #include "shell/Music.h"
 #include "shell/Shell.h"
+#include "sound/TouchSound.h"
 
 #include <filesystem>
 #include <fstream>
@@ -29,13 +33,10 @@ void ResetOpening() {
 }
 
 void ResetLoaded() {
-    if (Loaded.TextStream != nullptr) std::fclose(Loaded.TextStream);
     Loaded = LoadedState{};
 }
 
 namespace {
-
-constexpr int kTypeLineLimit = 36;
 
 void OpeningZoomFrame() {
     OpeningZoom.OpeningScale += OpeningZoom.OpeningScale >> 5;
@@ -60,27 +61,32 @@ bool NamesUserFile(const std::string& name) {
     return name != "default" && FileReadable(name);
 }
 
-void ReadTypeLine() {
-    char line[kTypeLineLimit] = {};
-    if (std::fgets(line, kTypeLineLimit, Loaded.TextStream) != nullptr) Loaded.TypeLine = line;
+void LoadModelField(const std::string& name) {
+    Loaded.PolygonFile = name;
+    LoadWireModel(name == "default" ? name : ProgramPath(name));
 }
 
+// The text is opened for reading only, so a read-only text is typed.
 void OpenTypewriterText(const std::string& name) {
-    if (NamesUserFile(name)) Loaded.TextStream = std::fopen(ProgramPath(name).c_str(), "rb");
-    if (Loaded.TextStream == nullptr) {
+    std::FILE*& stream = TypewriterText.TextStream;
+    if (NamesUserFile(name)) stream = std::fopen(ProgramPath(name).c_str(), "rb");
+    if (stream == nullptr) {
         WriteMissingAsset("VuntScr.doc", "text", 111);
-        Loaded.TextStream = std::fopen(ProgramPath("VuntScr.doc").c_str(), "rb");
+        stream = std::fopen(ProgramPath("VuntScr.doc").c_str(), "rb");
     }
-    if (Loaded.TextStream != nullptr) ReadTypeLine();
+    StartTypewriter();
 }
 
 void OpenTouchSound(const std::string& name) {
     if (NamesUserFile(name)) {
         Loaded.TouchSoundPath = ProgramPath(name);
-        return;
+    } else {
+        WriteMissingAsset("VuntScreenSaver.wav", "wave", 118);
+        Loaded.TouchSoundPath = ProgramPath("VuntScreenSaver.wav");
     }
-    WriteMissingAsset("VuntScreenSaver.wav", "wave", 118);
-    Loaded.TouchSoundPath = ProgramPath("VuntScreenSaver.wav");
+    if (const auto message = LoadWave(Loaded.TouchSoundPath)) {
+        ShowMessageBox(message->text, message->caption);
+    }
 }
 
 void OpenBackMusic(const std::string& name) {
@@ -103,15 +109,15 @@ void StartBackgroundMusic() {
 void ReadFlagsAndSpeeds(SettingsStream& s) {
     Compose.Auto_Word = ReadByteField(s) != 0;
     Compose.Polygon3D = ReadByteField(s) != 0;
-    Loaded.PlaySound = ReadByteField(s) != 0;
+    TypewriterText.PlaySound = ReadByteField(s) != 0;
     Music.PlayBackMusic = ReadByteField(s) != 0;
     // Without a readable text the typewriter has nothing to type.
-    if (Loaded.TextStream == nullptr) Compose.Auto_Word = false;
+    if (TypewriterText.TextStream == nullptr) Compose.Auto_Word = false;
     StartBackgroundMusic();
-    Loaded.SpinSpeedXY = static_cast<std::uint8_t>(ReadNumberField(s));
-    Loaded.SpinSpeedYZ = static_cast<std::uint8_t>(ReadNumberField(s));
-    Loaded.SpinSpeedZX = static_cast<std::uint8_t>(ReadNumberField(s));
-    Loaded.TypeSpeed = static_cast<std::uint8_t>(ReadNumberField(s));
+    WireModel.SpinSpeedXY = static_cast<std::uint8_t>(ReadNumberField(s));
+    WireModel.SpinSpeedYZ = static_cast<std::uint8_t>(ReadNumberField(s));
+    WireModel.SpinSpeedZX = static_cast<std::uint8_t>(ReadNumberField(s));
+    TypewriterText.TypeSpeed = static_cast<std::uint8_t>(ReadNumberField(s));
 }
 
 void ReadEffectMasks(SettingsStream& s) {
@@ -128,7 +134,7 @@ void ReadBackgroundChange(SettingsStream& s) {
     if (Loaded.ChangeFolderCount == 0) Loaded.ChangeEnabled = false;
     if (Loaded.ChangeFolder.empty()) Loaded.ChangeEnabled = false;
     Loaded.ChangeInterval = ReadNumberField(s);
-    Loaded.MissType = ReadByteField(s) == 1;
+    TypewriterText.MissType = ReadByteField(s) == 1;
     std::array<std::uint8_t, 8> flags{};
     for (std::uint8_t& flag : flags) flag = ReadByteField(s);
     BuildChangeModeList(flags);
@@ -136,7 +142,7 @@ void ReadBackgroundChange(SettingsStream& s) {
 
 void FinishLoading() {
     CloseSettingsFile(Shell.SettingsFile);
-    Loaded.TypeDelayTarget = 4;
+    Typewriter.TypeDelayTarget = 4;
     const Rgb green = ReduceColor(0, Shell.BasicColorG, 0);
     LinePen.color = PackColor(0, green.g, 0);
     LinePen.created = true;
@@ -182,7 +188,7 @@ void LoadSettingsRest() {
     if (ReadByteField(s) == 0) Music.PlaylistPosition = 0;
     LoadPictureField(s, Display.BackPictureSurface, 107);
     LoadPictureField(s, Display.FontSurface, 106);
-    Loaded.PolygonFile = ReadTextField(s);
+    LoadModelField(ReadTextField(s));
     OpenTypewriterText(ReadTextField(s));
     OpenTouchSound(ReadTextField(s));
     OpenBackMusic(ReadTextField(s));

@@ -18,16 +18,10 @@ extern OpeningState OpeningZoom;
 void ResetOpening();
 
 // What the loading pass reads for the subsystems that use it later. Lifetime: from the loading
-// pass to Shutdown, which closes TextStream.
+// pass to the end of the process.
 struct LoadedState {
-    std::string PolygonFile;         // "default" or the model file
-    std::FILE* TextStream = nullptr; // the typewriter's text, read only
-    std::string TypeLine;            // the typewriter's first line (at most 35 bytes)
-    std::uint8_t TypeDelayTarget = 0;
+    std::string PolygonFile; // "default" or the model file
     std::string TouchSoundPath;
-    bool PlaySound = false;
-    std::uint8_t SpinSpeedXY = 0, SpinSpeedYZ = 0, SpinSpeedZX = 0, TypeSpeed = 0;
-    bool MissType = false;
     std::string ChangeFolder;
     std::uint16_t ChangeFolderCount = 0;
     bool ChangeEnabled = false;
