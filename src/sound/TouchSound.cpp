@@ -3,7 +3,9 @@
 
 #include "platform/Platform.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 namespace vunt {
@@ -21,6 +23,8 @@ constexpr std::size_t kMaxWaveFileBytes = 32u << 20;
 constexpr const char* kCaption = "DirectSound";
 
 bool ReadWaveFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.resize(kMaxWaveFileBytes);
