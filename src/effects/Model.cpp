@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 namespace vunt {
 
@@ -95,9 +96,12 @@ void ProjectVertex(ModelVertex& v) {
 }
 
 bool ReadModelFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || !std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.resize(kMaxModelFileBytes);
+    out.resize(size < kMaxModelFileBytes ? static_cast<std::size_t>(size) : kMaxModelFileBytes);
     in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
     out.resize(static_cast<std::size_t>(in.gcount()));
     return true;

@@ -24,10 +24,11 @@ constexpr const char* kCaption = "DirectSound";
 
 bool ReadWaveFile(const std::string& path, std::vector<std::uint8_t>& out) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || !std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.resize(kMaxWaveFileBytes);
+    out.resize(size < kMaxWaveFileBytes ? static_cast<std::size_t>(size) : kMaxWaveFileBytes);
     in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
     out.resize(static_cast<std::size_t>(in.gcount()));
     return !in.bad();
