@@ -84,12 +84,17 @@ void BM_ParseModelFile1000x3000(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseModelFile1000x3000);
 
-// Every iteration is the frame on which the full window has glided 16 pixels and scrolls.
-void BM_TypewriterScrollFrame(benchmark::State& state) {
+// The surfaces the typewriter draws with, as the loading pass leaves them.
+void SetUpTextWindow() {
     ResetDisplay();
     CreateOffscreenSurface(Display.TextSurface, 320, 240);
     CreateOffscreenSurface(Display.WorkSurface, 320, 240);
     LoadBitmapResource(Display.FontSurface, 106);
+}
+
+// Every iteration is the frame on which the full window has glided 16 pixels and scrolls.
+void BM_TypewriterScrollFrame(benchmark::State& state) {
+    SetUpTextWindow();
     const auto path = std::filesystem::temp_directory_path() / "vunt-bench-text.txt";
     std::ofstream(path, std::ios::binary) << "The quick brown fox jumps over the lazy dog.\r\n";
     ResetTypewriterText();
@@ -113,10 +118,7 @@ BENCHMARK(BM_TypewriterScrollFrame);
 
 // A frame with a character step: one cell, one random number, the cursor.
 void BM_TypewriterTypingFrame(benchmark::State& state) {
-    ResetDisplay();
-    CreateOffscreenSurface(Display.TextSurface, 320, 240);
-    CreateOffscreenSurface(Display.WorkSurface, 320, 240);
-    LoadBitmapResource(Display.FontSurface, 106);
+    SetUpTextWindow();
     ResetTypewriterText();
     StartTypewriter();
     Typewriter.TypeLine.fill('x');
