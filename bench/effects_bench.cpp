@@ -6,6 +6,7 @@
 #include "display/Display.h"
 #include "effects/Model.h"
 #include "effects/Typewriter.h"
+#include "effects/TypewriterText.h"
 #include "pictures/PictureLoad.h"
 
 #include <benchmark/benchmark.h>

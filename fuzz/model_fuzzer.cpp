@@ -1,7 +1,6 @@
 // libFuzzer target for the model file reader: any text read as a model, then two frames drawn.
 #include "display/Blit.h"
 #include "effects/Model.h"
-#include "resources/BuiltIn.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +24,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vunt::DrawModelOn(target.get());
     vunt::DrawModelOn(target.get());
     return 0;
-}
-
-// The fuzzer links no built-in assets; the model under test always comes from the input.
-std::span<const std::uint8_t> vunt::BuiltInResource(const char*, int) {
-    return {};
 }

@@ -1,7 +1,7 @@
 // The binary in headless mode: phase lengths in the trace, the files of a fresh program folder,
 // the exits, the password prompt, the countdown, bad settings files and bad options, the
 // typewriter with its click and the model, and broken text, sound and model files.
-#include "platform/headless/Png.h"
+#include "backends/headless/Png.h"
 #include "settings/Settings.h"
 #include "support/Golden.h"
 

@@ -1,10 +1,12 @@
 // The typewriter: line reading, timing, mistake bursts, the click rule, glide and scroll pictures.
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "display/Random.h"
 #include "effects/Typewriter.h"
+#include "effects/TypewriterText.h"
 #include "pictures/PictureLoad.h"
-#include "platform/Platform.h"
+#include "platform/NullPlatform.h"
+#include "sound/Sound.h"
 #include "sound/TouchSound.h"
 #include "support/Golden.h"
 #include "support/TestFolder.h"
@@ -20,7 +22,7 @@ namespace vunt {
 namespace {
 
 // Counts play calls and says each one started the click.
-class ClickHost : public Platform {
+class ClickHost : public NullPlatform {
   public:
     int plays = 0;
     bool SoundPlay() override {
@@ -41,6 +43,7 @@ class TypewriterTest : public ::testing::Test {
         ResetTypewriter();
         ResetTypewriterText();
         ResetTouchSound();
+        ResetSound();
         SeedRandom(1);
         folder = FreshTestFolder("typewriter");
         SetHost(&host);
@@ -191,7 +194,7 @@ TEST_F(TypewriterTest, MistakeBurstTypesWrongAndTakesItBack) {
 
 TEST_F(TypewriterTest, ClickUnlessTheNextCharacterIsASpace) {
     TouchSound.TouchBuffer = true;
-    TypewriterText.PlaySound = true;
+    Sound.PlaySound = true;
     Start("ab c\n");
     std::string plays;
     for (int frame = 1; frame <= 8; ++frame) {
@@ -201,7 +204,7 @@ TEST_F(TypewriterTest, ClickUnlessTheNextCharacterIsASpace) {
     }
     // Steps on frames 4 to 8 type a, b, space, c and the line end; the step of b is silent.
     EXPECT_EQ(plays, "...c.ccc");
-    TypewriterText.PlaySound = false;
+    Sound.PlaySound = false;
     const int before = host.plays;
     for (int frame = 0; frame < 20; ++frame) TypewriterStep();
     EXPECT_EQ(host.plays, before);

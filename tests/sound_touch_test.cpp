@@ -1,6 +1,7 @@
 // The touch sound: LoadWave's messages and fall-backs, what reaches the sound buffer, the click.
-#include "platform/Platform.h"
+#include "platform/NullPlatform.h"
 #include "resources/BuiltIn.h"
+#include "sound/Sound.h"
 #include "sound/TouchSound.h"
 #include "support/TestFolder.h"
 
@@ -13,7 +14,7 @@
 namespace vunt {
 namespace {
 
-class SoundHost : public Platform {
+class SoundHost : public NullPlatform {
   public:
     bool open = true;
     bool playStarts = true;
@@ -41,12 +42,14 @@ class TouchSoundTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetTouchSound();
+        ResetSound();
         SetHost(&host);
         folder = FreshTestFolder("touch");
     }
     void TearDown() override {
         SetHost(nullptr);
         ResetTouchSound();
+        ResetSound();
     }
     std::string Write(const std::string& name, const std::string& bytes) {
         std::ofstream(folder / name, std::ios::binary) << bytes;
@@ -121,7 +124,7 @@ TEST_F(TouchSoundTest, MessagesAndFallBacks) {
     };
     for (const Case& c : cases) {
         host.loads = 0;
-        ASSERT_EQ(SoundInit(), 0);
+        OpenSoundService();
         const std::optional<SoundMessage> message = LoadWave(c.path);
         EXPECT_EQ(message.value_or(none), c.message) << c.what;
         EXPECT_EQ(TouchSound.TouchBuffer, c.loaded) << c.what;
@@ -138,7 +141,7 @@ TEST_F(TouchSoundTest, MessagesAndFallBacks) {
 
 TEST_F(TouchSoundTest, NoSoundServiceLoadsNothingAndSaysNothing) {
     host.open = false;
-    EXPECT_EQ(SoundInit(), 1);
+    OpenSoundService();
     EXPECT_FALSE(LoadWave(Write("text.wav", "not a wave")).has_value());
     EXPECT_EQ(host.loads, 0);
     PlayTouchSound();
@@ -147,7 +150,7 @@ TEST_F(TouchSoundTest, NoSoundServiceLoadsNothingAndSaysNothing) {
 
 TEST_F(TouchSoundTest, ClickOnlyWhenAPlayStartsIt) {
     PlayTouchSound(); // nothing loaded
-    ASSERT_EQ(SoundInit(), 0);
+    OpenSoundService();
     const auto builtIn = BuiltInResource("wave", 118);
     ASSERT_FALSE(LoadWave(Write("c.wav", std::string(builtIn.begin(), builtIn.end()))));
     PlayTouchSound();

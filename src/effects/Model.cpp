@@ -1,15 +1,14 @@
 // The wire-frame model: "%d"-style reading of the model file, the rotation, projection and lines.
 #include "effects/Model.h"
 
+#include "common/FileIo.h"
+#include "common/ProgramFolder.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "resources/BuiltIn.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace vunt {
 
@@ -17,6 +16,11 @@ WireModelState WireModel;
 
 void ResetWireModel() {
     WireModel = WireModelState{};
+}
+
+void ReleaseWireModel() {
+    WireModel.Model = ModelShape{};
+    WireModel.ModelWork = {};
 }
 
 namespace {
@@ -95,18 +99,6 @@ void ProjectVertex(ModelVertex& v) {
     v.y = static_cast<std::int16_t>(120 - y);
 }
 
-bool ReadModelFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || !std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.resize(size < kMaxModelFileBytes ? static_cast<std::size_t>(size) : kMaxModelFileBytes);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    out.resize(static_cast<std::size_t>(in.gcount()));
-    return true;
-}
-
 } // namespace
 
 ModelShape BuiltInModel() {
@@ -136,6 +128,14 @@ bool ParseModel(std::span<const std::uint8_t> text, ModelShape& out) {
     return true;
 }
 
+void ApplyModelSettings(const Settings& settings) {
+    const std::string& name = settings.PolygonFile;
+    LoadWireModel(name == "default" ? name : ProgramPath(name));
+    WireModel.SpinSpeedXY = static_cast<std::uint8_t>(settings.SpinSpeedXY);
+    WireModel.SpinSpeedYZ = static_cast<std::uint8_t>(settings.SpinSpeedYZ);
+    WireModel.SpinSpeedZX = static_cast<std::uint8_t>(settings.SpinSpeedZX);
+}
+
 void SetWireModel(ModelShape model) {
     WireModel.Model = std::move(model);
     WireModel.ModelWork.assign(WireModel.Model.Vertices.size(), ModelVertex{});
@@ -144,7 +144,8 @@ void SetWireModel(ModelShape model) {
 void LoadWireModel(const std::string& path) {
     ModelShape model;
     std::vector<std::uint8_t> text;
-    if (path == "default" || !ReadModelFile(path, text) || !ParseModel(text, model)) {
+    if (path == "default" || !IsRegularFile(path) ||
+        !ReadFilePrefix(path, kMaxModelFileBytes, text) || !ParseModel(text, model)) {
         model = BuiltInModel();
     }
     SetWireModel(std::move(model));

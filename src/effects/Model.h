@@ -2,6 +2,7 @@
 #pragma once
 
 #include "display/Surface.h"
+#include "settings/SettingsFields.h"
 
 #include <cstdint>
 #include <span>
@@ -35,6 +36,8 @@ struct WireModelState {
 };
 extern WireModelState WireModel;
 void ResetWireModel();
+// Frees the model and its work array (Shutdown); the angles stay.
+void ReleaseWireModel();
 
 // The built-in model (the model file among the built-in assets): two twelve-corner outlines at
 // z = 10 and z = -10 and their 36 edges.
@@ -48,6 +51,9 @@ bool ParseModel(std::span<const std::uint8_t> text, ModelShape& out);
 // Loads WireModel from path ("default": the built-in model); a file that cannot be read or is
 // short of numbers gives the built-in model. Sizes the work array from the model.
 void LoadWireModel(const std::string& path);
+// The loading pass's values: PolygonFile (a bare name in the program folder) and the three
+// SpinSpeed settings, each cut to its low 8 bits.
+void ApplyModelSettings(const Settings& settings);
 // Makes model the run's model and sizes the work array for it.
 void SetWireModel(ModelShape model);
 

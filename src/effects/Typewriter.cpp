@@ -1,9 +1,11 @@
 // The typewriter: characters typed from the text stream, mistake bursts, the glide and the cursor.
 #include "effects/Typewriter.h"
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "display/Random.h"
+#include "effects/TypewriterText.h"
+#include "sound/Sound.h"
 #include "sound/TouchSound.h"
 
 #include <cstring>
@@ -11,15 +13,9 @@
 namespace vunt {
 
 TypewriterState Typewriter;
-TypewriterTextState TypewriterText;
 
 void ResetTypewriter() {
     Typewriter = TypewriterState{};
-}
-
-void ResetTypewriterText() {
-    if (TypewriterText.TextStream != nullptr) std::fclose(TypewriterText.TextStream);
-    TypewriterText = TypewriterTextState{};
 }
 
 namespace {
@@ -114,7 +110,7 @@ void CharacterStep() {
     const std::uint32_t speed = TypewriterText.TypeSpeed == 0 ? 1 : TypewriterText.TypeSpeed;
     t.TypeDelayTarget = static_cast<std::uint8_t>(NextRandom() % speed + 1);
     t.TypeDelay = t.TypeDelayStart;
-    if (TypewriterText.PlaySound && t.TypeLine[t.TypeColumn] != ' ') PlayTouchSound();
+    if (Sound.PlaySound && t.TypeLine[t.TypeColumn] != ' ') PlayTouchSound();
 }
 
 // The last row moves up by one row: the window's rows 1 to 11 to rows 0 to 10, a blank row 11.
@@ -152,19 +148,6 @@ void CursorStep() {
 }
 
 } // namespace
-
-bool ReadTextLine(std::FILE* stream, std::uint8_t* line, int limit) {
-    int stored = 0;
-    while (stored < limit - 1) {
-        const int c = std::getc(stream);
-        if (c == EOF) break;
-        line[stored++] = static_cast<std::uint8_t>(c);
-        if (c == '\n') break;
-    }
-    if (stored == 0 && limit > 1) return false;
-    if (limit > 0) line[stored] = 0;
-    return true;
-}
 
 void StartTypewriter() {
     ResetTypewriter();

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 namespace vunt {
 
@@ -27,21 +26,6 @@ struct TypewriterState {
 };
 extern TypewriterState Typewriter;
 void ResetTypewriter();
-
-// What the loading pass hands the typewriter. Lifetime: from the loading pass to Shutdown, which
-// closes TextStream (ResetTypewriterText).
-struct TypewriterTextState {
-    std::FILE* TextStream = nullptr; // the text, open for reading in binary mode
-    std::uint8_t TypeSpeed = 0;      // 0 counts as 1
-    bool MissType = false;
-    bool PlaySound = false;
-};
-extern TypewriterTextState TypewriterText;
-void ResetTypewriterText();
-
-// Reads one line as fgets does: bytes until limit - 1 are stored or a LF has been stored, then a
-// NUL. False, with line untouched, when the end of the file comes before any byte.
-bool ReadTextLine(std::FILE* stream, std::uint8_t* line, int limit);
 
 // The state the loading pass starts the typewriter with: the first line read with a limit of 36,
 // its length, and the first character step on the fourth frame.

@@ -1,21 +1,21 @@
 // ClosingStep's squeeze of the last picture and Shutdown's release order.
 #include "shell/Closing.h"
 
+#include "common/ProgramFolder.h"
+#include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
 #include "display/Zoom.h"
-#include "effects/Compose.h"
 #include "effects/Model.h"
-#include "effects/Typewriter.h"
+#include "effects/TypewriterText.h"
 #include "pictures/FolderScan.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
-#include "shell/Music.h"
-#include "shell/Opening.h"
 #include "shell/RunMarker.h"
 #include "shell/Shell.h"
-#include "sound/TouchSound.h"
+#include "sound/Music.h"
+#include "sound/Sound.h"
 
 namespace vunt {
 
@@ -23,6 +23,10 @@ ClosingState ClosingZoom;
 
 void ResetClosing() {
     ClosingZoom = ClosingState{};
+}
+
+void RestoreClosingScales() {
+    ClosingZoom.ClosingZoomX = ClosingZoom.ClosingZoomY = 800;
 }
 
 namespace {
@@ -56,9 +60,8 @@ void DrawClosingFrame() {
 }
 
 void CloseStreams() {
-    ResetTypewriterText();
-    Music.PlaylistEntries.clear();
-    Music.PlaylistOpen = false;
+    CloseTypewriterText();
+    ClosePlaylist();
 }
 
 void ReleaseWindow() {
@@ -72,7 +75,7 @@ void ReleaseWindow() {
 void ClosingStep() {
     if (!ClosingScaleUpdate()) {
         if (Saver.BlankByTime) {
-            Saver.SaverPhase = Blank;
+            EnterPhase(RunPhase::Blank);
             Host().MonitorLowPower();
             return;
         }
@@ -83,7 +86,7 @@ void ClosingStep() {
 }
 
 void WriteCleanExit() {
-    WriteCleanExitMarker(Shell.ProgramFolder, Music.PlaylistPosition);
+    WriteCleanExitMarker(Program.Folder, Music.PlaylistPosition);
 }
 
 void ReleaseSnapshot() {
@@ -97,7 +100,7 @@ void Shutdown() {
     SoundRelease();
     ReleaseSnapshot();
     CloseStreams();
-    ResetWireModel();
+    ReleaseWireModel();
     if (Shell.SettingsFile.open) CloseSettingsFile(Shell.SettingsFile);
     CloseFolderScan(SharedFolderScan);
     if (Shell.InstanceLocked) {

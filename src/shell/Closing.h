@@ -14,6 +14,8 @@ struct ClosingState {
 extern ClosingState ClosingZoom;
 void ResetClosing();
 
+// Both scales back to full size (before a password prompt in the blank state).
+void RestoreClosingScales();
 // One Closing frame; at its end the blank screen (countdown) or the clean exit.
 void ClosingStep();
 // The clean-exit run marker with the playlist position.

@@ -1,11 +1,10 @@
-// The touch sound: SoundInit, LoadWave with its four messages, PlayTouchSound and SoundRelease.
+// The touch sound: LoadWave with its four messages, and PlayTouchSound.
 #include "sound/TouchSound.h"
 
+#include "common/FileIo.h"
 #include "platform/Platform.h"
+#include "sound/Sound.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <vector>
 
 namespace vunt {
@@ -21,18 +20,6 @@ namespace {
 // A click is a fraction of a second; a longer file is read no further than this.
 constexpr std::size_t kMaxWaveFileBytes = 32u << 20;
 constexpr const char* kCaption = "DirectSound";
-
-bool ReadWaveFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || !std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.resize(size < kMaxWaveFileBytes ? static_cast<std::size_t>(size) : kMaxWaveFileBytes);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    out.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
-}
 
 // PCM of 8 or 16 bits, mono or stereo, at a rate a sound buffer takes.
 bool BufferTakes(const WaveFormat& f) {
@@ -57,16 +44,13 @@ SoundMessage WaveFaultMessage(WaveFault fault) {
     return {"失敗！！", kCaption};
 }
 
-int SoundInit() {
-    TouchSound.SoundReady = Host().SoundOpen();
-    return TouchSound.SoundReady ? 0 : 1;
-}
-
 std::optional<SoundMessage> LoadWave(const std::string& path) {
     TouchSound.TouchBuffer = false;
-    if (!TouchSound.SoundReady) return std::nullopt;
+    if (!Sound.SoundOpen) return std::nullopt;
     std::vector<std::uint8_t> file;
-    if (!ReadWaveFile(path, file)) return WaveFaultMessage(WaveFault::None);
+    if (!IsRegularFile(path) || !ReadFilePrefix(path, kMaxWaveFileBytes, file)) {
+        return WaveFaultMessage(WaveFault::None);
+    }
     WaveFile wave;
     const WaveFault fault = ReadWave(file, wave);
     if (fault != WaveFault::None) return WaveFaultMessage(fault);
@@ -81,12 +65,6 @@ std::optional<SoundMessage> LoadWave(const std::string& path) {
 void PlayTouchSound() {
     if (!TouchSound.TouchBuffer) return;
     if (Host().SoundPlay()) Host().Trace("sound", "click");
-}
-
-void SoundRelease() {
-    if (!TouchSound.SoundReady) return;
-    Host().SoundClose();
-    TouchSound = TouchSoundState{};
 }
 
 } // namespace vunt

@@ -1,4 +1,4 @@
-// The touch sound: the click of the typewriter, loaded from a WAVE file and played on demand.
+// The touch sound: the typewriter's click, loaded from a WAVE file and played on demand.
 #pragma once
 
 #include "sound/WaveReader.h"
@@ -8,9 +8,8 @@
 
 namespace vunt {
 
-// Lifetime: SoundInit at start-up to SoundRelease in Shutdown.
+// Lifetime: loaded by the loading pass, emptied by SoundRelease in Shutdown.
 struct TouchSoundState {
-    bool SoundReady = false;  // the sound service is open
     bool TouchBuffer = false; // a click is loaded into the sound buffer
 };
 extern TouchSoundState TouchSound;
@@ -23,20 +22,16 @@ struct SoundMessage {
     bool operator==(const SoundMessage&) const = default;
 };
 
-// The message for a fault of the reader, or for a file that cannot be read at all (NotRiffWave
-// is never passed for that; see LoadWave).
+// The message for a fault of the reader; WaveFault::None gives the one for a file that cannot be
+// read at all.
 SoundMessage WaveFaultMessage(WaveFault fault);
 
-// Opens the sound service: 0 on success, 1 when there is none (the run is then silent).
-int SoundInit();
-// Reads the WAVE file at path into the sound buffer. A file that cannot be opened, is not a RIFF
+// Reads the WAVE file at path into the sound buffer. A file that cannot be read, is not a RIFF
 // WAVE file or lacks its "fmt " or "data" chunk gives the message to show; a format the buffer
 // cannot take, empty data or no sound service give none. Either way the run goes on, with the
 // click only when it loaded.
 std::optional<SoundMessage> LoadWave(const std::string& path);
 // Plays the click once; a click still sounding goes on undisturbed. Nothing without a click.
 void PlayTouchSound();
-// Closes the sound service; a second call does nothing.
-void SoundRelease();
 
 } // namespace vunt
