@@ -26,17 +26,22 @@ SurfaceSlot Target() {
     return s;
 }
 
-void BM_DrawModelBuiltIn(benchmark::State& state) {
-    SurfaceSlot target = Target();
-    ResetWireModel();
-    SetWireModel(BuiltInModel());
+// Frames of WireModel at the default spin speeds, one per iteration.
+void SpinFrames(benchmark::State& state, Surface& target) {
     WireModel.SpinSpeedXY = 3;
     WireModel.SpinSpeedYZ = 2;
     WireModel.SpinSpeedZX = 1;
     for (auto _ : state) {
-        DrawModelOn(target.get());
-        benchmark::DoNotOptimize(target->pixels.data());
+        DrawModelOn(&target);
+        benchmark::DoNotOptimize(target.pixels.data());
     }
+}
+
+void BM_DrawModelBuiltIn(benchmark::State& state) {
+    SurfaceSlot target = Target();
+    ResetWireModel();
+    SetWireModel(BuiltInModel());
+    SpinFrames(state, *target);
 }
 BENCHMARK(BM_DrawModelBuiltIn);
 
@@ -65,13 +70,7 @@ void BM_DrawModelFile1000x3000(benchmark::State& state) {
     LoadWireModel(path);
     std::filesystem::remove(path);
     if (WireModel.Model.Edges.size() != 3000) state.SkipWithError("the model did not load");
-    WireModel.SpinSpeedXY = 3;
-    WireModel.SpinSpeedYZ = 2;
-    WireModel.SpinSpeedZX = 1;
-    for (auto _ : state) {
-        DrawModelOn(target.get());
-        benchmark::DoNotOptimize(target->pixels.data());
-    }
+    SpinFrames(state, *target);
 }
 BENCHMARK(BM_DrawModelFile1000x3000);
 
