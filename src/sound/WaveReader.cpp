@@ -23,14 +23,16 @@ struct Chunk {
 };
 
 // Walks the chunks of bytes [begin, end) from begin and finds the first with id (and, when form
-// is given, whose body starts with form). False when a header or a whole body does not fit first.
+// is given, whose body starts with form). False when a header or a whole body does not fit first;
+// a body may run past end by slack bytes, and is then cut at end.
 bool FindChunk(std::span<const std::uint8_t> bytes, std::size_t& begin, std::size_t end,
-               const char* id, const char* form, Chunk& found) {
+               const char* id, const char* form, Chunk& found, std::size_t slack = 0) {
     while (end - begin >= kChunkHeader) {
         const std::uint8_t* header = bytes.data() + begin;
-        const std::size_t size = Read32(header + 4);
+        std::size_t size = Read32(header + 4);
         const std::size_t body = begin + kChunkHeader;
-        if (size > end - body) return false;
+        if (size > end - body + slack) return false;
+        if (size > end - body) size = end - body;
         const bool match =
             std::memcmp(header, id, 4) == 0 &&
             (form == nullptr || (size >= 4 && std::memcmp(header + 8, form, 4) == 0));
@@ -64,7 +66,8 @@ WaveFault ReadWave(std::span<const std::uint8_t> file, WaveFile& out) {
     out = WaveFile{};
     std::size_t at = 0;
     Chunk riff;
-    if (!FindChunk(file, at, file.size(), "RIFF", "WAVE", riff)) return WaveFault::NotRiffWave;
+    // Writers that leave out the pad byte after an odd last chunk still count it in the RIFF size.
+    if (!FindChunk(file, at, file.size(), "RIFF", "WAVE", riff, 1)) return WaveFault::NotRiffWave;
     const std::size_t end = riff.body + riff.size;
     at = riff.body + 4;
     Chunk fmt;

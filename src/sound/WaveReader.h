@@ -32,6 +32,7 @@ struct WaveFile {
 // Reads file: the first top-level chunk "RIFF" of form "WAVE"; inside it the first "fmt " chunk,
 // whose first 18 bytes at most fill the cleared record; after it the first "data" chunk. A chunk
 // counts only when its whole body lies inside its parent; odd sizes are followed by a pad byte.
+// The RIFF chunk may announce one byte more than the file holds: a last pad byte left out.
 WaveFault ReadWave(std::span<const std::uint8_t> file, WaveFile& out);
 
 } // namespace vunt
