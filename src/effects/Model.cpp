@@ -167,7 +167,9 @@ void DrawModelOn(Surface* target) {
         RotateVertex(v, trig);
         ProjectVertex(v);
     }
+    const auto count = static_cast<std::int32_t>(m.ModelWork.size());
     for (const ModelEdge& e : m.Model.Edges) {
+        if (e.a < 0 || e.b < 0 || e.a >= count || e.b >= count) continue;
         const ModelVertex& p = m.ModelWork[e.a];
         const ModelVertex& q = m.ModelWork[e.b];
         DrawLine(target, p.x, p.y, q.x, q.y);
