@@ -1,9 +1,7 @@
 // The binary in headless mode: phase lengths in the trace, the files of a fresh program folder,
-// the exits, the password prompt, the countdown, bad settings files and bad options, the
-// typewriter with its click and the model, and broken text, sound and model files.
-#include "backends/headless/Png.h"
+// the exits, the password prompt, the countdown, bad settings files and bad options.
 #include "settings/Settings.h"
-#include "support/Golden.h"
+#include "support/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 
@@ -23,104 +21,6 @@
 
 namespace vunt {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-void WriteSettings(const fs::path& home, const Settings& settings) {
-    const std::vector<std::uint8_t> bytes = EncodeSettings(settings);
-    WriteText(home / "VuntScreenSaver.ini", std::string(bytes.begin(), bytes.end()));
-}
-
-struct TraceLine {
-    int frame = 0;
-    std::uint32_t t = 0;
-    std::string phase;
-    std::string events; // the rest of the line
-};
-
-class HeadlessRun : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("vunt-e2e-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        home = root / "home";
-        fs::create_directories(root / "run");
-        setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root);
-    }
-
-    // Runs the binary with the arguments and an input script; returns its exit code.
-    int Run(const std::string& arguments, const std::string& script = "") {
-        WriteText(root / "input.txt", script);
-        const std::string command = std::string(VUNT_BINARY_DIR) + "/vunt-screensaver --headless " +
-                                    "--home " + home.string() + " --input " +
-                                    (root / "input.txt").string() + " --trace " +
-                                    (root / "trace.txt").string() + " " + arguments + " 2>" +
-                                    (root / "stderr.txt").string();
-        const int status = std::system(command.c_str());
-        Lines();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    void Lines() {
-        lines.clear();
-        std::istringstream in(ReadText(root / "trace.txt"));
-        std::string text;
-        while (std::getline(in, text)) {
-            TraceLine line;
-            std::istringstream words(text);
-            std::string frame, t, phase;
-            words >> frame >> t >> phase;
-            line.frame = std::atoi(frame.c_str() + 6);
-            line.t = static_cast<std::uint32_t>(std::strtoul(t.c_str() + 2, nullptr, 10));
-            line.phase = phase.substr(6);
-            std::getline(words, line.events);
-            lines.push_back(line);
-        }
-    }
-
-    // Frames run in each phase: every line but frame 0 and the last one, which holds the events
-    // of the messages that ended the run.
-    std::map<std::string, int> PhaseFrames() const {
-        std::map<std::string, int> counts;
-        for (std::size_t i = 1; i + 1 < lines.size(); ++i) ++counts[lines[i].phase];
-        return counts;
-    }
-
-    // The first frame of a phase; 0 when it never ran.
-    int FirstFrameOf(const std::string& phase) const {
-        for (const TraceLine& line : lines) {
-            if (line.frame > 0 && line.phase == phase) return line.frame;
-        }
-        return 0;
-    }
-
-    const TraceLine* LineWith(const std::string& event) const {
-        for (const TraceLine& line : lines) {
-            if ((" " + line.events + " ").find(" " + event + " ") != std::string::npos)
-                return &line;
-        }
-        return nullptr;
-    }
-
-    std::string Marker() const { return ReadText(home / "xcheck.ch"); }
-
-    fs::path root, home;
-    std::vector<TraceLine> lines;
-};
 
 TEST_F(HeadlessRun, FreshHomeGivesPhaseLengthsRecordAssetsAndCleanMarker) {
     ASSERT_EQ(Run("--frames 700", "600 key A\n"), 0);
@@ -320,116 +220,132 @@ TEST_F(HeadlessRun, SecondInstanceEndsAtOnce) {
     close(fd);
 }
 
-// Settings for a quiet show of the typewriter and the model: no effects, no music, no clock.
-Settings TypingSettings() {
-    Settings settings = DefaultSettings();
-    settings.OpeningCut = 1;
-    settings.Auto_Word = settings.Polygon3D = settings.PlaySound = 1;
-    settings.PlayBackMusic = 0;
-    settings.TypeSpeed = 1;
-    settings.SpinSpeedXY = 3;
-    settings.SpinSpeedYZ = 2;
-    settings.SpinSpeedZX = 1;
-    settings.DateView = 0;
-    settings.MissType = 0;
-    for (std::uint8_t* p :
-         {&settings.SpreadA1, &settings.SpreadA2, &settings.SpreadA3, &settings.SpreadA4,
-          &settings.ROGO1, &settings.ROGO2, &settings.Partition, &settings.Partition2,
-          &settings.TPartition, &settings.TPartition2, &settings.SubWindow, &settings.expansion,
-          &settings.expansion2, &settings.GURUGURU, &settings.WindowRotation, &settings.MOTYAP})
-        *p = 0;
-    return settings;
+// Appends word to a list of words separated by blanks.
+void AddWord(std::string& list, const std::string& word) {
+    if (!list.empty()) list += ' ';
+    list += word;
 }
 
-TEST_F(HeadlessRun, TypingWithTheClickAndTheSpinningModel) {
-    Settings settings = TypingSettings();
-    settings.TEXT = "story.txt";
-    fs::create_directories(home);
-    WriteSettings(home, settings);
-    WriteText(home / "story.txt", "Vunt types: a b  c\r\nThe model spins.\r\n");
-    ASSERT_EQ(Run("--frames 400 --seed 5 --dump " + (root / "frames").string() +
-                  " --dump-frames 300,400"),
-              0);
-    EXPECT_NE(LineWith("sound=load:1x16@22050:3924"), nullptr);
-    // A play starts the click only when the last one (1962 samples at 22050 a second) is over.
-    int plays = 0, clicks = 0;
-    std::uint32_t started = 0;
-    bool sounding = false;
-    for (const TraceLine& line : lines) {
-        std::istringstream events(line.events);
-        std::string event;
-        while (events >> event) {
-            if (event == "sound=play") {
-                ++plays;
-                const bool over = !sounding || (line.t - started) * 22050 >= 1962 * 1000;
-                const bool clicked = line.events.find("sound=click") != std::string::npos;
-                EXPECT_EQ(clicked, over) << "frame " << line.frame;
-                if (over) {
-                    started = line.t;
-                    sounding = true;
-                    ++clicks;
-                }
-            }
-        }
-    }
-    EXPECT_GT(plays, 100);
-    EXPECT_GT(clicks, 20);
-    EXPECT_LT(clicks, plays);
-    for (const char* frame : {"frame-000300", "frame-000400"}) {
-        int width = 0, height = 0;
-        std::vector<std::uint8_t> rgb;
-        ASSERT_TRUE(ReadPng((root / "frames" / (std::string(frame) + ".png")).string(), width,
-                            height, rgb));
-        ExpectMatchesGolden(width, height, rgb, std::string("e2e_typing_") + frame);
-    }
-}
-
-TEST_F(HeadlessRun, BrokenTextSoundAndModelFilesFallBack) {
-    const std::string riff = "RIFF";
-    auto le32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
-    const std::string fmt = "fmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) + le32(22050) +
-                            le32(44100) + std::string("\x02\x00\x10\x00", 4);
+// The playlist in headless runs: entries in order with their titles, the music keys, the
+// position kept in the run marker. Entry files exist unless named "missing"; the music service
+// reports the end of a piece where the script says musicend, or when N or V stop it.
+TEST_F(HeadlessRun, PlaylistOrderKeysTitlesAndPosition) {
+    const std::string five = "#EXTM3U\r\n# one\r\n/m/a.mid\r\n# two\r\n/m/b.mid\r\n";
     const struct {
         const char* what;
-        std::string text, wave, model;
-        const char* message; // the touch sound's message, or none
+        std::string playlist;
+        int resume;
+        int stored; // the position in the run marker before the run; -1: no marker
+        const char* script;
+        const char* opened; // the pieces opened, by file name
+        const char* titles;
+        int position; // in the run marker after the clean end
     } cases[] = {
-        {"binary text, plain-text sound, short model", std::string("\x00\xff\x80\x7f\n\x01", 6),
-         "hello", "3 1 2 3", "WAVE形式のRIFFファイルではなかとです！"},
-        {"empty text, a 4 GiB sound in 40 bytes, a word in the model", "",
-         riff + le32(0xFFFFFFF0) + "WAVE" + std::string(28, '\0'), "2 1 1 1 x",
-         "WAVE形式のRIFFファイルではなかとです！"},
-        {"long lines, no fmt, bad edges", std::string(500, 'z'),
-         riff + le32(12) + "WAVEdata" + le32(0), "2 0 0 0 9 9 9 3 0 7 -1 1 1 0",
-         "fmtのチャンクはなかとです！"},
-        {"lines ended by CR, data past the file, a model of 40 vertices without them", "a\rb\rc",
-         riff + le32(4 + 24 + 8) + "WAVE" + fmt + "data" + le32(100), "40",
-         "dataのチャンクはなかとです！"},
-        {"a wave without data chunk", "x", riff + le32(4 + 24) + "WAVE" + fmt, "-5 1 2",
-         "dataのチャンクはなかとです！"},
+        {"resume at 1, then the wrap", five, 1, 1, "20 musicend\n", "b.mid a.mid", "b a", 0},
+        {"resume at 0, then N", five, 1, 0, "20 key N\n", "a.mid b.mid", "a b", 1},
+        {"V on the second entry", five, 1, 1, "20 key V\n", "b.mid a.mid", "b a", 0},
+        {"V on the first entry", five, 1, 0, "20 key V\n30 musicend\n", "a.mid a.mid", "a a", 0},
+        {"no resume", five, 0, 1, "", "a.mid", "a", 0},
+        {"a shorter playlist than the position", five, 1, 5, "20 musicend\n", "a.mid b.mid", "a b",
+         1},
+        {"LF line ends", "/m/a.mid\n/m/b.mid\n", 1, 0, "20 musicend\n", "a.mid b.mid", "a b", 1},
+        {"no line end on the last entry", "/m/a.mid\r\n/m/b.mid", 1, 0,
+         "20 musicend\n30 musicend\n", "a.mid b.mid a.mid", "a b a", 0},
+        {"relative entries", "a.mid\r\nm/b.mid\r\n", 1, 0, "20 key N\n", "a.mid b.mid", "a b", 1},
+        {"an entry that cannot be played waits for N", "/m/missing.mid\r\n/m/b.mid\r\n", 1, 0,
+         "20 key N\n", "missing.mid b.mid", "missing b", 1},
+        {"comments only", "#EXTM3U\r\n#EXTINF:1,x\r\n", 1, 0, "20 key N\n30 musicend\n", "", "", 0},
+        {"A shows the title again", five, 1, 0, "20 key A\n", "a.mid", "a a", 0},
+        {"a file named default", "/m/default\r\n/m/b.mid\r\n", 1, 0, "400 key N\n", "default b.mid",
+         "default b", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "m");
+        fs::remove_all(home);
+        fs::create_directories(home / "m");
+        fs::create_directories(root / "m");
+        for (const char* name : {"a.mid", "b.mid", "default"}) {
+            for (const fs::path& folder : {root / "m", home, home / "m"})
+                WriteText(folder / name, "MThd");
+        }
+        std::string playlist = c.playlist;
+        for (std::size_t at = 0; (at = playlist.find("/m/", at)) != std::string::npos;) {
+            playlist.replace(at, 3, root.string() + "/m/");
+            at += root.string().size() + 3;
+        }
+        WriteText(home / "list.m3u", playlist);
+        Settings settings = DefaultSettings();
+        settings.OpeningCut = 1;
+        settings.Resume = static_cast<std::uint8_t>(c.resume);
+        settings.BackMusic = "list.m3u";
+        WriteSettings(home, settings);
+        if (c.stored >= 0) {
+            const std::string digits = std::to_string(c.stored);
+            WriteText(home / "xcheck.ch",
+                      "B" + std::string(1, static_cast<char>(digits.size())) + digits);
+        }
+        ASSERT_EQ(Run("--frames 600", std::string(c.script) + "500 key Space\n"), 0);
+        std::string opened, titles;
+        for (const TraceLine& line : lines) {
+            std::istringstream events(line.events);
+            for (std::string event; events >> event;) {
+                if (event.rfind("music=open:", 0) == 0)
+                    AddWord(opened, fs::path(event).filename().string());
+                if (event.rfind("title=\"", 0) == 0)
+                    AddWord(titles, event.substr(7, event.size() - 8));
+            }
+        }
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(FirstFrameOf("Closing"), 500) << "no music key ends the show";
+        const std::string digits = std::to_string(c.position);
+        EXPECT_EQ(Marker(), "B" + std::string(1, static_cast<char>(digits.size())) + digits);
+    }
+}
+
+TEST_F(HeadlessRun, MusicKeysHoldTheLatchAndEndTheShowWithTheBuiltInTune) {
+    const struct {
+        const char* what;
+        bool playlist;
+        const char* script;
+        const char* music; // the music events after the start, in order
+        int closingFrom;
+    } cases[] = {
+        {"P twice", true, "20 key P\n30 key P\n", "pause resume", 0},
+        {"holding P", true, "20 keydown P\n21 keydown P\n22 click\n23 keyup P\n24 keydown P\n",
+         "pause resume", 0},
+        {"N with the built-in tune", false, "20 key N\n", "", 20},
+        {"A with the built-in tune", false, "20 key A\n", "", 20},
+        {"the built-in tune repeats", false, "20 musicend\n", "close open:VuntScreenSaver.mid play",
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(home);
         fs::create_directories(home);
-        Settings settings = TypingSettings();
-        settings.TEXT = "t.txt";
-        settings.TouchSound = "s.wav";
-        settings.PolygonFile = "m.txt";
+        WriteText(home / "a.mid", "MThd");
+        WriteText(home / "list.m3u", "a.mid\r\n");
+        Settings settings = DefaultSettings();
+        settings.OpeningCut = 1;
+        settings.BackMusic = c.playlist ? "list.m3u" : "default";
         WriteSettings(home, settings);
-        WriteText(home / "t.txt", c.text);
-        WriteText(home / "s.wav", c.wave);
-        WriteText(home / "m.txt", c.model);
-        ASSERT_EQ(Run("--frames 300"), 0);
-        const std::string message =
-            std::string("message=\"") + c.message + "\" caption=\"DirectSound\"";
-        EXPECT_NE(LineWith(message), nullptr);
-        EXPECT_EQ(LineWith("sound=click"), nullptr);
-        EXPECT_EQ(FirstFrameOf("FadeIn"), 2);
-        EXPECT_EQ(lines.back().frame, 301);
+        ASSERT_EQ(Run("--frames 100", c.script), 0);
+        std::string music;
+        for (const TraceLine& line : lines) {
+            if (line.frame < 10) continue;
+            std::istringstream events(line.events);
+            for (std::string event; events >> event;) {
+                if (event.rfind("music=", 0) != 0 || line.phase == "Closing") continue;
+                if (line.frame == lines.back().frame) continue;
+                const std::string value = event.substr(6);
+                AddWord(music, value.rfind("open:", 0) == 0
+                                   ? "open:" + fs::path(value.substr(5)).filename().string()
+                                   : value);
+            }
+        }
+        EXPECT_EQ(music, c.music);
+        EXPECT_EQ(FirstFrameOf("Closing"), c.closingFrom);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "display/Display.h"
 #include "effects/Model.h"
 #include "effects/PendingSteps.h"
+#include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
 #include "effects/Typewriter.h"
 

@@ -12,6 +12,5 @@ void SubWindowStep();
 void RogoStep();
 void SpreadStep();
 void MotyapStep();
-void SongTitleStep();
 
 } // namespace vunt

@@ -1,6 +1,7 @@
 // Opening, reading and closing the typewriter's text file, and the typewriter's settings.
 #include "effects/TypewriterText.h"
 
+#include "common/FileIo.h"
 #include "common/ProgramFolder.h"
 #include "effects/Typewriter.h"
 
@@ -15,11 +16,10 @@ void ResetTypewriterText() {
 
 void OpenTypewriterText(const std::string& name) {
     CloseTypewriterText();
-    if (NamesUserFile(name))
-        TypewriterText.TextStream = std::fopen(ProgramPath(name).c_str(), "rb");
+    if (NamesUserFile(name)) TypewriterText.TextStream = OpenReadFile(ProgramPath(name));
     if (TypewriterText.TextStream == nullptr) {
         WriteMissingAsset("VuntScr.doc", "text", 111);
-        TypewriterText.TextStream = std::fopen(ProgramPath("VuntScr.doc").c_str(), "rb");
+        TypewriterText.TextStream = OpenReadFile(ProgramPath("VuntScr.doc"));
     }
     StartTypewriter();
 }

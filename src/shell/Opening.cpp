@@ -8,6 +8,7 @@
 #include "display/Zoom.h"
 #include "effects/Compose.h"
 #include "effects/Model.h"
+#include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
 #include "effects/TypewriterText.h"
 #include "pictures/ChangeSchedule.h"

@@ -9,6 +9,7 @@
 #include "display/Distort.h"
 #include "effects/Compose.h"
 #include "effects/Model.h"
+#include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
 #include "effects/Typewriter.h"
 #include "effects/TypewriterText.h"
@@ -23,6 +24,7 @@
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
 #include "sound/Music.h"
+#include "sound/Playlist.h"
 #include "sound/Sound.h"
 #include "sound/TouchSound.h"
 
@@ -49,6 +51,7 @@ void ResetProcessState() {
     ResetCompose();
     ResetStatusOverlay();
     ResetSongTitle();
+    ResetPlaylist();
     ResetTypewriter();
     ResetTypewriterText();
     ResetWireModel();
