@@ -84,23 +84,9 @@ check "no desktop is left uncovered ($desktop/32 samples)" test "$desktop" = 0
 kill -CONT "$SAVER"
 sleep 0.3
 xdotool mousemove 300 500 click 1
-code=timeout
-for i in $(seq 1000); do
-    kill -0 "$SAVER" 2>/dev/null || break
-    sleep 0.01
-done
-if ! kill -0 "$SAVER" 2>/dev/null; then
-    wait "$SAVER"
-    code=$?
-    SAVER=
-fi
-check "a click on the black monitor ends the saver with exit code 0 (got $code)" test "$code" = 0
+await_exit 10
+check "a click on the black monitor ends the saver with exit code 0 (got $CODE)" test "$CODE" = 0
 left=$(xwininfo -root -tree | grep -c '"VuntScreenSaver"')
 check "every window of the saver is gone ($left left)" test "$left" = 0
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed; saver output:"
-    cat "$work/out"
-    exit 1
-fi
-echo "all checks passed"
+checks_done "$work/out"

@@ -127,6 +127,15 @@ check() { # NAME CONDITION...
     if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
 }
 running() { kill -0 "$SAVER" 2>/dev/null; }
+# Ends a test: success, or the number of failed checks and the files named (the saver's output).
+checks_done() { # FILE...
+    if ((failures > 0)); then
+        echo "$failures check(s) failed; saver output:"
+        cat "$@"
+        exit 1
+    fi
+    echo "all checks passed"
+}
 # Waits for the saver to end (at most $1 seconds) and sets CODE to its exit code.
 await_exit() {
     local i

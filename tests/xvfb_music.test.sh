@@ -92,9 +92,4 @@ xdotool key space
 await_exit 10
 check "it ends with exit code 0 (got $CODE)" test "$CODE" = 0
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed; saver output and trace:"
-    cat "$work/out" "$trace"
-    exit 1
-fi
-echo "all checks passed"
+checks_done "$work/out" "$trace"

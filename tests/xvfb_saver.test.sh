@@ -253,9 +253,4 @@ kill -TERM "$SAVER"
 await_exit 5
 check "SIGTERM ends the hosted run with exit code 0 (got $CODE)" test "$CODE" = 0
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed; saver output:"
-    cat "$work/out"
-    exit 1
-fi
-echo "all checks passed"
+checks_done "$work/out"
