@@ -158,6 +158,34 @@ TEST_F(WindowProcedureTest, BackKeyThenTheEndOfThePiecePlaysTheEntryBefore) {
     }
 }
 
+// N and V while the end notice of a piece they stopped is still on its way: the stop of a piece
+// already stopped does nothing, and the one notice starts the entry the keys chose.
+TEST_F(WindowProcedureTest, KeysBeforeTheEndNoticeOfAStoppedPiece) {
+    const struct {
+        std::uint16_t playing;
+        const char* keys;
+        std::uint16_t wantPosition; // the entry that plays after the keys and the end notice
+    } cases[] = {{0, "N", 1}, {0, "NN", 1}, {2, "NV", 1}, {1, "VN", 0}, {2, "VV", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        FakeHost host;
+        ResetSaverState();
+        SetHost(&host);
+        Playlist.PlaylistEntries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
+        Playlist.PlaylistOpen = true;
+        Music.PlaylistPosition = PositionPlaylist(c.playing);
+        Music.MusicEntry = Playlist.PlaylistEntries[c.playing];
+        Music.PlayBackMusic = Music.MusicPlaying = true;
+        for (const char* key = c.keys; *key != '\0'; ++key) {
+            WindowProcedure(Key(static_cast<std::uint32_t>(*key)));
+            WindowProcedure(KeyUp);
+        }
+        WindowProcedure({MessageType::MusicEnd});
+        EXPECT_EQ(Music.PlaylistPosition, c.wantPosition);
+        EXPECT_EQ(Music.MusicEntry, Playlist.PlaylistEntries[c.wantPosition]);
+    }
+}
+
 TEST_F(WindowProcedureTest, ShutdownTwiceReleasesOnce) {
     FakeHost host;
     ResetSaverState();
