@@ -65,6 +65,10 @@ void DrawMessageBox(Surface* s, const std::string& text, const std::string& capt
     DrawCentred(s, by + 1, "OK");
 }
 
+void ShowMessageBox(const Notice& notice) {
+    if (!notice.text.empty()) ShowMessageBox(notice.text, notice.caption);
+}
+
 void ShowMessageBox(const std::string& text, const std::string& caption) {
     Surface* primary = Display.PrimarySurface.get();
     if (!Shell.WindowOpen || primary == nullptr) {
