@@ -33,7 +33,7 @@ struct LoopHooks : ModalLoopHooks {
 class MessageBoxTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
         SetModalLoopHooks(&hooks);
         SetUpDisplay();
@@ -105,7 +105,7 @@ TEST_F(MessageBoxTest, DrawnCentredOverTheFrameWithTheGlyphStrip) {
 // A text the glyph strip cannot draw is rendered by the platform (here the headless backend's
 // FreeType renderer with IPA Gothic): one of the touch sound's messages, the widest of them.
 TEST(RenderedMessageBox, JapaneseTextIsDrawnInTheBox) {
-    ResetSaverState();
+    ResetProcessState();
     HeadlessPlatform platform;
     SetHost(&platform);
     SetUpDisplay();
@@ -131,7 +131,7 @@ TEST(HeadlessMessageBox, RecordedAndAnsweredAtOnce) {
         std::size_t eventsLeft;
     };
     for (const Case& c : {Case{"1 click\n", 1}, Case{"1 key Enter\n", 1}, Case{"", 0}}) {
-        ResetSaverState();
+        ResetProcessState();
         std::vector<ScriptEvent> script;
         std::string error;
         ASSERT_TRUE(ParseScript(c.script, script, error)) << error;

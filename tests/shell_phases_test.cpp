@@ -26,7 +26,7 @@ std::vector<char> FileBytes(const std::filesystem::path& path) {
 class PhasesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
         SetUpDisplay();
         folder = FreshTestFolder("vunt-phases");

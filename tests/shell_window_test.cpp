@@ -76,7 +76,7 @@ TEST_F(WindowProcedureTest, DecisionTable) {
     for (const WindowCase& c : kCases) {
         SCOPED_TRACE(c.name);
         FakeHost host;
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
         SetUpDisplay();
         Program.Folder = folder.string();
@@ -115,7 +115,7 @@ TEST_F(WindowProcedureTest, DecisionTable) {
 
 TEST_F(WindowProcedureTest, PromptTimesOutAndEscapeDoesNothing) {
     FakeHost host;
-    ResetSaverState();
+    ResetProcessState();
     SetHost(&host);
     SetUpDisplay();
     Shell.Password = "pw";
@@ -142,7 +142,7 @@ TEST_F(WindowProcedureTest, BackKeyThenTheEndOfThePiecePlaysTheEntryBefore) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.playing);
         FakeHost host;
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
         Music.PlaylistEntries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
         Music.PlaylistOpen = true;
@@ -159,7 +159,7 @@ TEST_F(WindowProcedureTest, BackKeyThenTheEndOfThePiecePlaysTheEntryBefore) {
 
 TEST_F(WindowProcedureTest, ShutdownTwiceReleasesOnce) {
     FakeHost host;
-    ResetSaverState();
+    ResetProcessState();
     SetHost(&host);
     SetUpDisplay();
     Shutdown();
