@@ -43,11 +43,11 @@ void ResetProcessState() {
     // sound
     ResetMusic();
     ResetSound();
+    ResetPlaylist();
     // effects
     ResetCompose();
     ResetStatusOverlay();
     ResetSongTitle();
-    ResetPlaylist();
     ResetTypewriterText();
     // shell
     ResetShell();
