@@ -113,7 +113,6 @@ TEST_F(SdlDesktop, FramesFillTheScreenWithSquarePixelsAndBlackBars) {
 }
 
 TEST_F(SdlDesktop, KeysAndMouseArriveAsMessages) {
-    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
     ASSERT_TRUE(platform.OpenWindow());
     platform.ShowWindow();
     Pump(300);

@@ -18,7 +18,8 @@ enum class BoxOutcome : std::uint8_t { Pending, Answered, Interrupted };
 void ShowMessageBox(const std::string& text, const std::string& caption);
 // A lower layer's notice; nothing for an empty one.
 void ShowMessageBox(const Notice& notice);
-// One message of the in-screen box's loop: Enter, Space, Escape or a left click answer it.
+// One message of the in-screen box's loop: Enter, Space, Escape or a left click answer it (the
+// click on its release, so that the release does not reach the window afterwards).
 BoxOutcome MessageBoxMessage(const Message& message);
 // Draws the box with its caption, text and OK button, centred on surface.
 void DrawMessageBox(Surface* surface, const std::string& text, const std::string& caption);
