@@ -169,7 +169,7 @@ TEST_F(WindowProcedureTest, KeysBeforeTheEndNoticeOfAStoppedPiece) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         FakeHost host;
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
         Playlist.PlaylistEntries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
         Playlist.PlaylistOpen = true;
