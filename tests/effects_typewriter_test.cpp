@@ -52,6 +52,7 @@ class TypewriterTest : public ::testing::Test {
         SetHost(&host);
     }
     void TearDown() override {
+        ResetProgramFolder();
         SetHost(nullptr);
         ResetTypewriterText();
         ResetTouchSound();
@@ -143,7 +144,6 @@ TEST_F(TypewriterTest, TextSettingPicksTheFileToType) {
         EXPECT_EQ(Typewriter.TypeDelayTarget, 4) << c.what;
         EXPECT_EQ(std::filesystem::exists(folder / "VuntScr.doc"), c.builtInWritten) << c.what;
     }
-    ResetProgramFolder();
 }
 
 TEST_F(TypewriterTest, TimingOfCharactersAndCursor) {
