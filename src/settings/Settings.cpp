@@ -13,11 +13,12 @@ namespace {
 
 constexpr int kDefaultRecordId = 124;
 
+} // namespace
+
 std::string SettingsPath(const std::string& folder) {
     return folder + "/" + kSettingsFileName;
 }
 
-// At most kMaxSettingsBytes of the file; empty when it is missing or cannot be read.
 std::vector<std::uint8_t> ReadSettingsBytes(const std::string& path) {
     std::vector<std::uint8_t> bytes(kMaxSettingsBytes);
     std::ifstream in(path, std::ios::binary);
@@ -26,8 +27,6 @@ std::vector<std::uint8_t> ReadSettingsBytes(const std::string& path) {
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
-
-} // namespace
 
 std::span<const std::uint8_t> DefaultSettingsRecord() {
     return BuiltInResource("text", kDefaultRecordId);
