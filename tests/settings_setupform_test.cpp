@@ -2,10 +2,12 @@
 #include "settings/Password.h"
 #include "settings/Settings.h"
 #include "settings/SetupForm.h"
+#include "settings/SetupTemplate.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,27 +75,48 @@ TEST_F(SetupFormTest, TypedTextStoresByTheFieldsRule) {
         int field;
         std::string typed, stored;
     } cases[] = {
-        {1, "any/folder", "any/folder"},         {1, longText, std::string(255, 'x')},
-        {2, "default", "default"},               {2, "", "default"},
-        {2, "missing.bmp", "default"},           {2, abs, abs},
-        {2, "pic.bmp", "pic.bmp"},               {2, "sub", "default"},
-        {2, "Default", "default"},               {15, "plain.txt", "plain.txt"},
-        {4, "2147483646", "2147483646"},         {4, "2147483647", "1000000"},
-        {4, "-5", "1000000"},                    {4, "letters", "0"},
-        {4, "2147483648", "0"},                  {4, " 12 ", "12"},
-        {40, "12abc", "0"},                      {5, "256", "255"},
-        {5, "-1", "255"},                        {6, "200", "200"},
-        {22, "255", "255"},                      {23, "0", "7"},
-        {23, "31", "7"},                         {23, "30", "30"},
-        {23, "1", "1"},                          {43, "", "1"},
-        {43, "0", "1"},                          {43, "-1", "1000000"},
-        {43, "2147483647", "1000000"},           {43, "5000", "5000"},
-        {24, "30", "30"},                        {24, "31", "11"},
-        {29, "31", "14"},                        {24, "-1", "255"},
-        {24, "200", "200"},                      {24, "286", "30"},
-        {24, "300", "11"},                       {24, "-128", "128"},
-        {24, "x", "0"},                          {42, "", ""},
-        {42, "pictures", "pictures"},            {42, "texts", ""},
+        {1, "any/folder", "any/folder"},
+        {1, longText, std::string(255, 'x')},
+        {2, "default", "default"},
+        {2, "", "default"},
+        {2, "missing.bmp", "default"},
+        {2, abs, abs},
+        {2, "pic.bmp", "pic.bmp"},
+        {2, "sub", "default"},
+        {2, "Default", "default"},
+        {15, "plain.txt", "plain.txt"},
+        {4, "2147483646", "2147483646"},
+        {4, "2147483647", "1000000"},
+        {4, "-5", "1000000"},
+        {4, "letters", "0"},
+        {4, "2147483648", "0"},
+        {4, " 12 ", "12"},
+        {40, "12abc", "0"},
+        {5, "256", "255"},
+        {5, "-1", "255"},
+        {6, "200", "200"},
+        {22, "255", "255"},
+        {23, "0", "7"},
+        {23, "31", "7"},
+        {23, "30", "30"},
+        {23, "1", "1"},
+        {43, "", "1"},
+        {43, "0", "1"},
+        {43, "-1", "1000000"},
+        {43, "2147483647", "1000000"},
+        {43, "5000", "5000"},
+        {24, "30", "30"},
+        {24, "31", "11"},
+        {29, "31", "14"},
+        {24, "-1", "255"},
+        {24, "200", "200"},
+        {24, "286", "30"},
+        {24, "300", "11"},
+        {24, "-128", "128"},
+        {24, "x", "0"},
+        {42, "", ""},
+        {42, "pictures", "pictures"},
+        {42, "texts", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Store(c.field, c.typed), c.stored) << "field " << c.field << " typed " << c.typed;
@@ -217,6 +240,46 @@ TEST(EditBoxText, CutsAtTheLimitOutsideACharacter) {
     for (int i = 0; i < 100; ++i) wide += "あ"; // three bytes each
     EXPECT_EQ(EditBoxText(wide).size(), 255u);
     EXPECT_EQ(EditBoxText("x" + wide).size(), 253u);
+}
+
+} // namespace
+} // namespace vunt
+
+namespace vunt {
+namespace {
+
+TEST(SetupTemplate, EveryFieldHasOneControlOfItsKindAndEveryControlATabStop) {
+    int counts[5] = {};
+    int perField[kSettingsFieldCount + 1] = {};
+    std::vector<int> stops;
+    for (const DialogControl& c : SetupControls()) {
+        ++counts[static_cast<int>(c.kind)];
+        if (c.kind != ControlKind::Label) stops.push_back(c.id);
+        if (c.kind == ControlKind::Edit || c.kind == ControlKind::Check) {
+            ASSERT_GE(c.field, 1);
+            ASSERT_LE(c.field, kSettingsFieldCount);
+            ++perField[c.field];
+            EXPECT_EQ(c.kind == ControlKind::Check, SetupFieldRule(c.field) == SetupRule::Flag)
+                << c.id;
+        }
+        if (c.kind == ControlKind::Check) {
+            EXPECT_STREQ(c.text, FindSettingsField(c.field)->name);
+        }
+        if (c.kind == ControlKind::Browse) {
+            ASSERT_NE(FindSetupControl(c.target), nullptr) << c.id;
+            EXPECT_EQ(FindSetupControl(c.target)->kind, ControlKind::Edit) << c.id;
+        }
+        EXPECT_LE(c.x + c.width, kSetupWidth) << c.id;
+        EXPECT_LE(c.y + c.height, kSetupHeight) << c.id;
+    }
+    EXPECT_EQ(std::vector<int>(counts, counts + 5), (std::vector<int>{40, 36, 16, 9, 2}));
+    for (int field = 1; field <= kSettingsFieldCount; ++field)
+        EXPECT_EQ(perField[field], 1) << field;
+    std::vector<int> order(SetupTabOrder().begin(), SetupTabOrder().end());
+    std::sort(order.begin(), order.end());
+    std::sort(stops.begin(), stops.end());
+    EXPECT_EQ(order, stops);
+    EXPECT_EQ(SetupTabOrder()[0], kOkId);
 }
 
 } // namespace
