@@ -21,9 +21,15 @@ target_link_libraries(vunt_posix PUBLIC vunt_core ${CMAKE_DL_LIBS})
 vunt_platform_library(vunt_headless headless)
 target_link_libraries(vunt_headless PUBLIC vunt_core vunt_posix PkgConfig::PNG)
 
+# The setup dialog (GTK 3).
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+add_library(vunt_gtk_setup STATIC ${CMAKE_SOURCE_DIR}/src/backends/gtk/SetupDialog.cpp)
+target_include_directories(vunt_gtk_setup PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(vunt_gtk_setup PUBLIC vunt_core PkgConfig::GTK3)
+
 vunt_platform_library(vunt_sdl sdl)
-target_link_libraries(vunt_sdl PUBLIC vunt_core vunt_posix PkgConfig::SDL2 PkgConfig::SDL2_MIXER
-                      PkgConfig::X11)
+target_link_libraries(vunt_sdl PUBLIC vunt_core vunt_posix vunt_gtk_setup PkgConfig::SDL2
+                      PkgConfig::SDL2_MIXER PkgConfig::X11)
 
 add_executable(vunt-screensaver ${CMAKE_SOURCE_DIR}/src/platform/Main.cpp)
 target_link_libraries(vunt-screensaver PRIVATE vunt_headless vunt_sdl)

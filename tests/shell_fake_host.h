@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,13 @@ class FakeHost : public Platform {
     }
     std::string ProgramFolder() override { return folder; }
     bool AcquireInstanceLock() override { return lockFree; }
-    void ShowSetupDialog() override { ++setupDialogs; }
+    // What the user does in the setup dialog (nothing: the dialog is closed at once).
+    std::function<void(SetupForm&, SetupDialogActions&)> setupDialog;
+    bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) override {
+        ++setupDialogs;
+        if (setupDialog) setupDialog(form, actions);
+        return true;
+    }
 
     std::uint32_t ClockMs() override { return clock; }
     void WaitTick() override { clock += tick; }

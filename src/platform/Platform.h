@@ -15,6 +15,8 @@ namespace vunt {
 
 struct Surface;
 struct GammaRamp;
+struct SetupForm;
+class SetupDialogActions;
 
 // A message of the window's queue, as the window procedure sees it.
 enum class MessageType : std::uint8_t {
@@ -176,8 +178,13 @@ class Platform {
     // The single-instance lock: true when this process now holds it.
     virtual bool AcquireInstanceLock() { return true; }
     virtual void ReleaseInstanceLock() {}
-    // The modal setup dialog (setup mode); returns when it is closed.
-    virtual void ShowSetupDialog() {}
+    // The modal setup dialog over form (setup mode), its buttons running actions; returns when
+    // it is closed. False when it cannot be shown (no display).
+    virtual bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) {
+        (void)form;
+        (void)actions;
+        return false;
+    }
 
     // --- diagnostics ---
     // Records an event of the current frame in the run's trace (headless runs); " key=value".

@@ -35,11 +35,16 @@ constexpr NumberRange kNumberRanges[] = {
     {43, 1, 2147483646, 1000000, 1},
 };
 
-const NumberRange& RangeOf(int field) {
+const NumberRange* FindRange(int field) {
     for (const NumberRange& r : kNumberRanges) {
-        if (r.field == field) return r;
+        if (r.field == field) return &r;
     }
-    return kNumberRanges[0];
+    return nullptr;
+}
+
+const NumberRange& RangeOf(int field) {
+    const NumberRange* range = FindRange(field);
+    return range != nullptr ? *range : kNumberRanges[0];
 }
 
 bool IsSpace(char c) {
@@ -123,7 +128,8 @@ std::string ShownText(const SettingsField& field, SettingsStream& stream, std::u
     return std::to_string(static_cast<std::int8_t>(byte));
 }
 
-// The controls showing a record's bytes: every text (numbers too) exactly as stored.
+} // namespace
+
 void ShowRecord(SetupForm& form, std::span<const std::uint8_t> bytes) {
     SettingsStream stream;
     stream.bytes.assign(bytes.begin(), bytes.end());
@@ -137,8 +143,6 @@ void ShowRecord(SetupForm& form, std::span<const std::uint8_t> bytes) {
     FormControl(form, kPasswordField).text.clear();
     form.passwordTyped = false;
 }
-
-} // namespace
 
 SetupRule SetupFieldRule(int field) {
     switch (field) {
@@ -189,6 +193,14 @@ SetupForm LoadSetupForm(const std::string& folder) {
         ShowRecord(form, bytes);
     }
     return form;
+}
+
+bool SetupNumberRange(int field, std::uint32_t& low, std::uint32_t& high) {
+    const NumberRange* range = FindRange(field);
+    if (range == nullptr) return false;
+    low = range->low;
+    high = range->high;
+    return true;
 }
 
 std::int32_t EditBoxValue(const std::string& text) {

@@ -43,6 +43,16 @@ struct SetupMessage {
     std::string text, caption;
 };
 
+// What the dialog's buttons do besides editing the form; the shell provides them.
+class SetupDialogActions {
+  public:
+    virtual ~SetupDialogActions() = default;
+    // The playlist browse button was pressed; runs before its chooser opens.
+    virtual void BrowseMusic() = 0;
+    // OK: store the form (the messages shown, the file written) before the dialog ends.
+    virtual void Accept(const SetupForm& form) = 0;
+};
+
 // The folder rule's question: does folder hold a picture the saver can show (a name ending in
 // "bmp", or a file a plug-in of pluginFolder accepts)?
 using FolderPictureCheck =
@@ -56,6 +66,9 @@ SetupRule SetupFieldRule(int field);
 SetupControl& FormControl(SetupForm& form, int field);
 const SetupControl& FormControl(const SetupForm& form, int field);
 
+// The controls showing a record's bytes: every text (numbers too) exactly as stored, flags as
+// the stored byte, probabilities as signed decimals; the password box empty and untouched.
+void ShowRecord(SetupForm& form, std::span<const std::uint8_t> bytes);
 // The controls showing a record: texts and numbers as stored, flags as the stored byte,
 // probabilities as signed decimals; the password box empty and untouched.
 void ShowSettings(SetupForm& form, const Settings& settings);
@@ -64,6 +77,9 @@ void ShowDefaults(SetupForm& form);
 // Opens the dialog's form on folder/VuntScreenSaver.ini; a missing or empty file is created
 // empty (mode 0600) and the controls show the defaults.
 SetupForm LoadSetupForm(const std::string& folder);
+
+// The values a number field stores as typed (low to high); false for a field that is no number.
+bool SetupNumberRange(int field, std::uint32_t& low, std::uint32_t& high);
 
 // The edit box's value as a signed 32-bit integer: optional white space, an optional sign and
 // digits; anything else, or a value outside 32 bits, gives 0.

@@ -14,6 +14,7 @@
 #include "shell/Opening.h"
 #include "shell/RunLoop.h"
 #include "shell/RunMarker.h"
+#include "shell/SetupMode.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
 
@@ -96,7 +97,7 @@ int SaverEntry(const std::string& commandLine) {
     Shell.InstanceLocked = true;
     const char mode = commandLine.size() >= 2 ? commandLine[1] : '\0';
     if (mode == 's' || mode == 'S') return RunSaver();
-    if (mode != 'p') Host().ShowSetupDialog();
+    if (mode != 'p') RunSetupMode(Host().ProgramFolder());
     Host().ReleaseInstanceLock();
     Shell.InstanceLocked = false;
     return 0;

@@ -49,24 +49,38 @@ bool WriteAtStart(const std::string& path, std::string_view bytes, char mark) {
     return true;
 }
 
+// The marker's bytes, with the warning when they hold the running mark; a missing marker is
+// created empty.
+std::vector<char> CheckedMarker(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes = ReadMarker(in);
+        if (!bytes.empty() && bytes[0] == kRunning) {
+            ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+        }
+        return bytes;
+    }
+    if (!std::filesystem::exists(path, ec)) std::ofstream(path, std::ios::binary).close();
+    return {};
+}
+
 } // namespace
 
 std::uint16_t StartRunMarker(const std::string& folder) {
     const std::string path = MarkerPath(folder);
-    std::uint16_t position = 0;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<char> bytes = ReadMarker(in);
-        if (!bytes.empty() && bytes[0] == kRunning) {
-            ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
-        }
-        position = MarkerPosition(bytes);
-    } else if (!std::filesystem::exists(path, ec)) {
-        std::ofstream(path, std::ios::binary).close();
-    }
+    const std::uint16_t position = MarkerPosition(CheckedMarker(path));
     WriteAtStart(path, std::string_view(&kRunning, 1), kRunning);
     return position;
+}
+
+void CheckRunMarker(const std::string& folder) {
+    CheckedMarker(MarkerPath(folder));
+}
+
+void DeleteRunMarker(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::remove(MarkerPath(folder), ec);
 }
 
 void WriteCleanExitMarker(const std::string& folder, std::uint16_t playlistPosition) {

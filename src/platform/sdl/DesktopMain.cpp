@@ -4,6 +4,7 @@
 #include "platform/posix/PosixPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/Entry.h"
+#include "shell/SettingsCommand.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,11 +18,39 @@ DesktopOptions ParseDesktopArguments(int argc, char** argv) {
             options.home = argv[++i];
             continue;
         }
+        if (std::strcmp(argv[i], "--list-settings") == 0) {
+            options.listSettings = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--set") == 0) {
+            options.setSettings = true;
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+                options.assignments.push_back(argv[++i]);
+            continue;
+        }
         if (!options.commandLine.empty()) options.commandLine += ' ';
         options.commandLine += argv[i];
     }
     return options;
 }
+
+namespace {
+
+// --list-settings and --set need no display: the POSIX services alone.
+int RunSettingsCommand(const DesktopOptions& options, const std::string& folder) {
+    if (options.setSettings && options.assignments.empty()) {
+        std::fprintf(stderr, "vunt-screensaver: --set takes NAME=VALUE ...\n");
+        return 2;
+    }
+    PosixPlatform platform;
+    platform.programFolder = folder;
+    SetHost(&platform);
+    const int code = SettingsCommandEntry(options.listSettings, options.assignments);
+    SetHost(nullptr);
+    return code;
+}
+
+} // namespace
 
 int RunDesktop(int argc, char** argv) {
     InstallTerminationHandlers();
@@ -32,6 +61,7 @@ int RunDesktop(int argc, char** argv) {
         std::fprintf(stderr, "vunt-screensaver: cannot make the program folder\n");
         return 1;
     }
+    if (options.listSettings || options.setSettings) return RunSettingsCommand(options, folder);
     int code = 0;
     {
         SdlPlatform platform;

@@ -1,6 +1,7 @@
 // The SDL2 desktop backend: window, presentation, messages, clock, message boxes, sound, music.
 #include "platform/sdl/SdlPlatform.h"
 
+#include "backends/gtk/SetupDialog.h"
 #include "display/Present.h"
 #include "platform/sdl/Clock.h"
 #include "platform/sdl/Keys.h"
@@ -409,8 +410,13 @@ bool SdlPlatform::PollMessage(Message& out) {
 // Once the saver's window covers the screen and holds the keyboard, a desktop box could be
 // neither seen nor answered; the text then goes to the standard error stream instead.
 void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
+    if (ShowSetupDialogMessage(text, caption)) return;
     if (window_ != nullptr || !ShowBoxInChild(text, caption))
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+bool SdlPlatform::ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) {
+    return RunSetupDialog(form, actions, PoliteEndRequested);
 }
 
 bool SdlPlatform::SoundOpen() {

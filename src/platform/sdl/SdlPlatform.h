@@ -40,6 +40,7 @@ class SdlPlatform : public PosixPlatform {
 
     bool PollMessage(Message& out) override;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
+    bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) override;
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;
