@@ -149,6 +149,7 @@ int SetSettings(const std::string& folder, const std::vector<std::string>& assig
             error = assignment + " refused: " + reason;
             return 2;
         }
+        std::erase_if(changes, [field](const auto& change) { return change.first == field; });
         changes.emplace_back(field, assignment.substr(eq + 1));
     }
     for (const auto& [field, value] : changes) {

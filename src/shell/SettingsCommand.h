@@ -10,7 +10,8 @@ namespace vunt {
 // Every field of folder's settings file (the defaults when there is none), one "NAME=VALUE" line
 // each in file order, shown as the setup dialog shows it; a set password is "Password=(set)".
 std::string ListSettings(const std::string& folder);
-// Applies the assignments, each stored by its field's rule, and writes the file. Returns the exit
+// Applies the assignments (a later one of the same field wins), each stored by its field's rule,
+// and writes the file. Returns the exit
 // code: 0 done, 2 an assignment was refused (error holds one line; the file is untouched), 1 the
 // file could not be written.
 int SetSettings(const std::string& folder, const std::vector<std::string>& assignments,
