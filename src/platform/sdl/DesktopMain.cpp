@@ -76,7 +76,18 @@ int RunDesktop(int argc, char** argv) {
 } // namespace vunt
 
 // Leak checks (sanitizer builds) ignore what the system's D-Bus library keeps until exit when
-// SDL's video starts it.
+// SDL's video starts it, and the caches GTK, GLib, Pango and fontconfig keep for the process's
+// life once the setup dialog has run.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libcairo.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libharfbuzz.so\n";
 }

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The setup dialog end to end on a private Xvfb, driven with xdotool: typing and Enter save the
+# file byte for byte (with the TEXT message on the way), Escape does nothing, Cancel and the close
+# box save nothing, the playlist browse deletes the run marker, the folder chooser's title.
+set -u
+build=$1
+src=$2
+bin=$build/vunt-screensaver
+xwindow=$build/tests/xwindow
+[ -x "$bin" ] || { echo "skip: $bin is not built"; exit 77; }
+[ -x "$xwindow" ] || { echo "skip: $xwindow is not built"; exit 77; }
+for tool in xdotool xwininfo; do
+    command -v $tool >/dev/null || { echo "skip: $tool is not installed"; exit 77; }
+done
+source "$src/tests/xvfb.sh"
+xvfb_start 1024 768 || { echo "skip: Xvfb cannot start"; exit 77; }
+work=$(mktemp -d)
+home=$work/home
+ini=$home/VuntScreenSaver.ini
+SETUP=
+cleanup() {
+    [ -n "$SETUP" ] && kill -9 "$SETUP" 2>/dev/null
+    xvfb_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+failures=0
+check() { # NAME CONDITION...
+    local name=$1
+    shift
+    if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
+}
+
+running() { kill -0 "$SETUP" 2>/dev/null; }
+# Waits (up to 10 s) for a window titled exactly $1; sets win to it.
+await_window() {
+    win=
+    local i
+    for i in $(seq 500); do
+        win=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
+        [ -n "$win" ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+# Starts setup mode and waits for its dialog; sets dialog.
+start_setup() {
+    "$bin" --home "$home" >>"$work/out" 2>&1 &
+    SETUP=$!
+    dialog=
+    await_window VuntScreenSaverSetUp && dialog=$win
+    [ -n "$dialog" ] && xdotool windowfocus --sync "$dialog" && sleep 0.3
+}
+await_exit() { # sets CODE
+    local i
+    for i in $(seq 500); do
+        running || break
+        sleep 0.02
+    done
+    if running; then CODE=timeout; return 1; fi
+    wait "$SETUP"
+    CODE=$?
+    SETUP=
+}
+# Presses Tab $1 times: the focus starts on OK and walks the template's tab order.
+tabs() { xdotool key --delay 15 $(printf 'Tab %.0s' $(seq "$1")); }
+# The default record with PassTime 1234, SpreadA1 30, DateView off and ChangdTime 5000.
+expected() {
+    local d='\x07default'
+    printf "\x00$d\x00\x041234\x01\x30\x03200\x01\x30\x00\x01$d$d$d$d$d$d\x01\x01\x01\x01"
+    printf '\x013\x012\x011\x017\x1e\x0c\x0c\x0c\x0d\x0e\x0c\x0d\x0d\x0e\x0c\x0d\x0d\x0d\x0d\x0d'
+    printf '\x010\x00\x00\x045000\x01\x01\x01\x01\x01\x01\x01\x01\x01'
+}
+printf 'abc\x93\xfa\n' >"$work/wide.txt"
+
+echo "--- a fresh dialog: Escape, typing, Enter"
+start_setup
+check "setup mode opens the dialog" test -n "$dialog"
+check "the settings file is created empty" test -f "$ini" -a ! -s "$ini"
+[ -n "$dialog" ] && "$xwindow" shot "$dialog" "$build/setup-dialog.png"
+xdotool key Escape
+sleep 0.5
+check "Escape does nothing" running
+tabs 5
+xdotool type "$work/wide.txt"
+tabs 5
+xdotool type 30
+tabs 17
+xdotool type 12ab34
+tabs 2
+xdotool key space
+tabs 3
+xdotool type 5000
+tabs 29
+xdotool type 31
+xdotool key Return
+box=
+await_window 'エラー' && box=$win
+check "OK shows the TEXT message over the dialog" test -n "$box"
+[ -n "$box" ] && xdotool windowfocus --sync "$box" key Return
+await_exit
+check "the dialog ends with exit code 0 (got $CODE)" test "$CODE" = 0
+expected >"$work/expected"
+check "Enter saved the typed values by their rules, byte for byte" cmp "$ini" "$work/expected"
+
+echo "--- Cancel and the close box save nothing"
+start_setup
+tabs 10
+xdotool type 5
+xdotool key $(printf 'shift+Tab %.0s' $(seq 9)) Return
+await_exit
+check "Cancel ends the dialog (exit code $CODE)" test "$CODE" = 0
+check "Cancel leaves the file untouched" cmp "$ini" "$work/expected"
+start_setup
+tabs 10
+xdotool type 1
+[ -n "$dialog" ] && "$xwindow" close "$dialog"
+await_exit
+check "the close box ends the dialog (exit code $CODE)" test "$CODE" = 0
+check "the close box leaves the file untouched" cmp "$ini" "$work/expected"
+
+echo "--- the choosers"
+printf 'B\0012' >"$home/xcheck.ch"
+start_setup
+tabs 45
+xdotool key Return
+chooser=
+await_window SelectText && chooser=$win
+check "the playlist browse opens the chooser \"SelectText\"" test -n "$chooser"
+check "the playlist browse deletes the run marker" test ! -e "$home/xcheck.ch"
+[ -n "$chooser" ] && xdotool windowfocus --sync "$chooser" key Escape
+sleep 0.5
+check "the cancelled chooser leaves the dialog open" running
+[ -n "$dialog" ] && xdotool windowfocus --sync "$dialog"
+xdotool key $(printf 'shift+Tab %.0s' $(seq 14)) Return
+chooser=
+await_window 'フォルダの選択' && chooser=$win
+check "the folder browse opens the chooser \"フォルダの選択\"" test -n "$chooser"
+[ -n "$chooser" ] && xdotool windowfocus --sync "$chooser" key Escape
+sleep 0.5
+[ -n "$dialog" ] && "$xwindow" close "$dialog"
+await_exit
+check "the run marker stays deleted after the dialog" test ! -e "$home/xcheck.ch"
+check "the file is still untouched" cmp "$ini" "$work/expected"
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed; setup output:"
+    cat "$work/out"
+    exit 1
+fi
+echo "all checks passed"
