@@ -1,4 +1,5 @@
 // The setup form: what each typed text stores, the fresh dialog, showing and storing again.
+#include "common/ProgramFolder.h"
 #include "settings/Password.h"
 #include "settings/Settings.h"
 #include "settings/SetupForm.h"
@@ -42,13 +43,17 @@ class SetupFormTest : public ::testing::Test {
     void SetUp() override {
         folder = FreshTestFolder("vunt-setupform");
         form.folder = folder.string();
+        Program.Folder = form.folder;
         WriteFile(folder / "plain.txt", "hello\r\nworld\r\n");
         WriteFile(folder / "empty.txt", "");
         WriteFile(folder / "wide.txt", "abc\x82\xa0");
         WriteFile(folder / "pic.bmp", "BM");
         fs::create_directory(folder / "sub");
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        ResetProgramFolder();
+        fs::remove_all(folder);
+    }
 
     // Types text into field's box and stores that one field.
     std::string Store(int field, const std::string& text) {

@@ -1,6 +1,7 @@
 // Setup mode and the command-line settings: the marker warning before the dialog, the playlist
 // browse, OK's store and messages, the folder rule's picture check, --list-settings and --set.
-#include "platform/posix/PosixPlatform.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "common/ProgramFolder.h"
 #include "settings/Password.h"
 #include "settings/Settings.h"
 #include "settings/SetupForm.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 // Real files and folders; message boxes and the dialog recorded, the dialog run by a script.
-struct SetupHost : PosixPlatform {
+struct SetupHost : HeadlessPlatform {
     std::vector<std::string> events;
     std::function<void(SetupForm&, SetupDialogActions&)> user;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override {
@@ -51,10 +52,12 @@ class SetupModeTest : public ::testing::Test {
     void SetUp() override {
         folder = FreshTestFolder("vunt-setup");
         host.programFolder = folder.string();
+        Program.Folder = host.programFolder;
         SetHost(&host);
     }
     void TearDown() override {
         SetHost(nullptr);
+        ResetProgramFolder();
         fs::remove_all(folder);
     }
     fs::path Marker() const { return folder / "xcheck.ch"; }

@@ -2,19 +2,20 @@
 // the controls back into the stored record.
 #include "settings/SetupForm.h"
 
+#include "common/ProgramFolder.h"
 #include "settings/Password.h"
 #include "settings/Settings.h"
 
 #include <climits>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 namespace vunt {
 namespace {
 
 constexpr const char* kDefault = "default";
 constexpr const char* kErrorCaption = "エラー";
+constexpr int kFirstProbabilityField = 24; // the effects' start probabilities, SpreadA1 ..
+constexpr int kLastProbabilityField = 39;  // .. MOTYAP
 
 // A number field's range; values outside it store the replacement (zeroStores for 0).
 struct NumberRange {
@@ -51,18 +52,6 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A path as the program resolves it: absolute paths unchanged, others inside the folder.
-std::string Resolve(const SetupForm& form, const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    return form.folder.empty() ? path : form.folder + "/" + path;
-}
-
-bool IsReadableFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    return static_cast<bool>(std::ifstream(path, std::ios::binary));
-}
-
 // Whether the file holds a byte with its top bit set (the lead byte of a double-byte character).
 bool HoldsEightBitByte(std::ifstream& in) {
     char buffer[4096];
@@ -74,17 +63,14 @@ bool HoldsEightBitByte(std::ifstream& in) {
     return false;
 }
 
-std::string PathRule(const SetupForm& form, const std::string& text) {
-    if (text == kDefault || IsReadableFile(Resolve(form, text))) return text;
-    return kDefault;
+std::string PathRule(const std::string& text) {
+    return text == kDefault || FileReadable(text) ? text : kDefault;
 }
 
-std::string TextRule(const SetupForm& form, const std::string& text,
-                     std::vector<SetupMessage>& messages) {
+std::string TextRule(const std::string& text, std::vector<SetupMessage>& messages) {
     if (text == kDefault) return text;
-    const std::string path = Resolve(form, text);
-    std::ifstream in(path, std::ios::binary);
-    if (!IsReadableFile(path) || !in) {
+    std::ifstream in(ProgramPath(text), std::ios::binary);
+    if (!FileReadable(text) || !in) {
         messages.push_back({"TEXT Not Found TEXT = default", kErrorCaption});
         return kDefault;
     }
@@ -157,7 +143,7 @@ SetupRule SetupFieldRule(int field) {
     default:
         break;
     }
-    if (field >= kProbabilityFirstField && field < kProbabilityFirstField + 16)
+    if (field >= kFirstProbabilityField && field <= kLastProbabilityField)
         return SetupRule::Probability;
     const SettingsField* f = FindSettingsField(field);
     if (f == nullptr || f->encoding == FieldEncoding::Byte) return SetupRule::Flag;
@@ -242,10 +228,10 @@ void NormaliseField(const SetupForm& form, int field, const FolderPictureCheck& 
         out.*f->text = PasswordRule(form, text);
         break;
     case SetupRule::Path:
-        out.*f->text = PathRule(form, text);
+        out.*f->text = PathRule(text);
         break;
     case SetupRule::TextFile:
-        out.*f->text = TextRule(form, text, messages);
+        out.*f->text = TextRule(text, messages);
         break;
     case SetupRule::Number:
         out.*f->numberValue = NumberRule(field, text);

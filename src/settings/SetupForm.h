@@ -35,7 +35,7 @@ struct SetupForm {
     std::array<SetupControl, kSettingsFieldCount> controls; // entry i: field i + 1
     std::string storedPassword; // the Password field as the file holds it; never shown
     bool passwordTyped = false; // the password box was edited: its text replaces the stored value
-    std::string folder;         // the program folder: the file's place; bare names resolve in it
+    std::string folder;         // the settings file's folder (names resolve by ProgramPath)
 };
 
 // A message the OK command shows before the dialog ends.

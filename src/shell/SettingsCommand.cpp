@@ -1,6 +1,7 @@
 // Settings from the command line, through the same form and rules as the setup dialog.
 #include "shell/SettingsCommand.h"
 
+#include "common/ProgramFolder.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "settings/SetupForm.h"
@@ -169,7 +170,8 @@ int SetSettings(const std::string& folder, const std::vector<std::string>& assig
 }
 
 int SettingsCommandEntry(bool list, const std::vector<std::string>& assignments) {
-    const std::string folder = Host().ProgramFolder();
+    Program.Folder = Host().ProgramFolder();
+    const std::string& folder = Program.Folder;
     if (list) {
         std::fputs(ListSettings(folder).c_str(), stdout);
         return 0;

@@ -2,6 +2,7 @@
 // form and shows its messages) around the platform's dialog.
 #include "shell/SetupMode.h"
 
+#include "common/ProgramFolder.h"
 #include "pictures/FolderScan.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"

@@ -1,0 +1,19 @@
+// The frame steps still to come, one empty line each.
+#include "effects/PendingSteps.h"
+
+namespace vunt {
+
+void BackgroundChangeStep() {}
+void DrawModel() {}
+void TypewriterStep() {}
+void PartitionStep() {}
+void GuruguruStep() {}
+void ExpansionStep() {}
+void WindowRotationStep() {}
+void SubWindowStep() {}
+void RogoStep() {}
+void SpreadStep() {}
+void MotyapStep() {}
+void SongTitleStep() {}
+
+} // namespace vunt
