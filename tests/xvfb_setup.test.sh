@@ -24,6 +24,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# The choosers remember their state in GSettings: in memory here, no D-Bus needed.
+export GSETTINGS_BACKEND=memory
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
@@ -41,6 +43,15 @@ await_window() {
     for i in $(seq 500); do
         win=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
         [ -n "$win" ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+# Waits (up to 10 s) until no window is titled exactly $1.
+await_gone() {
+    local i
+    for i in $(seq 500); do
+        [ -z "$(xdotool search --name "^$1\$" 2>/dev/null)" ] && return 0
         sleep 0.02
     done
     return 1
@@ -131,7 +142,7 @@ await_window SelectText && chooser=$win
 check "the playlist browse opens the chooser \"SelectText\"" test -n "$chooser"
 check "the playlist browse deletes the run marker" test ! -e "$home/xcheck.ch"
 [ -n "$chooser" ] && xdotool windowfocus --sync "$chooser" key Escape
-sleep 0.5
+check "Escape cancels the chooser" await_gone SelectText
 check "the cancelled chooser leaves the dialog open" running
 [ -n "$dialog" ] && xdotool windowfocus --sync "$dialog"
 xdotool key $(printf 'shift+Tab %.0s' $(seq 14)) Return
@@ -139,7 +150,7 @@ chooser=
 await_window 'フォルダの選択' && chooser=$win
 check "the folder browse opens the chooser \"フォルダの選択\"" test -n "$chooser"
 [ -n "$chooser" ] && xdotool windowfocus --sync "$chooser" key Escape
-sleep 0.5
+await_gone 'フォルダの選択'
 [ -n "$dialog" ] && "$xwindow" close "$dialog"
 await_exit
 check "the run marker stays deleted after the dialog" test ! -e "$home/xcheck.ch"
