@@ -15,11 +15,14 @@ namespace {
 
 // The dialog font (the IPA counterpart of the template's "ＭＳ Ｐゴシック" 9 pt) and controls as
 // compact as the template's sizes need.
-constexpr const char* kDialogCss = "* { font-family: \"IPAPGothic\"; font-size: 9pt; }\n"
-                                   "entry { min-height: 0; min-width: 0; padding: 0 1px; }\n"
-                                   "button { min-height: 0; min-width: 0; padding: 0 2px; }\n"
-                                   "checkbutton { min-height: 0; padding: 0; }\n"
-                                   "checkbutton check { margin: 0 3px 0 0; }\n";
+// The rules hold for the setup window only, not for the choosers and boxes over it.
+constexpr const char* kDialogName = "vunt-setup";
+constexpr const char* kDialogCss =
+    "#vunt-setup, #vunt-setup * { font-family: \"IPAPGothic\"; font-size: 9pt; }\n"
+    "#vunt-setup entry { min-height: 0; min-width: 0; padding: 0 1px; }\n"
+    "#vunt-setup button { min-height: 0; min-width: 0; padding: 0 2px; }\n"
+    "#vunt-setup checkbutton { min-height: 0; padding: 0; }\n"
+    "#vunt-setup checkbutton check { margin: 0 3px 0 0; }\n";
 
 // The letters whose average width is the font's horizontal base unit.
 constexpr const char* kBaseUnitSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -400,6 +403,7 @@ GtkWidget* MakeControl(DialogState& s, const DialogControl& c) {
 
 void BuildWindow(DialogState& s) {
     s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_set_name(s.window, kDialogName);
     gtk_window_set_title(GTK_WINDOW(s.window), kSetupCaption);
     gtk_window_set_resizable(GTK_WINDOW(s.window), FALSE);
     gtk_window_set_position(GTK_WINDOW(s.window), GTK_WIN_POS_CENTER);
