@@ -230,6 +230,12 @@ TEST_F(SetupFormTest, PasswordBoxNeverShowsTheStoredValueAndKeepsItUntilTyped) {
     EXPECT_EQ(FormControl(form, kPasswordField).text, "");
     EXPECT_EQ(Store(kPasswordField, ""), s.Password);
 
+    s.Password = "plain";
+    ShowSettings(form, s);
+    const std::string kept = Store(kPasswordField, "");
+    EXPECT_TRUE(IsHashString(kept)) << "a password in the clear is stored as its hash";
+    EXPECT_TRUE(VerifyPassword(kept, "plain"));
+
     form.passwordTyped = true;
     const std::string typed = Store(kPasswordField, "other");
     EXPECT_NE(typed, "other");

@@ -153,6 +153,16 @@ TEST_F(SetupModeTest, SetChangesOnlyTheNamedFieldsByTheRules) {
     EXPECT_EQ(list.find("secret"), std::string::npos);
     EXPECT_EQ(list.find("$argon2"), std::string::npos);
 
+    Settings plain = DefaultSettings();
+    plain.Password = "in the clear";
+    const Bytes old = EncodeSettings(plain);
+    std::ofstream(Ini(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(old.data()), static_cast<long>(old.size()));
+    ASSERT_EQ(SetSettings(folder.string(), {"TypeSpeed=3"}, error), 0);
+    const std::string kept = DecodeSettings(ReadFile(Ini())).Password;
+    EXPECT_TRUE(IsHashString(kept));
+    EXPECT_TRUE(VerifyPassword(kept, "in the clear"));
+
     ASSERT_EQ(SetSettings(folder.string(), {"Password="}, error), 0);
     EXPECT_EQ(DecodeSettings(ReadFile(Ini())).Password, "");
     EXPECT_NE(ListSettings(folder.string()).find("\nPassword=\n"), std::string::npos);

@@ -16,10 +16,6 @@ bool SodiumReady() {
     return ready;
 }
 
-bool IsHashString(const std::string& stored) {
-    return stored.rfind(kHashPrefix, 0) == 0;
-}
-
 // Every byte position of the longer text is compared, so the time taken does not tell where
 // the first difference is.
 bool PlainTextEqual(const std::string& stored, const std::string& typed) {
@@ -34,6 +30,10 @@ bool PlainTextEqual(const std::string& stored, const std::string& typed) {
 }
 
 } // namespace
+
+bool IsHashString(const std::string& stored) {
+    return stored.rfind(kHashPrefix, 0) == 0;
+}
 
 std::string HashPassword(const std::string& password) {
     if (password.empty() || !SodiumReady()) return {};

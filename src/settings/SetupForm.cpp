@@ -93,11 +93,18 @@ std::uint8_t ProbabilityRule(const SettingsField& field, const std::string& text
     return b > 30 ? field.defaultByte : static_cast<std::uint8_t>(b);
 }
 
+// A password the file holds in the clear (an old file's) is kept as its hash.
+std::string KeptPassword(const std::string& stored) {
+    if (stored.empty() || IsHashString(stored)) return stored;
+    const std::string hash = HashPassword(stored);
+    return hash.empty() ? stored : hash;
+}
+
 std::string PasswordRule(const SetupForm& form, const std::string& text) {
-    if (!form.passwordTyped) return form.storedPassword;
+    if (!form.passwordTyped) return KeptPassword(form.storedPassword);
     if (text.empty()) return {};
     const std::string hash = HashPassword(text);
-    return hash.empty() ? form.storedPassword : hash;
+    return hash.empty() ? KeptPassword(form.storedPassword) : hash;
 }
 
 std::string FolderRule(const SetupForm& form, const std::string& text,

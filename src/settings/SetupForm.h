@@ -15,7 +15,7 @@ namespace vunt {
 // How a field's control shows its value and how the value is normalised when it is stored.
 enum class SetupRule : std::uint8_t {
     AsTyped,     // SusiePlugIn: the text unchanged
-    Password,    // stored as a salted hash; the box never shows the stored value
+    Password,    // stored as a salted hash (a plain old one too); never shown
     Path,        // "default" or a file that can be read, else "default"
     TextFile,    // TEXT: the path rule plus a check for 8-bit bytes, with a message
     Number,      // a decimal number in the field's range, else the field's replacement

@@ -162,6 +162,9 @@ int SetSettings(const std::string& folder, const std::vector<std::string>& assig
             return 2;
         }
     }
+    std::vector<SetupMessage> none;
+    if (!form.passwordTyped)
+        NormaliseField(form, kPasswordField, FolderPictureCheck(), record, none);
     if (!WriteSettingsFile(folder, record)) {
         error = "cannot write " + SettingsPath(folder);
         return 1;
