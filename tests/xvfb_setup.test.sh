@@ -14,28 +14,10 @@ for tool in xdotool xwininfo; do
 done
 source "$src/tests/xvfb.sh"
 xvfb_start 1024 768 || { echo "skip: Xvfb cannot start"; exit 77; }
-work=$(mktemp -d)
-home=$work/home
+saver_workspace
 ini=$home/VuntScreenSaver.ini
-SETUP=
-cleanup() {
-    [ -n "$SETUP" ] && kill -9 "$SETUP" 2>/dev/null
-    xvfb_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
 # The choosers remember their state in GSettings: in memory here, no D-Bus needed.
 export GSETTINGS_BACKEND=memory
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-failures=0
-check() { # NAME CONDITION...
-    local name=$1
-    shift
-    if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
-
-running() { kill -0 "$SETUP" 2>/dev/null; }
 # Waits (up to 10 s) for a window titled exactly $1; sets win to it.
 await_window() {
     win=
@@ -59,21 +41,10 @@ await_gone() {
 # Starts setup mode and waits for its dialog; sets dialog.
 start_setup() {
     "$bin" --home "$home" >>"$work/out" 2>&1 &
-    SETUP=$!
+    SAVER=$!
     dialog=
     await_window VuntScreenSaverSetUp && dialog=$win
     [ -n "$dialog" ] && xdotool windowfocus --sync "$dialog" && sleep 0.3
-}
-await_exit() { # sets CODE
-    local i
-    for i in $(seq 500); do
-        running || break
-        sleep 0.02
-    done
-    if running; then CODE=timeout; return 1; fi
-    wait "$SETUP"
-    CODE=$?
-    SETUP=
 }
 # Presses Tab $1 times: the focus starts on OK and walks the template's tab order.
 tabs() { xdotool key --delay 15 $(printf 'Tab %.0s' $(seq "$1")); }
@@ -111,7 +82,7 @@ box=
 await_window 'エラー' && box=$win
 check "OK shows the TEXT message over the dialog" test -n "$box"
 [ -n "$box" ] && xdotool windowfocus --sync "$box" key Return
-await_exit
+await_exit 10
 check "the dialog ends with exit code 0 (got $CODE)" test "$CODE" = 0
 expected >"$work/expected"
 check "Enter saved the typed values by their rules, byte for byte" cmp "$ini" "$work/expected"
@@ -121,14 +92,14 @@ start_setup
 tabs 10
 xdotool type 5
 xdotool key $(printf 'shift+Tab %.0s' $(seq 9)) Return
-await_exit
+await_exit 10
 check "Cancel ends the dialog (exit code $CODE)" test "$CODE" = 0
 check "Cancel leaves the file untouched" cmp "$ini" "$work/expected"
 start_setup
 tabs 10
 xdotool type 1
 [ -n "$dialog" ] && "$xwindow" close "$dialog"
-await_exit
+await_exit 10
 check "the close box ends the dialog (exit code $CODE)" test "$CODE" = 0
 check "the close box leaves the file untouched" cmp "$ini" "$work/expected"
 
@@ -152,7 +123,7 @@ check "the folder browse opens the chooser \"フォルダの選択\"" test -n "$
 [ -n "$chooser" ] && xdotool windowfocus --sync "$chooser" key Escape
 await_gone 'フォルダの選択'
 [ -n "$dialog" ] && "$xwindow" close "$dialog"
-await_exit
+await_exit 10
 check "the run marker stays deleted after the dialog" test ! -e "$home/xcheck.ch"
 check "the file is still untouched" cmp "$ini" "$work/expected"
 

@@ -125,13 +125,21 @@ SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {
     UsePreciseTimers();
     SetSdlHints();
     if (const char* log = std::getenv("VUNT_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
+    if (const char* trace = std::getenv("VUNT_TRACE")) trace_ = std::fopen(trace, "w");
 }
 
 SdlPlatform::~SdlPlatform() {
     CloseWindow();
     audio_.Close();
     if (frameLog_ != nullptr) std::fclose(frameLog_);
+    if (trace_ != nullptr) std::fclose(trace_);
     SDL_Quit();
+}
+
+void SdlPlatform::Trace(const std::string& key, const std::string& value) {
+    if (trace_ == nullptr) return;
+    std::fprintf(trace_, "frame=%lu %s=%s\n", tracedFrames_, key.c_str(), value.c_str());
+    std::fflush(trace_);
 }
 
 std::uint32_t SdlPlatform::ClockMs() {
@@ -435,27 +443,36 @@ void SdlPlatform::SoundClose() {
     audio_.Close();
 }
 
+// The music calls are traced as the headless backend traces them.
 bool SdlPlatform::MusicOpen(const std::string& path) {
-    return audio_.OpenMusic(path);
+    Trace("music", "open:" + path);
+    const bool opened = audio_.OpenMusic(path);
+    if (!opened) Trace("music", "unplayable");
+    return opened;
 }
 
 bool SdlPlatform::MusicPlay() {
+    Trace("music", "play");
     return audio_.PlayMusic();
 }
 
 void SdlPlatform::MusicPause() {
+    Trace("music", "pause");
     audio_.PauseMusic();
 }
 
 void SdlPlatform::MusicResume() {
+    Trace("music", "resume");
     audio_.ResumeMusic();
 }
 
 void SdlPlatform::MusicStop() {
+    Trace("music", "stop");
     audio_.StopMusic();
 }
 
 void SdlPlatform::MusicClose() {
+    Trace("music", "close");
     audio_.CloseMusic();
 }
 
