@@ -14,8 +14,7 @@ namespace vunt {
 namespace {
 
 // The dialog font (the IPA counterpart of the template's "ＭＳ Ｐゴシック" 9 pt) and controls as
-// compact as the template's sizes need.
-// The rules hold for the setup window only, not for the choosers and boxes over it.
+// compact as the template's sizes need, for the setup window only (not the choosers over it).
 constexpr const char* kDialogName = "vunt-setup";
 constexpr const char* kDialogCss =
     "#vunt-setup, #vunt-setup * { font-family: \"IPAPGothic\"; font-size: 9pt; }\n"
@@ -38,6 +37,7 @@ struct EditBox {
     std::string original, shown;
 };
 
+// The open dialog's widgets and state; lives for one RunSetupDialog call.
 struct DialogState {
     SetupForm* form = nullptr;
     SetupDialogActions* actions = nullptr;
