@@ -40,18 +40,12 @@ bool WriteAtStart(const std::string& path, std::string_view bytes, char mark) {
     return true;
 }
 
-// The marker's bytes, with the warning when they hold the running mark; a missing marker is
-// created empty.
-std::vector<std::uint8_t> CheckedMarker(const std::string& path) {
-    std::error_code ec;
+// The bytes of the plain-file marker at path, with the warning when they hold the running mark.
+std::vector<std::uint8_t> WarnedMarkerBytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (IsRegularFile(path)) {
-        ReadFilePrefix(path, kMarkerReadBytes, bytes);
-        if (!bytes.empty() && bytes[0] == kRunning) {
-            ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
-        }
-    } else if (!std::filesystem::exists(path, ec)) {
-        WriteNewFile(path, {});
+    ReadFilePrefix(path, kMarkerReadBytes, bytes);
+    if (!bytes.empty() && bytes[0] == kRunning) {
+        ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
     }
     return bytes;
 }
@@ -60,13 +54,29 @@ std::vector<std::uint8_t> CheckedMarker(const std::string& path) {
 
 std::uint16_t StartRunMarker(const std::string& folder) {
     const std::string path = MarkerPath(folder);
-    const std::uint16_t position = MarkerPosition(CheckedMarker(path));
+    std::uint16_t position = 0;
+    // Only a plain file is the marker: anything else in its place (a symlink to another file of
+    // the user's, say) is replaced by a new marker, written whole under another name first.
+    if (!IsPlainFile(path)) {
+        const auto running = static_cast<std::uint8_t>(kRunning);
+        if (WriteNewFile(path, std::span<const std::uint8_t>(&running, 1)))
+            Host().Trace("marker", std::string(1, kRunning));
+        return position;
+    }
+    position = MarkerPosition(WarnedMarkerBytes(path));
     WriteAtStart(path, std::string_view(&kRunning, 1), kRunning);
     return position;
 }
 
 void CheckRunMarker(const std::string& folder) {
-    CheckedMarker(MarkerPath(folder));
+    const std::string path = MarkerPath(folder);
+    std::error_code ec;
+    if (IsPlainFile(path)) {
+        WarnedMarkerBytes(path);
+    } else if (std::filesystem::symlink_status(path, ec).type() ==
+               std::filesystem::file_type::not_found) {
+        WriteNewFile(path, {});
+    }
 }
 
 void DeleteRunMarker(const std::string& folder) {
