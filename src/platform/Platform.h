@@ -132,8 +132,9 @@ class Platform {
     virtual bool SoundOpen() = 0;
     // Loads PCM data into the one sound buffer, replacing what it held.
     virtual bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) = 0;
-    // Plays the sound buffer from its start (restarting it when it is still playing).
-    virtual void SoundPlay() = 0;
+    // Plays the sound buffer once from its start, as a static buffer plays: while it is still
+    // sounding a play does nothing. True when this call started it.
+    virtual bool SoundPlay() = 0;
     virtual void SoundClose() = 0;
 
     // --- music ---

@@ -98,8 +98,9 @@ bool DesktopAudio::LoadSound(const PcmFormat& format, const std::vector<std::uin
     return chunk_ != nullptr;
 }
 
-void DesktopAudio::PlaySound() {
-    if (chunk_ != nullptr) Mix_PlayChannel(0, chunk_, 0);
+bool DesktopAudio::PlaySound() {
+    if (chunk_ == nullptr || Mix_Playing(0) != 0) return false;
+    return Mix_PlayChannel(0, chunk_, 0) == 0;
 }
 
 void DesktopAudio::FreeSound() {
