@@ -68,7 +68,9 @@ int RunDesktop(int argc, char** argv) {
         SdlPlatform platform;
         platform.programFolder = folder;
         SetHost(&platform);
+        SetModalLoopHooks(&platform);
         code = SaverEntry(options.commandLine);
+        SetModalLoopHooks(nullptr);
         SetHost(nullptr);
     }
     return code;
@@ -77,10 +79,11 @@ int RunDesktop(int argc, char** argv) {
 } // namespace vunt
 
 // Leak checks (sanitizer builds) ignore what the system's D-Bus library keeps until exit when
-// SDL's video starts it, and the caches GTK, GLib, Pango and fontconfig keep for the process's
-// life once the setup dialog has run.
+// SDL's video starts it, the font patterns fontconfig keeps for the process's font map, and the
+// caches GTK, GLib, Pango and Cairo keep for the process's life once the setup dialog has run.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n"
+           "leak:libfontconfig.so\n"
            "leak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\n"
            "leak:libgio-2.0.so\n"
@@ -89,6 +92,5 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libpango-1.0.so\n"
            "leak:libpangoft2-1.0.so\n"
            "leak:libcairo.so\n"
-           "leak:libfontconfig.so\n"
            "leak:libharfbuzz.so\n";
 }
