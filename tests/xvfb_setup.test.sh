@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
 # The setup dialog end to end on a private Xvfb, driven with xdotool: typing and Enter save the
 # file byte for byte (with the TEXT message on the way), Escape does nothing, Cancel and the close
-# box save nothing, the playlist browse deletes the run marker, the folder chooser's title.
+# box save nothing, the unclean-run warning comes first, the playlist browse deletes the run
+# marker, the folder chooser's title.
 set -u
 build=$1
 src=$2
 bin=$build/vunt-screensaver
 xwindow=$build/tests/xwindow
-[ -x "$bin" ] || { echo "skip: $bin is not built"; exit 77; }
-[ -x "$xwindow" ] || { echo "skip: $xwindow is not built"; exit 77; }
-for tool in xdotool xwininfo; do
-    command -v $tool >/dev/null || { echo "skip: $tool is not installed"; exit 77; }
-done
+[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
+[ -x "$xwindow" ] || { echo "FAIL: $xwindow is not built"; exit 1; }
 source "$src/tests/xvfb.sh"
-xvfb_start 1024 768 || { echo "skip: Xvfb cannot start"; exit 77; }
+xvfb_require xdotool
+xvfb_start_or_fail 1024 768
 saver_workspace
 ini=$home/VuntScreenSaver.ini
 # The choosers remember their state in GSettings: in memory here, no D-Bus needed.
@@ -103,6 +102,22 @@ await_exit 10
 check "the close box ends the dialog (exit code $CODE)" test "$CODE" = 0
 check "the close box leaves the file untouched" cmp "$ini" "$work/expected"
 
+echo "--- an unclean last run is reported before the dialog opens"
+printf 'A\0013' >"$home/xcheck.ch"
+"$bin" --home "$home" >>"$work/out" 2>&1 &
+SAVER=$!
+box=
+await_window 'Error!!' && box=$win
+check "the run marker's warning is shown" test -n "$box"
+check "the dialog waits for it" test -z "$(xdotool search --name '^VuntScreenSaverSetUp$')"
+[ -n "$box" ] && xdotool windowfocus --sync "$box" key Return
+dialog=
+await_window VuntScreenSaverSetUp && dialog=$win
+check "the dialog opens once it is answered" test -n "$dialog"
+check "setup mode keeps the running mark" test "$(head -c1 "$home/xcheck.ch")" = A
+[ -n "$dialog" ] && "$xwindow" close "$dialog"
+await_exit 10
+
 echo "--- the choosers"
 printf 'B\0012' >"$home/xcheck.ch"
 start_setup
@@ -127,9 +142,4 @@ await_exit 10
 check "the run marker stays deleted after the dialog" test ! -e "$home/xcheck.ch"
 check "the file is still untouched" cmp "$ini" "$work/expected"
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed; setup output:"
-    cat "$work/out"
-    exit 1
-fi
-echo "all checks passed"
+checks_done "$work/out"
