@@ -76,11 +76,6 @@ class FakeHost : public NullPlatform {
     }
 };
 
-// Puts every record of the process back to its start value.
-inline void ResetSaverState() {
-    ResetProcessState();
-}
-
 // The display as start-up leaves it: primary, back buffer and the first scratch surfaces.
 inline void SetUpDisplay() {
     InitDisplay();

@@ -42,6 +42,12 @@ class NullPlatform : public Platform {
         (void)text;
         (void)caption;
     }
+    bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) override {
+        (void)utf8;
+        (void)pixelHeight;
+        (void)out;
+        return false;
+    }
     bool SoundOpen() override { return false; }
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override {
         (void)format;

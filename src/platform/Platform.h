@@ -64,6 +64,13 @@ struct LocalTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, weekday = 0;
 };
 
+// A line of text rendered by the platform: width x height pixels, row after row, one byte of
+// coverage a pixel (0 nothing, 255 fully inked).
+struct TextBitmap {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
 // What became of a call into a picture plug-in; plug-ins run in a helper process of their own,
 // so a broken one cannot take the saver down.
 enum class PluginOutcome : std::uint8_t {
@@ -128,6 +135,11 @@ class Platform {
     virtual bool PollMessage(Message& out) = 0;
     // A message box on the desktop (used before the saver's window exists), answered with OK.
     virtual void DesktopMessageBox(const std::string& text, const std::string& caption) = 0;
+
+    // --- text ---
+    // Renders a line of UTF-8 text (Japanese included) pixelHeight pixels high in the saver's
+    // font, for the texts the glyph strip cannot draw; false when it cannot be rendered.
+    virtual bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) = 0;
 
     // --- sound ---
     virtual bool SoundOpen() = 0;

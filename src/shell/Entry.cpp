@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "shell/Closing.h"
+#include "shell/MessageBox.h"
 #include "shell/Opening.h"
 #include "shell/RunLoop.h"
 #include "shell/RunMarker.h"
@@ -56,6 +57,13 @@ void ReadStartSettings() {
     if (f.OpeningCut != 0) OpeningZoom.OpeningCounter = 0;
 }
 
+// The settings file, or the notice of a missing one and the default record in its place.
+void OpenSettings() {
+    if (ReadSettingsFile(Program.Folder, Shell.SettingsFile)) return;
+    ShowMessageBox(MissingSettingsNotice());
+    CreateDefaultSettings(Program.Folder, Shell.SettingsFile);
+}
+
 bool DisplayReady() {
     const int result = InitDisplay();
     Shell.WindowOpen = Display.Ready;
@@ -71,7 +79,7 @@ int EndSaver(int code) {
 
 int RunSaver() {
     SetPlaylistPosition(StartRunMarker(Program.Folder));
-    OpenSettingsFile(Program.Folder, Shell.SettingsFile);
+    OpenSettings();
     WindowCreated();
     TakeDesktopSnapshot();
     if (!DisplayReady()) {
