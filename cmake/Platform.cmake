@@ -16,7 +16,8 @@ function(vunt_platform_library name dir)
 endfunction()
 
 vunt_platform_library(vunt_posix posix)
-target_link_libraries(vunt_posix PUBLIC vunt_core ${CMAKE_DL_LIBS})
+find_package(Threads REQUIRED)
+target_link_libraries(vunt_posix PUBLIC vunt_core ${CMAKE_DL_LIBS} Threads::Threads)
 
 vunt_platform_library(vunt_headless headless)
 target_link_libraries(vunt_headless PUBLIC vunt_core vunt_posix PkgConfig::PNG)

@@ -55,7 +55,6 @@ void ComposeFrame() {
 
 // The steps below are filled by the background change, model, typewriter and effect families;
 // until then they draw nothing.
-void BackgroundChangeStep() {}
 void DrawModel() {}
 void TypewriterStep() {}
 void PartitionStep() {}

@@ -7,7 +7,7 @@
 namespace vunt {
 
 FolderScan SharedFolderScan;
-FolderEntry ListingRecord;
+thread_local FolderEntry ListingRecord;
 
 namespace {
 

@@ -21,8 +21,9 @@ struct FolderScan {
 // destruction.
 extern FolderScan SharedFolderScan;
 
-// The listing record: the entry of the last NextFolderFile call of any walk.
-extern FolderEntry ListingRecord;
+// The listing record: the entry of the last NextFolderFile call of any walk on this thread (the
+// slideshow's picture is picked ahead on a worker).
+extern thread_local FolderEntry ListingRecord;
 
 // The bare name of the next entry of the walk, or "" for none. wrap: start over at the end.
 std::string NextFolderFile(FolderScan& scan, const std::string& folder, const std::string& pattern,

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,21 @@ struct LocalTime {
 struct FolderEntry {
     std::string name;
     bool isFolder = false;
+};
+
+// A job handed to StartWorker. Wait returns once it has run; destroying the handle waits too.
+class WorkerJob {
+  public:
+    virtual ~WorkerJob() = default;
+    virtual bool Done() = 0;
+    virtual void Wait() = 0;
+};
+
+// The handle of a job that ran at once on the caller's thread.
+class FinishedJob final : public WorkerJob {
+  public:
+    bool Done() override { return true; }
+    void Wait() override {}
 };
 
 class Platform {
@@ -178,6 +195,12 @@ class Platform {
     virtual void ReleaseInstanceLock() {}
     // The modal setup dialog (setup mode); returns when it is closed.
     virtual void ShowSetupDialog() {}
+    // Runs job on a worker thread so the frame thread goes on meanwhile; the job touches only
+    // what its caller hands it until Wait. The default runs it at once, on the caller's thread.
+    virtual std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) {
+        job();
+        return std::make_unique<FinishedJob>();
+    }
 
     // --- diagnostics ---
     // Records an event of the current frame in the run's trace (headless runs); " key=value".

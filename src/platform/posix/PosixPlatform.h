@@ -23,6 +23,7 @@ class PosixPlatform : public Platform {
     void LibraryClose(void* library) override;
     bool AcquireInstanceLock() override;
     void ReleaseInstanceLock() override;
+    std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override;
 
   private:
     int lockFd_ = -1;

@@ -1,0 +1,45 @@
+// BlockChange and TBlockChange: tiles fly apart or together, or turn about the centre.
+#include "display/Distort.h"
+#include "display/Random.h"
+#include "pictures/change/ChangeDraw.h"
+
+namespace vunt {
+
+namespace {
+
+void PickTwoVariants() {
+    if (BackgroundChange.ChangeStep == 0) {
+        BackgroundChange.ChangeVariant = static_cast<std::uint8_t>(NextRandom() & 1);
+    }
+}
+
+} // namespace
+
+void BlockChange() {
+    BackgroundChangeState& c = BackgroundChange;
+    PickTwoVariants();
+    c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 2);
+    if (c.ChangeVariant == 0) {
+        if (c.ChangeStep > 149) c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 2);
+        CopyWhole(Back(), NextPicture());
+        TileExplodeBlit(Back(), BackPicture(), c.ChangeStep);
+    } else {
+        TileExplodeBlit(Back(), NextPicture(), 1280 - c.ChangeStep);
+    }
+    if (c.ChangeStep >= 1280) FinishChange();
+}
+
+void TBlockChange() {
+    BackgroundChangeState& c = BackgroundChange;
+    PickTwoVariants();
+    c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 4);
+    if (c.ChangeVariant == 0) {
+        CopyWhole(Back(), NextPicture());
+        TileRotateBlit(Back(), BackPicture(), c.ChangeStep);
+    } else {
+        TileRotateBlit(Back(), NextPicture(), 1280 - c.ChangeStep);
+    }
+    if (c.ChangeStep >= 1280) FinishChange();
+}
+
+} // namespace vunt
