@@ -22,23 +22,11 @@ std::string PluginFolder;
 namespace {
 
 constexpr int kGlyphStripId = 106;
-constexpr std::uintmax_t kMaxPictureFileBytes = std::uintmax_t{512} << 20;
 
 // Only a regular file holds a picture: a folder, a pipe (which would block) or a device does not.
 bool IsPictureFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    if (!IsPictureFile(path)) return false;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxPictureFileBytes) return false;
-    out.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 // The picture file opened for binary reading, or null.
@@ -143,9 +131,11 @@ void LoadPicturePath(const std::string& path, SurfaceSlot& slot, int builtInId) 
 
 int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height) {
     slot.reset();
-    std::vector<std::uint8_t> bytes;
+    const std::string full = ResolvePath(path);
+    if (!IsPictureFile(full)) return 0;
+    std::ifstream in(full, std::ios::binary);
     RgbPicture pic;
-    if (!ReadWholeFile(ResolvePath(path), bytes) || !DecodeBmp(bytes, pic)) return 0;
+    if (!in || !DecodeBmpSampled(in, width, height, pic)) return 0;
     return FillSlot(slot, pic, width, height);
 }
 
