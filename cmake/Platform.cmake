@@ -35,7 +35,8 @@ file(GLOB VUNT_PLUGIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugins/*.cp
 if(VUNT_PLUGIN_SOURCES)
   add_library(vunt-pictures MODULE ${VUNT_PLUGIN_SOURCES})
   target_include_directories(vunt-pictures PRIVATE ${CMAKE_SOURCE_DIR}/include)
-  target_link_libraries(vunt-pictures PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::SDL2)
+  find_package(JPEG REQUIRED)
+  target_link_libraries(vunt-pictures PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::SDL2 JPEG::JPEG)
   set_target_properties(vunt-pictures PROPERTIES PREFIX "" SUFFIX ".spi"
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(vunt-screensaver vunt-pictures)

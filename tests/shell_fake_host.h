@@ -6,6 +6,7 @@
 #include "display/Random.h"
 #include "effects/Compose.h"
 #include "effects/StatusOverlay.h"
+#include "pictures/BackgroundChange.h"
 #include "platform/Platform.h"
 #include "shell/Closing.h"
 #include "shell/Music.h"
@@ -75,6 +76,7 @@ inline void ResetSaverState() {
     ResetInput();
     ResetOpening();
     ResetLoaded();
+    ResetBackgroundChange();
     ResetClosing();
     ResetPasswordPrompt();
     ResetDisplay();

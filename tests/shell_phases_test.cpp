@@ -8,6 +8,8 @@
 #include "settings/Settings.h"
 #include "support/TestFolder.h"
 
+#include "pictures/BackgroundChange.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,8 +115,8 @@ TEST_F(PhasesTest, OpeningZoomThenLoadingPassWithDefaults) {
     EXPECT_EQ(Compose.EffectMask[ROGO2], 16383);
     EXPECT_TRUE(Compose.Auto_Word);
     EXPECT_TRUE(Overlay.DateView);
-    EXPECT_FALSE(Loaded.ChangeEnabled);
-    EXPECT_EQ(Loaded.ChangeModeCount, 8);
+    EXPECT_FALSE(BackgroundChange.ChangeEnabled);
+    EXPECT_EQ(BackgroundChange.ChangeModeCount, 8);
     EXPECT_EQ(Loaded.SpinSpeedXY, 3);
     EXPECT_EQ(Loaded.TypeSpeed, 7);
     EXPECT_EQ(Music.MusicEntry, "default");
@@ -154,14 +156,14 @@ TEST(EffectMaskTest, ProbabilityByteGivesMask) {
 }
 
 TEST(ChangeModeListTest, SetFlagsInOrderOrModeZeroAlone) {
-    ResetLoaded();
-    BuildChangeModeList({0, 0, 1, 0, 0, 1, 0, 0});
-    EXPECT_EQ(Loaded.ChangeModeCount, 2);
-    EXPECT_EQ(Loaded.ChangeModeList[0], 2);
-    EXPECT_EQ(Loaded.ChangeModeList[1], 5);
-    BuildChangeModeList({});
-    EXPECT_EQ(Loaded.ChangeModeCount, 1);
-    EXPECT_EQ(Loaded.ChangeModeList[0], 0);
+    ResetBackgroundChange();
+    SetChangeModes({0, 0, 1, 0, 0, 1, 0, 0});
+    EXPECT_EQ(BackgroundChange.ChangeModeCount, 2);
+    EXPECT_EQ(BackgroundChange.ChangeModeList[0], 2);
+    EXPECT_EQ(BackgroundChange.ChangeModeList[1], 5);
+    SetChangeModes({});
+    EXPECT_EQ(BackgroundChange.ChangeModeCount, 1);
+    EXPECT_EQ(BackgroundChange.ChangeModeList[0], 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "display/Gamma.h"
 #include "display/Zoom.h"
 #include "effects/Compose.h"
+#include "pictures/BackgroundChange.h"
 #include "pictures/FolderScan.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
@@ -98,6 +99,8 @@ void ReleaseSnapshot() {
 
 void Shutdown() {
     MusicRelease();
+    // The picture being decoded ahead reads the display's pixel layout: it ends first.
+    ResetBackgroundChange();
     ReleaseDisplay();
     ReleaseWindow();
     SoundRelease();

@@ -7,6 +7,7 @@
 #include "display/Zoom.h"
 #include "effects/Compose.h"
 #include "effects/StatusOverlay.h"
+#include "pictures/BackgroundChange.h"
 #include "pictures/FolderScan.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
@@ -121,17 +122,15 @@ void ReadEffectMasks(SettingsStream& s) {
 }
 
 void ReadBackgroundChange(SettingsStream& s) {
-    Loaded.ChangeEnabled = true;
-    Loaded.ChangeFolder = ReadTextField(s);
-    Loaded.ChangeFolderCount =
-        static_cast<std::uint16_t>(CountFolderFiles(Loaded.ChangeFolder, "*.*"));
-    if (Loaded.ChangeFolderCount == 0) Loaded.ChangeEnabled = false;
-    if (Loaded.ChangeFolder.empty()) Loaded.ChangeEnabled = false;
-    Loaded.ChangeInterval = ReadNumberField(s);
+    BackgroundChangeState& c = BackgroundChange;
+    c.ChangeEnabled = true;
+    c.Folder = ReadTextField(s);
+    if (c.Folder.empty() || CountFolderFiles(c.Folder, "*.*") == 0) c.ChangeEnabled = false;
+    c.ChangeInterval = static_cast<std::uint32_t>(ReadNumberField(s));
     Loaded.MissType = ReadByteField(s) == 1;
     std::array<std::uint8_t, 8> flags{};
     for (std::uint8_t& flag : flags) flag = ReadByteField(s);
-    BuildChangeModeList(flags);
+    SetChangeModes(flags);
 }
 
 void FinishLoading() {
@@ -140,7 +139,7 @@ void FinishLoading() {
     const Rgb green = ReduceColor(0, Shell.BasicColorG, 0);
     LinePen.color = PackColor(0, green.g, 0);
     LinePen.created = true;
-    Loaded.ChangeStart = Host().ClockMs();
+    BackgroundChange.ChangeStart = Host().ClockMs();
     GammaGreenBoost(60000);
     Saver.SaverPhase = FadeIn;
 }
@@ -156,15 +155,6 @@ void WriteMissingAsset(const std::string& name, const char* kind, int id) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-}
-
-void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags) {
-    Loaded.ChangeModeList = {};
-    Loaded.ChangeModeCount = 0;
-    for (std::uint8_t mode = 0; mode < flags.size(); ++mode) {
-        if (flags[mode] != 0) Loaded.ChangeModeList[Loaded.ChangeModeCount++] = mode;
-    }
-    if (Loaded.ChangeModeCount == 0) Loaded.ChangeModeCount = 1;
 }
 
 void OpeningStep() {

@@ -28,13 +28,6 @@ struct LoadedState {
     bool PlaySound = false;
     std::uint8_t SpinSpeedXY = 0, SpinSpeedYZ = 0, SpinSpeedZX = 0, TypeSpeed = 0;
     bool MissType = false;
-    std::string ChangeFolder;
-    std::uint16_t ChangeFolderCount = 0;
-    bool ChangeEnabled = false;
-    std::int32_t ChangeInterval = 0;
-    std::array<std::uint8_t, 8> ChangeModeList{};
-    std::uint8_t ChangeModeCount = 0;
-    std::uint32_t ChangeStart = 0;
 };
 extern LoadedState Loaded;
 void ResetLoaded();
@@ -46,7 +39,5 @@ void LoadSettingsRest();
 
 // Writes the built-in resource (kind, id) to the program folder's file name unless it exists.
 void WriteMissingAsset(const std::string& name, const char* kind, int id);
-// Appends the mode number of every set flag; mode 0 alone when none is set.
-void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags);
 
 } // namespace vunt
