@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,9 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr char kFieldKinds[] = "TTTNNNNBBTTTTTTBBBBNNNNBBBBBBBBBBBBBBBBNBTNBBBBBBBBB";
 
 Bytes Text(const std::string& s) {
-    Bytes b{static_cast<std::uint8_t>(s.size())};
-    b.insert(b.end(), s.begin(), s.end());
+    Bytes b(s.size() + 1);
+    b[0] = static_cast<std::uint8_t>(s.size());
+    std::copy(s.begin(), s.end(), b.begin() + 1);
     return b;
 }
 
