@@ -41,3 +41,8 @@ if(VUNT_PLUGIN_SOURCES)
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(vunt-screensaver vunt-pictures)
 endif()
+
+# A writer of photo-like JPEG and BMP files of any size, for the picture tests and the benchmarks.
+find_package(JPEG REQUIRED)
+add_executable(make-test-photo ${CMAKE_SOURCE_DIR}/tools/make_test_photo.cpp)
+target_link_libraries(make-test-photo PRIVATE JPEG::JPEG)

@@ -2,16 +2,25 @@
 #include "platform/posix/PosixPlatform.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vunt {
 
 namespace {
 
+constexpr int kWorkerNice = 10;
+
 class ThreadJob final : public WorkerJob {
   public:
     explicit ThreadJob(std::function<void()> job)
         : thread_([this, job = std::move(job)] {
+              // The frame thread comes first: the job takes what time the frames leave.
+              setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
               job();
               done_.store(true, std::memory_order_release);
           }) {}
@@ -28,7 +37,13 @@ class ThreadJob final : public WorkerJob {
 
 } // namespace
 
+// VUNT_WORKER=inline runs every job at once on the caller's thread (to measure without workers).
 std::unique_ptr<WorkerJob> PosixPlatform::StartWorker(std::function<void()> job) {
+    static const bool inlineJobs = [] {
+        const char* mode = std::getenv("VUNT_WORKER");
+        return mode != nullptr && std::strcmp(mode, "inline") == 0;
+    }();
+    if (inlineJobs) return Platform::StartWorker(std::move(job));
     return std::make_unique<ThreadJob>(std::move(job));
 }
 
