@@ -6,7 +6,8 @@
 #   bench/slideshow-pacing.sh [BUILD_DIR [SECONDS [WIDTHxHEIGHT [COUNT]]]]
 #
 # Defaults: build, 60 seconds of show, 6000x4000 photos (24 megapixels), 4 of them. The photos
-# are made by make-test-photo; the runs are those of bench/pacing.sh at 1280x960.
+# are made by make-test-photo; the runs are those of bench/pacing.sh at 1280x960. First the cost of
+# the frame a change starts in, with and without the worker (bench/change_bench.cpp).
 set -u
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
@@ -21,19 +22,10 @@ for i in $(seq 1 "$count"); do
     "$build/make-test-photo" "$work/photos/photo$i.jpg" "${photo%x*}" "${photo#*x}" "$i" || exit 1
 done
 # The default record with UseAutoBmpChange (field 42) the photo folder and ChangdTime (43) 1.
-python3 - "$src/resources/text-124.bin" "$work/photos" "$work/settings.ini" <<'PY'
-import sys
-kinds = "TTTNNNNBBTTTTTTBBBBNNNNBBBBBBBBBBBBBBBBNBTNBBBBBBBBB"
-record, folder, out = open(sys.argv[1], "rb").read(), sys.argv[2].encode(), sys.argv[3]
-fields, p = [], 0
-for k in kinds:
-    n = 1 if k == "B" else 1 + record[p]
-    fields.append(record[p:p + n])
-    p += n
-fields[41] = bytes([len(folder)]) + folder
-fields[42] = b"\x011"
-open(out, "wb").write(b"".join(fields))
-PY
+"$src/tools/settings_with.py" "$work/settings.ini" "42=$work/photos" 43=1 || exit 1
+echo "=== the frame a change starts in (build/bench/change_bench, StartFrame)"
+CHANGE_BENCH_PHOTOS=$work/photos CHANGE_BENCH_PLUGINS=$build \
+    "$build/bench/change_bench" --benchmark_filter=StartFrame 2>/dev/null | grep StartFrame
 for mode in worker inline; do
     echo "=== $count photos of $photo, next picture decoded: $([ $mode = worker ] && echo ahead on a worker || echo in the frame a change starts)"
     VUNT_WORKER=$mode PACING_SETTINGS=$work/settings.ini PACING_SIZES=1280x960 \

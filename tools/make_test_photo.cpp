@@ -21,13 +21,25 @@ std::uint32_t Next(std::uint32_t& seed) {
     return (seed >> 16) & 0x7FFF;
 }
 
-void FillRow(std::vector<JSAMPLE>& row, int width, int height, int y, std::uint32_t& seed) {
+// The colours of a picture: three phases drawn from the seed, so that seeds differ at a glance.
+struct Palette {
+    double red, green, blue;
+};
+
+Palette PaletteOf(std::uint32_t seed) {
+    std::uint32_t s = seed;
+    return {Next(s) / 5215.0, Next(s) / 5215.0, Next(s) / 5215.0};
+}
+
+void FillRow(std::vector<JSAMPLE>& row, int width, int height, int y, const Palette& palette,
+             std::uint32_t& seed) {
     for (int x = 0; x < width; ++x) {
         const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
         const double texture = 24 * std::sin(x * 0.013 + y * 0.007) * std::cos(y * 0.011);
         const int noise = static_cast<int>(Next(seed) % 17) - 8;
-        const double r = 200 * u + 40 * v + texture, g = 90 + 120 * v - texture, b = 220 - 150 * u;
-        const double c[3] = {r, g, b};
+        const double c[3] = {128 + 100 * std::sin(3 * u + 2 * v + palette.red) + texture,
+                             128 + 100 * std::sin(2 * u - 3 * v + palette.green) - texture,
+                             128 + 100 * std::sin(4 * v - u + palette.blue)};
         for (int k = 0; k < 3; ++k) {
             row[static_cast<std::size_t>(3 * x + k)] =
                 static_cast<JSAMPLE>(std::clamp(static_cast<int>(c[k]) + noise, 0, 255));
@@ -46,6 +58,7 @@ void Put16(std::FILE* out, std::uint32_t v) {
 
 // A 24-bit BMP: the rows are made top first and stored bottom-up, each at its own offset.
 int WriteBmp(std::FILE* out, int width, int height, std::uint32_t seed) {
+    const Palette palette = PaletteOf(seed);
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
     const std::uint64_t size = 54 + stride * static_cast<std::uint64_t>(height);
     if (size > 0xFFFFFFFFu) return 2;
@@ -62,7 +75,7 @@ int WriteBmp(std::FILE* out, int width, int height, std::uint32_t seed) {
     std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
     std::vector<unsigned char> stored(static_cast<std::size_t>(stride), 0);
     for (int y = 0; y < height; ++y) {
-        FillRow(row, width, height, y, seed);
+        FillRow(row, width, height, y, palette, seed);
         for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x)
             for (std::size_t k = 0; k < 3; ++k) stored[3 * x + k] = row[3 * x + 2 - k];
         std::fseek(out, static_cast<long>(54 + stride * static_cast<std::uint64_t>(height - 1 - y)),
@@ -107,9 +120,10 @@ int main(int argc, char** argv) {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
+    const Palette palette = PaletteOf(seed);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
     while (cinfo.next_scanline < cinfo.image_height) {
-        FillRow(row, width, height, static_cast<int>(cinfo.next_scanline), seed);
+        FillRow(row, width, height, static_cast<int>(cinfo.next_scanline), palette, seed);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }

@@ -129,6 +129,10 @@ ChangePick TakeDecodeAhead() {
     return pick;
 }
 
+bool DecodeAheadReady() {
+    return Ahead.job && Ahead.job->Done();
+}
+
 void CancelDecodeAhead() {
     if (Ahead.job) Ahead.job->Wait();
     Ahead = DecodeAheadState{};

@@ -58,6 +58,8 @@ void StartDecodeAhead(const FolderScan& scan, const std::string& folder,
 // The pick made ahead (waiting for it if it is still being made); made is false when none was
 // started. The next StartDecodeAhead begins afresh.
 ChangePick TakeDecodeAhead();
+// Whether a pick started ahead is made (TakeDecodeAhead would not wait).
+bool DecodeAheadReady();
 // Waits for a pick being made and drops it.
 void CancelDecodeAhead();
 
