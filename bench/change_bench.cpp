@@ -10,14 +10,14 @@
 // folder), StartFrame/ahead and StartFrame/inline time the frame a change starts in: with the
 // next picture decoded ahead on a worker (the frame swaps it in and starts the next one), and
 // with workers that run at once (the frame also decodes the next picture).
+#include "backends/headless/HeadlessPlatform.h"
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
-#include "display/Random.h"
 #include "pictures/BackgroundChange.h"
 #include "pictures/ChangePick.h"
 #include "pictures/PictureLoad.h"
-#include "platform/posix/PosixPlatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,14 +102,13 @@ void WorstStep(benchmark::State& state, Variant v) {
 }
 
 // Real files and libraries; a clock moved by hand; workers on threads or run at once.
-class BenchHost : public PosixPlatform {
+class BenchHost : public HeadlessPlatform {
   public:
     std::uint32_t clock = 1000;
     bool threads = true;
     std::uint32_t ClockMs() override { return clock; }
     std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override {
-        return threads ? PosixPlatform::StartWorker(std::move(job))
-                       : Platform::StartWorker(std::move(job));
+        return threads ? PosixPlatform::StartWorker(std::move(job)) : RunJobAtOnce(job);
     }
 };
 BenchHost Host_;

@@ -1,12 +1,13 @@
 // The background change: every mode's length and hand-over, its drawn frames, and the scheduler.
+#include "backends/headless/HeadlessPlatform.h"
+#include "common/ProgramFolder.h"
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
-#include "display/Random.h"
 #include "pictures/BackgroundChange.h"
 #include "pictures/ChangePick.h"
 #include "pictures/PictureLoad.h"
-#include "platform/posix/PosixPlatform.h"
 #include "support/Golden.h"
 #include "support/TestFolder.h"
 #include "support/TestPictures.h"
@@ -26,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Real files, libraries and worker threads; a clock the test moves; the trace kept.
-class ChangeHost : public PosixPlatform {
+class ChangeHost : public HeadlessPlatform {
   public:
     std::uint32_t clock = 5000;
     bool workerThreads = true;
@@ -37,8 +38,7 @@ class ChangeHost : public PosixPlatform {
         events.push_back(key + "=" + value);
     }
     std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override {
-        return workerThreads ? PosixPlatform::StartWorker(std::move(job))
-                             : Platform::StartWorker(std::move(job));
+        return workerThreads ? PosixPlatform::StartWorker(std::move(job)) : RunJobAtOnce(job);
     }
 };
 
@@ -269,6 +269,7 @@ class SchedulerTest : public ChangeTest {
         fs::create_directories(root / "pictures");
         fs::create_directories(root / "plugins");
         host.programFolder = root.string();
+        Program.Folder = host.programFolder;
         BackgroundChange.Folder = (root / "pictures").string();
         BackgroundChange.ChangeInterval = 1;
         BackgroundChange.ChangeStart = host.clock;
@@ -276,6 +277,7 @@ class SchedulerTest : public ChangeTest {
     }
     void TearDown() override {
         ChangeTest::TearDown();
+        ResetProgramFolder();
         fs::remove_all(root);
     }
     void WriteBmp(const std::string& name, std::uint32_t colour, int size = 8) {
@@ -356,7 +358,7 @@ TEST_F(SchedulerTest, ModeFlagsChooseTheModes) {
     };
     WriteBmp("a.bmp", 0xFF0000);
     for (const Case& c : cases) {
-        SetChangeModes(c.flags);
+        BuildChangeModeList(c.flags);
         host.events.clear();
         RunChanges(12);
         std::vector<int> used;
@@ -429,7 +431,7 @@ TEST_F(SchedulerTest, DecodingAheadOnAWorkerKeepsTheOrderOfEverythingSeen) {
     WriteText("b.txt", "no");
     WriteText("c.pic", "TESTPIC 3 5 ok");
     WriteBmp("d.bmp", 0x00FF00);
-    SetChangeModes({1, 1, 1, 1, 1, 1, 1, 1});
+    BuildChangeModeList({1, 1, 1, 1, 1, 1, 1, 1});
     std::vector<std::vector<std::string>> runs;
     for (bool threads : {false, true}) {
         ResetDistortState();

@@ -1,7 +1,7 @@
 // Large photos: JPEG through our plug-in at a reduced scale, BMP sampled while it is read.
+#include "backends/headless/HeadlessPlatform.h"
 #include "display/Display.h"
 #include "pictures/PictureLoad.h"
-#include "platform/posix/PosixPlatform.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ class PhotoTest : public testing::Test {
         return total / (320.0 * 240 * 3);
     }
 
-    PosixPlatform host;
+    HeadlessPlatform host;
     fs::path tool, plugin, folder;
 };
 
@@ -75,13 +75,11 @@ TEST_F(PhotoTest, JpegAtAReducedScaleShowsWhatTheWholePictureShows) {
 }
 
 TEST_F(PhotoTest, PhotosOverSixtySevenMegapixelsLoad) {
-    const std::string jpeg = Make("big.jpg", 9000, 7500);
-    SurfaceSlot slot;
-    ASSERT_EQ(LoadPluginPicture(slot, jpeg, plugin.string(), 320, 240), 1);
-    ASSERT_EQ(slot->width, 320);
-    // The photo runs from blue at the left to red at the right.
-    EXPECT_GT(slot->At(10, 120) & 31, slot->At(310, 120) & 31);
-    EXPECT_LT(slot->At(10, 120) >> 11, slot->At(310, 120) >> 11);
+    // The picture's colours follow its width and height; only its fine texture is of the pixel.
+    SurfaceSlot big, small;
+    ASSERT_EQ(LoadPluginPicture(big, Make("big.jpg", 9000, 7500), plugin.string(), 320, 240), 1);
+    ASSERT_EQ(LoadBitmapFile(small, Make("small.bmp", 900, 750), 320, 240), 1);
+    EXPECT_LT(MeanDifference(*big, *small), 3.0);
 }
 
 } // namespace

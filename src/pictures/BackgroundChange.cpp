@@ -2,9 +2,9 @@
 // finish.
 #include "pictures/BackgroundChange.h"
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "display/Random.h"
 #include "pictures/ChangePick.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
@@ -81,7 +81,18 @@ const char* ChangeModeName(int mode) {
     return mode >= 0 && mode < ChangeModeTotal ? kModeNames[mode] : "";
 }
 
-void SetChangeModes(const std::array<std::uint8_t, 8>& flags) {
+void PrepareBackgroundChange(const Settings& settings, std::uint32_t now) {
+    BackgroundChangeState& c = BackgroundChange;
+    c.Folder = settings.UseAutoBmpChange;
+    c.ChangeEnabled = !c.Folder.empty() && CountFolderFiles(c.Folder, "*.*") != 0;
+    c.ChangeInterval = static_cast<std::uint32_t>(settings.ChangdTime);
+    std::array<std::uint8_t, 8> flags{};
+    for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = settings.*ChangeModeFields()[i];
+    BuildChangeModeList(flags);
+    c.ChangeStart = now;
+}
+
+void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags) {
     BackgroundChangeState& c = BackgroundChange;
     c.ChangeModeList = {};
     c.ChangeModeCount = 0;

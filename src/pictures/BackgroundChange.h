@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pictures/FolderScan.h"
+#include "settings/SettingsFields.h"
 
 #include <array>
 #include <cstdint>
@@ -46,9 +47,11 @@ void ResetBackgroundChange();
 
 // The settings name of a mode ("ScrollChange" ... "ExpChange").
 const char* ChangeModeName(int mode);
-// Fills ChangeModeList and ChangeModeCount from the eight mode flags; mode 0 alone when none is
-// set.
-void SetChangeModes(const std::array<std::uint8_t, 8>& flags);
+// Fields 42, 43 and 45 to 52 as the loading pass reads them: the folder (enabled only when it
+// names files), the interval and the mode list; the change clock starts at now.
+void PrepareBackgroundChange(const Settings& settings, std::uint32_t now);
+// Appends the mode number of every set flag to ChangeModeList; mode 0 alone when none is set.
+void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags);
 
 // One call per composed frame: starts a change when the interval has passed, else steps the
 // running mode.

@@ -1,6 +1,7 @@
 // The slideshow's picture pick: the walk, the "bmp" test, the bounded plug-in retry, made ahead.
 #include "pictures/ChangePick.h"
 
+#include "common/ProgramFolder.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
 
@@ -59,7 +60,7 @@ bool SameNames(const std::vector<FolderEntry>& a, const std::vector<FolderEntry>
 
 FileStamp StampOf(const std::string& path) {
     FileStamp stamp{path};
-    const std::string full = ResolvePath(path);
+    const std::string full = ProgramPath(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(full, error)) return stamp;
     stamp.size = std::filesystem::file_size(full, error);

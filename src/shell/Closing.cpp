@@ -1,19 +1,21 @@
 // ClosingStep's squeeze of the last picture and Shutdown's release order.
 #include "shell/Closing.h"
 
+#include "common/ProgramFolder.h"
+#include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
 #include "display/Zoom.h"
-#include "effects/Compose.h"
+#include "effects/TypewriterText.h"
 #include "pictures/BackgroundChange.h"
 #include "pictures/FolderScan.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
-#include "shell/Music.h"
-#include "shell/Opening.h"
 #include "shell/RunMarker.h"
 #include "shell/Shell.h"
+#include "sound/Music.h"
+#include "sound/Sound.h"
 
 namespace vunt {
 
@@ -21,6 +23,10 @@ ClosingState ClosingZoom;
 
 void ResetClosing() {
     ClosingZoom = ClosingState{};
+}
+
+void RestoreClosingScales() {
+    ClosingZoom.ClosingZoomX = ClosingZoom.ClosingZoomY = 800;
 }
 
 namespace {
@@ -54,12 +60,8 @@ void DrawClosingFrame() {
 }
 
 void CloseStreams() {
-    if (Loaded.TextStream != nullptr) {
-        std::fclose(Loaded.TextStream);
-        Loaded.TextStream = nullptr;
-    }
-    Music.PlaylistEntries.clear();
-    Music.PlaylistOpen = false;
+    CloseTypewriterText();
+    ClosePlaylist();
 }
 
 void ReleaseWindow() {
@@ -73,7 +75,7 @@ void ReleaseWindow() {
 void ClosingStep() {
     if (!ClosingScaleUpdate()) {
         if (Saver.BlankByTime) {
-            Saver.SaverPhase = Blank;
+            EnterPhase(RunPhase::Blank);
             Host().MonitorLowPower();
             return;
         }
@@ -84,13 +86,7 @@ void ClosingStep() {
 }
 
 void WriteCleanExit() {
-    WriteCleanExitMarker(Shell.ProgramFolder, Music.PlaylistPosition);
-}
-
-void SoundRelease() {
-    if (!ClosingZoom.SoundOpen) return;
-    Host().SoundClose();
-    ClosingZoom.SoundOpen = false;
+    WriteCleanExitMarker(Program.Folder, Music.PlaylistPosition);
 }
 
 void ReleaseSnapshot() {

@@ -1,6 +1,6 @@
 // BlockChange and TBlockChange: tiles fly apart or together, or turn about the centre.
+#include "common/Random.h"
 #include "display/Distort.h"
-#include "display/Random.h"
 #include "pictures/change/ChangeDraw.h"
 
 namespace vunt {

@@ -1,5 +1,5 @@
 // ExpChange: the new picture grows out of the screen centre, both ways, sideways or upward.
-#include "display/Random.h"
+#include "common/Random.h"
 #include "display/Zoom.h"
 #include "pictures/change/ChangeDraw.h"
 

@@ -1,7 +1,7 @@
 // LusterChange: rows thrown sideways by large sine offsets, glinting near the sine's zero
 // crossings.
+#include "common/Random.h"
 #include "display/Distort.h"
-#include "display/Random.h"
 #include "pictures/change/ChangeDraw.h"
 
 namespace vunt {

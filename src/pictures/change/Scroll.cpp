@@ -1,6 +1,6 @@
 // ScrollChange and ScrollChange2: the new picture slides in, or is uncovered in place, from an
 // edge.
-#include "display/Random.h"
+#include "common/Random.h"
 #include "pictures/change/ChangeDraw.h"
 
 namespace vunt {

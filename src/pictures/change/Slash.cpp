@@ -1,6 +1,6 @@
 // SlashChange: the rows sweep sideways one pair after another, the front running down as a slant.
+#include "common/Random.h"
 #include "display/Distort.h"
-#include "display/Random.h"
 #include "pictures/change/ChangeDraw.h"
 
 namespace vunt {

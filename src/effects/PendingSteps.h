@@ -1,0 +1,18 @@
+// Frame steps that ComposeFrame calls and that draw nothing yet; each moves to its own file.
+#pragma once
+
+namespace vunt {
+
+void DrawModel();
+void TypewriterStep();
+void PartitionStep();
+void GuruguruStep();
+void ExpansionStep();
+void WindowRotationStep();
+void SubWindowStep();
+void RogoStep();
+void SpreadStep();
+void MotyapStep();
+void SongTitleStep();
+
+} // namespace vunt
