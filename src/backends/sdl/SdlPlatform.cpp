@@ -1,11 +1,11 @@
 // The SDL2 desktop backend: window, presentation, messages, clock, message boxes, sound, music.
 #include "backends/sdl/SdlPlatform.h"
 
+#include "display/Present.h"
 #include "backends/sdl/Clock.h"
 #include "backends/sdl/Keys.h"
 #include "backends/sdl/Scaler.h"
 #include "backends/sdl/X11Desktop.h"
-#include "display/Present.h"
 
 #include <algorithm>
 #include <cerrno>
