@@ -1,14 +1,25 @@
-// libFuzzer target for the BMP reader: whole files, and the same bytes taken as an in-memory DIB.
+// libFuzzer target for the BMP reader: whole files, sampled files, and the bytes as an in-memory
+// DIB.
 #include "pictures/BmpReader.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::span<const std::uint8_t> bytes(data, size);
     vunt::RgbPicture picture;
     if (vunt::DecodeBmp(bytes, picture)) {
         if (picture.rgb.size() != static_cast<std::size_t>(picture.width) * picture.height * 3) {
+            __builtin_trap();
+        }
+    }
+    // The same file read as a stream and sampled to a size taken from its first byte.
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
+    const int width = size > 0 ? 1 + data[0] % 64 : 320;
+    if (vunt::DecodeBmpSampled(stream, width, 240, picture)) {
+        if (picture.width != width || picture.rgb.size() != std::size_t(width) * 240 * 3) {
             __builtin_trap();
         }
     }
