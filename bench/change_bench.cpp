@@ -35,25 +35,6 @@ struct Variant {
     std::uint32_t variant;
 };
 
-// The variant a mode draws from a random number.
-std::uint32_t VariantOf(int mode, std::uint32_t r) {
-    switch (mode) {
-    case ScrollMode:
-        return r & 7;
-    case Scroll2Mode:
-        return r & 3;
-    case SlashMode:
-        return (r & 1) + 1;
-    case LusterMode:
-    case ExpMode:
-        return r % 3;
-    case DorodoroMode:
-        return 0;
-    default:
-        return r & 1;
-    }
-}
-
 void Setup() {
     ResetDisplay();
     CreateOffscreenSurface(Display.BackBuffer, 320, 240);
@@ -72,7 +53,7 @@ void StartVariant(const Variant& v) {
     c.ChangeRunning = true;
     for (std::uint32_t seed = 0;; ++seed) {
         RandomSeed = seed;
-        if (VariantOf(v.mode, NextRandom()) == v.variant) {
+        if (ChangeVariantOf(v.mode, NextRandom()) == v.variant) {
             RandomSeed = seed;
             return;
         }

@@ -59,25 +59,6 @@ void SeedSoThat(const std::function<bool(std::uint32_t)>& want) {
     }
 }
 
-// The variant drawn from a random number, as each mode draws it.
-std::uint32_t VariantOf(int mode, std::uint32_t r) {
-    switch (mode) {
-    case ScrollMode:
-        return r & 7;
-    case Scroll2Mode:
-        return r & 3;
-    case SlashMode:
-        return (r & 1) + 1;
-    case LusterMode:
-    case ExpMode:
-        return r % 3;
-    case DorodoroMode:
-        return 0;
-    default:
-        return r & 1;
-    }
-}
-
 class ChangeTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -108,7 +89,7 @@ class ChangeTest : public testing::Test {
         BackgroundChange.ChangeSlot = 0;
         BackgroundChange.ChangeStep = 0;
         BackgroundChange.ChangeRunning = true;
-        SeedSoThat([&](std::uint32_t r) { return VariantOf(mode, r) == variant; });
+        SeedSoThat([&](std::uint32_t r) { return ChangeVariantOf(mode, r) == variant; });
     }
     // One composed frame: the background, then the change step.
     void Frame() {

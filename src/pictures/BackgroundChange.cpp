@@ -81,6 +81,24 @@ const char* ChangeModeName(int mode) {
     return mode >= 0 && mode < ChangeModeTotal ? kModeNames[mode] : "";
 }
 
+std::uint8_t ChangeVariantOf(int mode, std::uint32_t r) {
+    switch (mode) {
+    case ScrollMode:
+        return static_cast<std::uint8_t>(r & 7);
+    case Scroll2Mode:
+        return static_cast<std::uint8_t>(r & 3);
+    case SlashMode:
+        return static_cast<std::uint8_t>((r & 1) + 1);
+    case LusterMode:
+    case ExpMode:
+        return static_cast<std::uint8_t>(r % 3);
+    case DorodoroMode:
+        return 0;
+    default:
+        return static_cast<std::uint8_t>(r & 1);
+    }
+}
+
 void PrepareBackgroundChange(const Settings& settings, std::uint32_t now) {
     BackgroundChangeState& c = BackgroundChange;
     c.Folder = settings.UseAutoBmpChange;

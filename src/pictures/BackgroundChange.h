@@ -47,6 +47,9 @@ void ResetBackgroundChange();
 
 // The settings name of a mode ("ScrollChange" ... "ExpChange").
 const char* ChangeModeName(int mode);
+// The variant a mode draws on its first step from the random number r (DORODOROChange draws
+// none and has the one variant 0).
+std::uint8_t ChangeVariantOf(int mode, std::uint32_t r);
 // Fields 42, 43 and 45 to 52 as the loading pass reads them: the folder (enabled only when it
 // names files), the interval and the mode list; the change clock starts at now.
 void PrepareBackgroundChange(const Settings& settings, std::uint32_t now);

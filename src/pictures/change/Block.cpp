@@ -7,9 +7,9 @@ namespace vunt {
 
 namespace {
 
-void PickTwoVariants() {
+void PickVariant(int mode) {
     if (BackgroundChange.ChangeStep == 0) {
-        BackgroundChange.ChangeVariant = static_cast<std::uint8_t>(NextRandom() & 1);
+        BackgroundChange.ChangeVariant = ChangeVariantOf(mode, NextRandom());
     }
 }
 
@@ -17,7 +17,7 @@ void PickTwoVariants() {
 
 void BlockChange() {
     BackgroundChangeState& c = BackgroundChange;
-    PickTwoVariants();
+    PickVariant(BlockMode);
     c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 2);
     if (c.ChangeVariant == 0) {
         if (c.ChangeStep > 149) c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 2);
@@ -31,7 +31,7 @@ void BlockChange() {
 
 void TBlockChange() {
     BackgroundChangeState& c = BackgroundChange;
-    PickTwoVariants();
+    PickVariant(TBlockMode);
     c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 4);
     if (c.ChangeVariant == 0) {
         CopyWhole(Back(), NextPicture());

@@ -7,7 +7,7 @@ namespace vunt {
 
 void ExpChange() {
     BackgroundChangeState& c = BackgroundChange;
-    if (c.ChangeStep == 0) c.ChangeVariant = static_cast<std::uint8_t>(NextRandom() % 3);
+    if (c.ChangeStep == 0) c.ChangeVariant = ChangeVariantOf(ExpMode, NextRandom());
     c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 4);
     if (c.ChangeStep > 256) c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 1);
     const std::uint32_t grow = c.ChangeStep;

@@ -44,7 +44,7 @@ void BreakAndFormOnBlack(std::uint16_t step) {
 
 void LusterChange() {
     BackgroundChangeState& c = BackgroundChange;
-    if (c.ChangeStep == 0) c.ChangeVariant = static_cast<std::uint8_t>(NextRandom() % 3);
+    if (c.ChangeStep == 0) c.ChangeVariant = ChangeVariantOf(LusterMode, NextRandom());
     c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 8);
     switch (c.ChangeVariant) {
     case 0:

@@ -18,9 +18,9 @@ constexpr Offsets kSlideStart[8] = {{-320, 0},    {320, 0},    {0, -240},   {0, 
 constexpr Offsets kUncoverStart[4] = {{-320, 0}, {320, 0}, {0, -240}, {0, 240}};
 
 // The first step's variant and offsets; later steps keep ChangeStep at 1.
-void StartOffsets(const Offsets* table, std::uint32_t variantMask) {
+void StartOffsets(const Offsets* table, int mode) {
     BackgroundChangeState& c = BackgroundChange;
-    c.ChangeVariant = static_cast<std::uint8_t>(NextRandom() & variantMask);
+    c.ChangeVariant = ChangeVariantOf(mode, NextRandom());
     c.ChangeX = table[c.ChangeVariant].x;
     c.ChangeY = table[c.ChangeVariant].y;
     c.ChangeStep = 1;
@@ -39,7 +39,7 @@ void FinishWhenHome() {
 
 void ScrollChange() {
     BackgroundChangeState& c = BackgroundChange;
-    if (c.ChangeStep == 0) StartOffsets(kSlideStart, 7);
+    if (c.ChangeStep == 0) StartOffsets(kSlideStart, ScrollMode);
     MoveOffsets();
     BlitClipped(Back(), c.ChangeX, c.ChangeY, 320, 240, NextPicture(), 0, 0, CopyAll);
     FinishWhenHome();
@@ -47,7 +47,7 @@ void ScrollChange() {
 
 void ScrollChange2() {
     BackgroundChangeState& c = BackgroundChange;
-    if (c.ChangeStep == 0) StartOffsets(kUncoverStart, 3);
+    if (c.ChangeStep == 0) StartOffsets(kUncoverStart, Scroll2Mode);
     MoveOffsets();
     const int x = c.ChangeX, y = c.ChangeY;
     switch (c.ChangeVariant) {

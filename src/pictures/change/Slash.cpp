@@ -8,7 +8,7 @@ namespace vunt {
 void SlashChange() {
     BackgroundChangeState& c = BackgroundChange;
     if (c.ChangeStep == 0) {
-        c.ChangeVariant = static_cast<std::uint8_t>((NextRandom() & 1) + 1);
+        c.ChangeVariant = ChangeVariantOf(SlashMode, NextRandom());
         SlashBlit(Back(), BackPicture(), static_cast<std::int8_t>(c.ChangeVariant));
     }
     ++c.ChangeStep;
