@@ -2,7 +2,8 @@
 # Builds one fuzz target (the CMake target fuzz_PARSER, clang with libFuzzer, ASan and UBSan) and
 # runs it for a while. Usage: fuzz/run-fuzzer.sh PARSER [seconds=60] [work-dir=build-fuzz-PARSER]
 # PARSER is the name of a fuzz/PARSER_fuzzer.cpp: bmp seeds from the bmpsuite corpus
-# ($VUNT_TESTDATA_DIR, default ../shared/testdata), settings from the default record.
+# ($VUNT_TESTDATA_DIR, default ../shared/testdata), settings from the default record, playlist
+# from a small m3u file.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 target="${1:?usage: fuzz/run-fuzzer.sh PARSER [seconds] [work-dir]}"
@@ -11,6 +12,7 @@ work="${3:-$src/build-fuzz-$target}"
 [ -f "$src/fuzz/${target}_fuzzer.cpp" ] || { echo "no fuzz/${target}_fuzzer.cpp" >&2; exit 2; }
 case "$target" in
 bmp) max_len=32768 ;;
+playlist) max_len=4096 ;;
 *) max_len=16384 ;;
 esac
 cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
@@ -21,6 +23,9 @@ if [ -z "$(ls -A "$work/corpus")" ]; then
     seeds="${VUNT_TESTDATA_DIR:-$src/../shared/testdata}/bmpsuite"
     if [ "$target" = settings ]; then
         cp "$src/resources/text-124.bin" "$work/corpus/"
+    elif [ "$target" = playlist ]; then
+        printf '#EXTM3U\r\n#EXTINF:1,A\r\n/m/a.mid\r\nb.ogg\n\n%0300d\r\n/m/c.mp3' 0 \
+            >"$work/corpus/list.m3u"
     elif [ "$target" = bmp ] && [ -d "$seeds" ]; then
         find "$seeds" -name '*.bmp' -size -64k -exec cp {} "$work/corpus/" \;
     fi

@@ -317,5 +317,134 @@ TEST_F(HeadlessRun, SecondInstanceEndsAtOnce) {
     close(fd);
 }
 
+// Appends word to a list of words separated by blanks.
+void AddWord(std::string& list, const std::string& word) {
+    if (!list.empty()) list += ' ';
+    list += word;
+}
+
+// The playlist in headless runs: entries in order with their titles, the music keys, the
+// position kept in the run marker. Entry files exist unless named "missing"; the music service
+// reports the end of a piece where the script says musicend, or when N or V stop it.
+TEST_F(HeadlessRun, PlaylistOrderKeysTitlesAndPosition) {
+    const std::string five = "#EXTM3U\r\n# one\r\n/m/a.mid\r\n# two\r\n/m/b.mid\r\n";
+    const struct {
+        const char* what;
+        std::string playlist;
+        int resume;
+        int stored; // the position in the run marker before the run; -1: no marker
+        const char* script;
+        const char* opened; // the pieces opened, by file name
+        const char* titles;
+        int position; // in the run marker after the clean end
+    } cases[] = {
+        {"resume at 1, then the wrap", five, 1, 1, "20 musicend\n", "b.mid a.mid", "b a", 0},
+        {"resume at 0, then N", five, 1, 0, "20 key N\n", "a.mid b.mid", "a b", 1},
+        {"V on the second entry", five, 1, 1, "20 key V\n", "b.mid a.mid", "b a", 0},
+        {"V on the first entry", five, 1, 0, "20 key V\n30 musicend\n", "a.mid a.mid", "a a", 0},
+        {"no resume", five, 0, 1, "", "a.mid", "a", 0},
+        {"a shorter playlist than the position", five, 1, 5, "20 musicend\n", "a.mid b.mid", "a b",
+         1},
+        {"LF line ends", "/m/a.mid\n/m/b.mid\n", 1, 0, "20 musicend\n", "a.mid b.mid", "a b", 1},
+        {"no line end on the last entry", "/m/a.mid\r\n/m/b.mid", 1, 0,
+         "20 musicend\n30 musicend\n", "a.mid b.mid a.mid", "a b a", 0},
+        {"relative entries", "a.mid\r\nm/b.mid\r\n", 1, 0, "20 key N\n", "a.mid b.mid", "a b", 1},
+        {"an entry that cannot be played waits for N", "/m/missing.mid\r\n/m/b.mid\r\n", 1, 0,
+         "20 key N\n", "missing.mid b.mid", "missing b", 1},
+        {"comments only", "#EXTM3U\r\n#EXTINF:1,x\r\n", 1, 0, "20 key N\n30 musicend\n", "", "", 0},
+        {"A shows the title again", five, 1, 0, "20 key A\n", "a.mid", "a a", 0},
+        {"a file named default", "/m/default\r\n/m/b.mid\r\n", 1, 0, "400 key N\n", "default b.mid",
+         "default b", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "m");
+        fs::remove_all(home);
+        fs::create_directories(home / "m");
+        fs::create_directories(root / "m");
+        for (const char* name : {"a.mid", "b.mid", "default"}) {
+            for (const fs::path& folder : {root / "m", home, home / "m"})
+                WriteText(folder / name, "MThd");
+        }
+        std::string playlist = c.playlist;
+        for (std::size_t at = 0; (at = playlist.find("/m/", at)) != std::string::npos;) {
+            playlist.replace(at, 3, root.string() + "/m/");
+            at += root.string().size() + 3;
+        }
+        WriteText(home / "list.m3u", playlist);
+        Settings settings = DefaultSettings();
+        settings.OpeningCut = 1;
+        settings.Resume = static_cast<std::uint8_t>(c.resume);
+        settings.BackMusic = "list.m3u";
+        WriteSettings(home, settings);
+        if (c.stored >= 0) {
+            const std::string digits = std::to_string(c.stored);
+            WriteText(home / "xcheck.ch",
+                      "B" + std::string(1, static_cast<char>(digits.size())) + digits);
+        }
+        ASSERT_EQ(Run("--frames 600", std::string(c.script) + "500 key Space\n"), 0);
+        std::string opened, titles;
+        for (const TraceLine& line : lines) {
+            std::istringstream events(line.events);
+            for (std::string event; events >> event;) {
+                if (event.rfind("music=open:", 0) == 0)
+                    AddWord(opened, fs::path(event).filename().string());
+                if (event.rfind("title=\"", 0) == 0)
+                    AddWord(titles, event.substr(7, event.size() - 8));
+            }
+        }
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(FirstFrameOf("Closing"), 500) << "no music key ends the show";
+        const std::string digits = std::to_string(c.position);
+        EXPECT_EQ(Marker(), "B" + std::string(1, static_cast<char>(digits.size())) + digits);
+    }
+}
+
+TEST_F(HeadlessRun, MusicKeysHoldTheLatchAndEndTheShowWithTheBuiltInTune) {
+    const struct {
+        const char* what;
+        bool playlist;
+        const char* script;
+        const char* music; // the music events after the start, in order
+        int closingFrom;
+    } cases[] = {
+        {"P twice", true, "20 key P\n30 key P\n", "pause resume", 0},
+        {"holding P", true, "20 keydown P\n21 keydown P\n22 click\n23 keyup P\n24 keydown P\n",
+         "pause resume", 0},
+        {"N with the built-in tune", false, "20 key N\n", "", 20},
+        {"A with the built-in tune", false, "20 key A\n", "", 20},
+        {"the built-in tune repeats", false, "20 musicend\n", "close open:VuntScreenSaver.mid play",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        WriteText(home / "a.mid", "MThd");
+        WriteText(home / "list.m3u", "a.mid\r\n");
+        Settings settings = DefaultSettings();
+        settings.OpeningCut = 1;
+        settings.BackMusic = c.playlist ? "list.m3u" : "default";
+        WriteSettings(home, settings);
+        ASSERT_EQ(Run("--frames 100", c.script), 0);
+        std::string music;
+        for (const TraceLine& line : lines) {
+            if (line.frame < 10) continue;
+            std::istringstream events(line.events);
+            for (std::string event; events >> event;) {
+                if (event.rfind("music=", 0) != 0 || line.phase == "Closing") continue;
+                if (line.frame == lines.back().frame) continue;
+                const std::string value = event.substr(6);
+                AddWord(music, value.rfind("open:", 0) == 0
+                                   ? "open:" + fs::path(value.substr(5)).filename().string()
+                                   : value);
+            }
+        }
+        EXPECT_EQ(music, c.music);
+        EXPECT_EQ(FirstFrameOf("Closing"), c.closingFrom);
+    }
+}
+
 } // namespace
 } // namespace vunt

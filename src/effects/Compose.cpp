@@ -5,6 +5,7 @@
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "effects/PendingSteps.h"
+#include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
 #include "effects/Typewriter.h"
 #include "pictures/BackgroundChange.h"

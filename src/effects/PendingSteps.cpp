@@ -13,6 +13,5 @@ void SubWindowStep() {}
 void RogoStep() {}
 void SpreadStep() {}
 void MotyapStep() {}
-void SongTitleStep() {}
 
 } // namespace vunt

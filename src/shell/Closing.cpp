@@ -15,6 +15,7 @@
 #include "shell/RunMarker.h"
 #include "shell/Shell.h"
 #include "sound/Music.h"
+#include "sound/Playlist.h"
 #include "sound/Sound.h"
 
 namespace vunt {

@@ -7,6 +7,7 @@
 #include "display/Gamma.h"
 #include "display/Zoom.h"
 #include "effects/Compose.h"
+#include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
 #include "effects/TypewriterText.h"
 #include "pictures/BackgroundChange.h"

@@ -8,6 +8,7 @@
 #include "display/Display.h"
 #include "display/Distort.h"
 #include "effects/Compose.h"
+#include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
 #include "effects/TypewriterText.h"
 #include "pictures/BackgroundChange.h"
@@ -21,6 +22,7 @@
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
 #include "sound/Music.h"
+#include "sound/Playlist.h"
 #include "sound/Sound.h"
 
 namespace vunt {
@@ -45,6 +47,7 @@ void ResetProcessState() {
     ResetCompose();
     ResetStatusOverlay();
     ResetSongTitle();
+    ResetPlaylist();
     ResetTypewriterText();
     // shell
     ResetShell();

@@ -3,10 +3,12 @@
 #include "backends/headless/HeadlessPlatform.h"
 
 #include "backends/headless/Png.h"
+#include "common/FileIo.h"
 #include "common/Trace.h"
 #include "display/Present.h"
 
 #include <ctime>
+#include <fstream>
 
 namespace vunt {
 
@@ -126,6 +128,7 @@ bool HeadlessPlatform::PollMessage(Message& out) {
     if (!ready_.empty()) {
         out = ready_.front();
         ready_.pop_front();
+        if (out.type == MessageType::MusicEnd) musicPlaying_ = false;
         return true;
     }
     if (closeSent_) return false;
@@ -159,15 +162,31 @@ bool HeadlessPlatform::SoundLoad(const PcmFormat& format, const std::vector<std:
     return true;
 }
 
+// The music behaves as the desktop's does: a file that cannot be read does not open, and stopping
+// a piece that plays reports its end like a piece that ran out.
 bool HeadlessPlatform::MusicOpen(const std::string& path) {
     Trace("music", "open:" + path);
-    musicOpen_ = true;
-    return true;
+    musicOpen_ = IsRegularFile(path) && std::ifstream(path, std::ios::binary).good();
+    if (!musicOpen_) Trace("music", "unplayable");
+    return musicOpen_;
 }
 
 bool HeadlessPlatform::MusicPlay() {
     Trace("music", "play");
+    musicPlaying_ = musicOpen_;
     return musicOpen_;
+}
+
+void HeadlessPlatform::MusicStop() {
+    Trace("music", "stop");
+    if (!musicPlaying_) return;
+    musicPlaying_ = false;
+    ready_.push_back({MessageType::MusicEnd});
+}
+
+void HeadlessPlatform::MusicClose() {
+    Trace("music", "close");
+    musicOpen_ = musicPlaying_ = false;
 }
 
 void HeadlessPlatform::Trace(const std::string& key, const std::string& value) {

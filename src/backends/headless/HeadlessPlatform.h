@@ -85,8 +85,8 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     bool MusicPlay() override;
     void MusicPause() override { Trace("music", "pause"); }
     void MusicResume() override { Trace("music", "resume"); }
-    void MusicStop() override { Trace("music", "stop"); }
-    void MusicClose() override { Trace("music", "close"); }
+    void MusicStop() override;
+    void MusicClose() override;
 
     void Trace(const std::string& key, const std::string& value) override;
     void TraceFrame(const std::string& phase) override;
@@ -128,6 +128,7 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     bool shownHasRamp_ = false;
     PixelLayout layout_;
     bool musicOpen_ = false;
+    bool musicPlaying_ = false; // until the piece is stopped, closed or its scripted end comes
 };
 
 } // namespace vunt

@@ -61,7 +61,8 @@ bool DesktopAudio::Open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         return false;
     }
-    Mix_Init(MIX_INIT_MID | MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+    Mix_Init(MIX_INIT_MID | MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_MOD |
+             MIX_INIT_OPUS);
     if (std::getenv("SDL_SOUNDFONTS") == nullptr) {
         const std::string font = MidiSoundFont();
         if (!font.empty()) Mix_SetSoundFonts(font.c_str());
