@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vunt {
@@ -36,6 +37,12 @@ class ChangeHost : public HeadlessPlatform {
     std::uint32_t ClockMs() override { return clock; }
     void Trace(const std::string& key, const std::string& value) override {
         events.push_back(key + "=" + value);
+    }
+    std::thread::id frameThread = std::this_thread::get_id();
+    int decodesOnTheFrameThread = 0;
+    void* LibraryOpen(const std::string& path) override {
+        decodesOnTheFrameThread += std::this_thread::get_id() == frameThread;
+        return HeadlessPlatform::LibraryOpen(path);
     }
     std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override {
         return workerThreads ? PosixPlatform::StartWorker(std::move(job)) : RunJobAtOnce(job);
@@ -404,6 +411,23 @@ TEST_F(SchedulerTest, APictureChangedOrRemovedAfterItWasDecodedAheadIsTakenAsItI
     // Each change tries the empty name once, then once for each entry of the listing ("." and
     // "..").
     EXPECT_EQ(Events("change=skip:"), std::vector<std::string>(9, "change=skip:"));
+}
+
+TEST_F(SchedulerTest, TheFrameThreadDecodesNothingWhileTheFolderStaysAsItWas) {
+    InstallPlugin("accept");
+    WriteText("a.pic", "TESTPIC 4 4 ok");
+    WriteText("b.pic", "TESTPIC 6 2 ok");
+    Settings settings;
+    settings.UseAutoBmpChange = BackgroundChange.Folder;
+    settings.ChangdTime = 1;
+    PrepareBackgroundChange(settings, host.clock);
+    ASSERT_TRUE(BackgroundChange.ChangeEnabled);
+    RunChanges(6);
+    EXPECT_EQ(Events("change=load:").size(), 6u);
+    EXPECT_EQ(host.decodesOnTheFrameThread, 0);
+    std::ofstream(root / "pictures" / "a.pic", std::ios::app) << " changed";
+    RunChanges(2);
+    EXPECT_GT(host.decodesOnTheFrameThread, 0) << "a changed file is decoded again as it is now";
 }
 
 TEST_F(SchedulerTest, DecodingAheadOnAWorkerKeepsTheOrderOfEverythingSeen) {

@@ -108,6 +108,11 @@ void PrepareBackgroundChange(const Settings& settings, std::uint32_t now) {
     for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = settings.*ChangeModeFields()[i];
     BuildChangeModeList(flags);
     c.ChangeStart = now;
+    // The first picture is decoded in the loading frame, the one long frame of the show.
+    if (c.ChangeEnabled) {
+        StartDecodeAhead(c.ChangeScan, c.Folder, PluginFolder);
+        WaitDecodeAhead();
+    }
 }
 
 void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags) {

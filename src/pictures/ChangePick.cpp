@@ -134,6 +134,10 @@ bool DecodeAheadReady() {
     return Ahead.job && Ahead.job->Done();
 }
 
+void WaitDecodeAhead() {
+    if (Ahead.job) Ahead.job->Wait();
+}
+
 void CancelDecodeAhead() {
     if (Ahead.job) Ahead.job->Wait();
     Ahead = DecodeAheadState{};

@@ -60,6 +60,8 @@ void StartDecodeAhead(const FolderScan& scan, const std::string& folder,
 ChangePick TakeDecodeAhead();
 // Whether a pick started ahead is made (TakeDecodeAhead would not wait).
 bool DecodeAheadReady();
+// Waits until a pick started ahead is made, keeping it for TakeDecodeAhead.
+void WaitDecodeAhead();
 // Waits for a pick being made and drops it.
 void CancelDecodeAhead();
 
