@@ -369,6 +369,7 @@ TEST_F(SchedulerTest, PicturesFollowTheFolderOrderAndNamesTellBmpFromPlugIns) {
     WriteText("c.pic", "TESTPIC 4 4 ok");
     WriteBmp("notbmp", 0x00FF00);
     WriteBmp("photo.BMP", 0x0000FF);
+    WriteBmp("x \"y\".bmp", 0x00FFFF);
     RunChanges(5);
     const std::vector<std::string> picks = [&] {
         std::vector<std::string> out;
@@ -377,9 +378,10 @@ TEST_F(SchedulerTest, PicturesFollowTheFolderOrderAndNamesTellBmpFromPlugIns) {
                 out.push_back(e.substr(7));
         return out;
     }();
-    EXPECT_EQ(picks, (std::vector<std::string>{"load:a.bmp", "skip:b.txt", "load:c.pic",
-                                               "load:notbmp", "skip:photo.BMP", "skip:a.bmp",
-                                               "skip:b.txt", "load:c.pic", "load:notbmp"}));
+    EXPECT_EQ(picks,
+              (std::vector<std::string>{"load:a.bmp", "skip:b.txt", "load:c.pic", "load:notbmp",
+                                        "skip:photo.BMP", "skip:\"x \\\"y\\\".bmp\"", "skip:a.bmp",
+                                        "skip:b.txt", "load:c.pic", "load:notbmp"}));
 }
 
 TEST_F(SchedulerTest, AFolderNothingOfWhichDecodesEndsTheRetryAndKeepsThePicture) {
@@ -425,6 +427,7 @@ TEST_F(SchedulerTest, TheFrameThreadDecodesNothingWhileTheFolderStaysAsItWas) {
     RunChanges(6);
     EXPECT_EQ(Events("change=load:").size(), 6u);
     EXPECT_EQ(host.decodesOnTheFrameThread, 0);
+    WaitDecodeAhead(); // a.pic, made ahead before it changes
     std::ofstream(root / "pictures" / "a.pic", std::ios::app) << " changed";
     RunChanges(2);
     EXPECT_GT(host.decodesOnTheFrameThread, 0) << "a changed file is decoded again as it is now";
