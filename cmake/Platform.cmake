@@ -13,6 +13,7 @@ endfunction()
 
 vunt_platform_library(vunt_posix posix)
 find_package(Threads REQUIRED)
+target_include_directories(vunt_posix PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_link_libraries(vunt_posix PUBLIC vunt_core ${CMAKE_DL_LIBS} Threads::Threads)
 
 vunt_platform_library(vunt_headless headless)

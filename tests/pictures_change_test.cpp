@@ -40,9 +40,13 @@ class ChangeHost : public HeadlessPlatform {
     }
     std::thread::id frameThread = std::this_thread::get_id();
     int decodesOnTheFrameThread = 0;
-    void* LibraryOpen(const std::string& path) override {
+    PluginReply PluginIsSupported(const std::string& plugin, const std::string& picture) override {
         decodesOnTheFrameThread += std::this_thread::get_id() == frameThread;
-        return HeadlessPlatform::LibraryOpen(path);
+        return HeadlessPlatform::PluginIsSupported(plugin, picture);
+    }
+    PluginReply PluginGetPicture(const std::string& plugin, const std::string& picture) override {
+        decodesOnTheFrameThread += std::this_thread::get_id() == frameThread;
+        return HeadlessPlatform::PluginGetPicture(plugin, picture);
     }
     std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override {
         return workerThreads ? PosixPlatform::StartWorker(std::move(job)) : RunJobAtOnce(job);
@@ -380,8 +384,8 @@ TEST_F(SchedulerTest, PicturesFollowTheFolderOrderAndNamesTellBmpFromPlugIns) {
     }();
     EXPECT_EQ(picks,
               (std::vector<std::string>{"load:a.bmp", "skip:b.txt", "load:c.pic", "load:notbmp",
-                                        "skip:photo.BMP", "skip:\"x \\\"y\\\".bmp\"", "skip:a.bmp",
-                                        "skip:b.txt", "load:c.pic", "load:notbmp"}));
+                                        "skip:photo.BMP", "skip:x\\x20\\x22y\\x22.bmp",
+                                        "skip:a.bmp", "skip:b.txt", "load:c.pic", "load:notbmp"}));
 }
 
 TEST_F(SchedulerTest, AFolderNothingOfWhichDecodesEndsTheRetryAndKeepsThePicture) {

@@ -3,8 +3,6 @@
 
 namespace vunt {
 
-void DrawModel() {}
-void TypewriterStep() {}
 void PartitionStep() {}
 void GuruguruStep() {}
 void ExpansionStep() {}

@@ -27,19 +27,13 @@ constexpr const char* kModeNames[ChangeModeTotal] = {
     "ScrollChange",   "ScrollChange2", "SlashChange",  "LusterChange",
     "DORODOROChange", "BlockChange",   "TBlockChange", "ExpChange"};
 
-// A file name as one trace token: quoted when it holds a space, a quote or a backslash.
-std::string TraceName(const std::string& name) {
-    const bool plain = name.find_first_of(" \t\n\r\"\\") == std::string::npos;
-    return plain ? name : TraceQuoted(name);
-}
-
 // The pick's outcome made visible: the walk moves on and NextPictureSurface takes the picture.
 void ApplyPick(ChangePick& pick) {
     BackgroundChangeState& c = BackgroundChange;
     c.ChangeScan = std::move(pick.scan);
     c.ChangePath = pick.path;
-    for (const std::string& name : pick.skipped) Host().Trace("change", "skip:" + TraceName(name));
-    if (!pick.loaded.empty()) Host().Trace("change", "load:" + TraceName(pick.loaded));
+    for (const std::string& name : pick.skipped) Host().Trace("change", "skip:" + TraceWord(name));
+    if (!pick.loaded.empty()) Host().Trace("change", "load:" + TraceWord(pick.loaded));
     if (pick.slot == PickSlot::Replace) Display.NextPictureSurface = std::move(pick.picture);
     if (pick.slot == PickSlot::Empty) Display.NextPictureSurface.reset();
 }

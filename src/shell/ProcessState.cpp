@@ -8,8 +8,10 @@
 #include "display/Display.h"
 #include "display/Distort.h"
 #include "effects/Compose.h"
+#include "effects/Model.h"
 #include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
+#include "effects/Typewriter.h"
 #include "effects/TypewriterText.h"
 #include "pictures/BackgroundChange.h"
 #include "pictures/FolderScan.h"
@@ -24,6 +26,7 @@
 #include "sound/Music.h"
 #include "sound/Playlist.h"
 #include "sound/Sound.h"
+#include "sound/TouchSound.h"
 
 namespace vunt {
 
@@ -43,12 +46,15 @@ void ResetProcessState() {
     // sound
     ResetMusic();
     ResetSound();
+    ResetTouchSound();
     // effects
     ResetCompose();
     ResetStatusOverlay();
     ResetSongTitle();
     ResetPlaylist();
+    ResetTypewriter();
     ResetTypewriterText();
+    ResetWireModel();
     // shell
     ResetShell();
     ResetPacing();

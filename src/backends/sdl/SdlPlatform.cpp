@@ -429,8 +429,8 @@ bool SdlPlatform::SoundLoad(const PcmFormat& format, const std::vector<std::uint
     return audio_.LoadSound(format, data);
 }
 
-void SdlPlatform::SoundPlay() {
-    audio_.PlaySound();
+bool SdlPlatform::SoundPlay() {
+    return audio_.PlaySound();
 }
 
 void SdlPlatform::SoundClose() {

@@ -46,7 +46,7 @@ class SdlPlatform : public PosixPlatform {
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;
-    void SoundPlay() override;
+    bool SoundPlay() override;
     void SoundClose() override;
 
     bool MusicOpen(const std::string& path) override;
