@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
-#include <string>
+#include <cstdio>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::span<const std::uint8_t> bytes(data, size);
@@ -16,13 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // The same file read as a stream and sampled to a size taken from its first byte.
-    std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
+    std::vector<std::uint8_t> copy(data, data + size);
+    std::FILE* stream = size > 0 ? fmemopen(copy.data(), copy.size(), "rb") : nullptr;
     const int width = size > 0 ? 1 + data[0] % 64 : 320;
-    if (vunt::DecodeBmpSampled(stream, width, 240, picture)) {
+    if (stream != nullptr && vunt::DecodeBmpSampled(stream, width, 240, picture)) {
         if (picture.width != width || picture.rgb.size() != std::size_t(width) * 240 * 3) {
             __builtin_trap();
         }
     }
+    if (stream != nullptr) std::fclose(stream);
     std::size_t split = size > 14 ? 14 : size;
     vunt::DecodeDib(bytes.subspan(split), bytes, picture);
     return 0;

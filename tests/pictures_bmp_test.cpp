@@ -7,10 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -368,6 +368,17 @@ TEST(PicturesBmp, CorpusBadFilesNeverCrash) {
 namespace vunt {
 namespace {
 
+// Bytes read as a file.
+struct MemoryFile {
+    explicit MemoryFile(const Bytes& content)
+        : bytes(content), file(fmemopen(bytes.data(), bytes.size(), "rb")) {}
+    ~MemoryFile() {
+        if (file != nullptr) std::fclose(file);
+    }
+    Bytes bytes;
+    std::FILE* file;
+};
+
 // A whole picture sampled to width x height as the nearest-pixel stretch samples it.
 RgbPicture NearestSample(const RgbPicture& pic, int width, int height) {
     RgbPicture out{width, height, Bytes(static_cast<std::size_t>(width) * height * 3)};
@@ -389,9 +400,9 @@ void ExpectSampledLikeWhole(const Bytes& file) {
     const std::pair<int, int> sizes[] = {{320, 240}, {1, 1}, {7, 3}, {whole.width * 2 + 1, 5}};
     for (auto [w, h] : sizes) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-        std::istringstream in(std::string(file.begin(), file.end()));
+        MemoryFile in(file);
         RgbPicture sampled;
-        ASSERT_TRUE(DecodeBmpSampled(in, w, h, sampled));
+        ASSERT_TRUE(DecodeBmpSampled(in.file, w, h, sampled));
         EXPECT_EQ(sampled.width, w);
         EXPECT_EQ(sampled.height, h);
         EXPECT_TRUE(sampled.rgb == NearestSample(whole, w, h).rgb);
@@ -440,9 +451,11 @@ TEST(PicturesBmp, SampledDecodeReadsPicturesOverTheWholePictureLimit) {
         out.seekp(54 + std::streamoff{h} * stride - 1);
         out.put(0);
     }
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
     RgbPicture pic;
-    ASSERT_TRUE(DecodeBmpSampled(in, 320, 240, pic));
+    EXPECT_TRUE(DecodeBmpSampled(in, 320, 240, pic));
+    std::fclose(in);
     std::filesystem::remove_all(folder);
     auto at = [&](int x, int y) { return pic.rgb[(static_cast<std::size_t>(y) * 320 + x) * 3]; };
     EXPECT_EQ(at(10, 0), 255);  // source row 0 (stored last)
@@ -460,8 +473,8 @@ TEST(PicturesBmp, SampledDecodeReadsPicturesOverTheWholePictureLimit) {
                           .compression = 1,
                           .palette = {{0, 0, 0}, {0, 255, 0}},
                           .bits = rle});
-    std::istringstream rleIn(std::string(file.begin(), file.end()));
-    ASSERT_TRUE(DecodeBmpSampled(rleIn, 320, 240, pic));
+    MemoryFile rleIn(file);
+    ASSERT_TRUE(DecodeBmpSampled(rleIn.file, 320, 240, pic));
     EXPECT_EQ(pic.rgb[1], 0);                     // top: stored row 8499, index 0
     EXPECT_EQ(pic.rgb[(239 * 320) * 3 + 1], 255); // bottom: stored rows below 4250, index 1
 }

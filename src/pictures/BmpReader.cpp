@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <istream>
+#include <cstdio>
 
 namespace vunt {
 namespace {
@@ -281,7 +281,7 @@ class MemoryBits {
 // whatever the file's size.
 class FileBits {
   public:
-    FileBits(std::istream& in, std::uint64_t offset, std::uint64_t size)
+    FileBits(std::FILE* in, std::uint64_t offset, std::uint64_t size)
         : in_(in), offset_(offset), size_(size) {}
     std::size_t size() const { return static_cast<std::size_t>(size_); }
     std::uint8_t operator[](std::size_t at) {
@@ -294,10 +294,8 @@ class FileBits {
         if (at < start_ || at + length > start_ + window_.size()) {
             const std::size_t want = std::max<std::size_t>(length, kWindow);
             window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(want, size_ - at)));
-            in_.clear();
-            in_.seekg(static_cast<std::streamoff>(offset_ + at));
-            if (!in_.read(reinterpret_cast<char*>(window_.data()),
-                          static_cast<std::streamsize>(window_.size()))) {
+            if (std::fseek(in_, static_cast<long>(offset_ + at), SEEK_SET) != 0 ||
+                std::fread(window_.data(), 1, window_.size(), in_) != window_.size()) {
                 window_.clear();
                 return nullptr;
             }
@@ -308,7 +306,7 @@ class FileBits {
 
   private:
     static constexpr std::size_t kWindow = std::size_t{1} << 16;
-    std::istream& in_;
+    std::FILE* in_;
     std::uint64_t offset_, size_;
     std::size_t start_ = 0;
     std::vector<std::uint8_t> window_;
@@ -422,19 +420,18 @@ bool DecodeBmp(std::span<const std::uint8_t> file, RgbPicture& out) {
     return DecodeBits(h, source, 0, 0, out);
 }
 
-bool DecodeBmpSampled(std::istream& file, int width, int height, RgbPicture& out) {
+bool DecodeBmpSampled(std::FILE* file, int width, int height, RgbPicture& out) {
     out = {};
-    if (width < 1 || height < 1) return false;
-    file.clear();
-    file.seekg(0, std::ios::end);
-    const std::streamoff end = file.tellg();
+    if (file == nullptr || width < 1 || height < 1) return false;
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(file);
     if (end < 0) return false;
     const auto fileSize = static_cast<std::uint64_t>(end);
     // The headers, masks and colour table all lie in the first bytes.
     std::vector<std::uint8_t> head(
         static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 2048)));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())))
+    if (std::fseek(file, 0, SEEK_SET) != 0 ||
+        std::fread(head.data(), 1, head.size(), file) != head.size())
         return false;
     std::size_t offset = 0;
     if (!CheckFileHeader(head, fileSize, offset)) return false;

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
+#include <cstdio>
 #include <span>
 #include <vector>
 
@@ -31,6 +31,6 @@ bool DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t>
 // Decodes a BMP file straight into a width x height picture by the nearest-pixel rule (output
 // pixel (i, j) is source pixel (i * w / width, j * h / height)), reading only the rows it keeps
 // (all of an RLE file, a window at a time): memory is bounded by the output, not the file.
-bool DecodeBmpSampled(std::istream& file, int width, int height, RgbPicture& out);
+bool DecodeBmpSampled(std::FILE* file, int width, int height, RgbPicture& out);
 
 } // namespace vunt

@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace vunt {
 
@@ -112,11 +111,12 @@ void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId)
 
 int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height) {
     slot.reset();
-    const std::string full = ProgramPath(path);
-    if (!IsRegularFile(full)) return 0;
-    std::ifstream in(full, std::ios::binary);
+    std::FILE* file = OpenReadFile(ProgramPath(path));
+    if (file == nullptr) return 0;
     RgbPicture pic;
-    if (!in || !DecodeBmpSampled(in, width, height, pic)) return 0;
+    const bool decoded = DecodeBmpSampled(file, width, height, pic);
+    std::fclose(file);
+    if (!decoded) return 0;
     return FillSlot(slot, pic, width, height);
 }
 
