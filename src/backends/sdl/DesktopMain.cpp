@@ -38,7 +38,9 @@ int RunDesktop(int argc, char** argv) {
         SdlPlatform platform;
         platform.programFolder = folder;
         SetHost(&platform);
+        SetModalLoopHooks(&platform);
         code = SaverEntry(options.commandLine);
+        SetModalLoopHooks(nullptr);
         SetHost(nullptr);
     }
     return code;
@@ -47,7 +49,7 @@ int RunDesktop(int argc, char** argv) {
 } // namespace vunt
 
 // Leak checks (sanitizer builds) ignore what the system's D-Bus library keeps until exit when
-// SDL's video starts it.
+// SDL's video starts it, and the font patterns fontconfig keeps for the process's font map.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
 }
