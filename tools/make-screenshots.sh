@@ -16,7 +16,7 @@ mkdir -p "$work/photos" "$work/slides"
 "$photo" "$work/photos/dawn.jpg" 1600 1200 3
 "$photo" "$work/photos/dusk.jpg" 1600 1200 4
 "$root/tools/settings_with.py" "$work/slides/VuntScreenSaver.ini" "42=$work/photos" 43=1
-XDG_RUNTIME_DIR="$work/run" "$bin" --headless --home "$work/slides" --seed 7 --frames 3120 \
-  --dump "$work/slide-frames" --dump-frames 3120
-cp "$work/slide-frames/frame-003120.png" "$root/docs/slideshow.png"
+XDG_RUNTIME_DIR="$work/run" "$bin" --headless --home "$work/slides" --seed 7 --frames 700 \
+  --dump "$work/slide-frames" --dump-frames 700
+cp "$work/slide-frames/frame-000700.png" "$root/docs/slideshow.png"
 echo "wrote docs/opening.png, docs/screenshot.png and docs/slideshow.png"
