@@ -133,7 +133,14 @@ class NullPlatform : public Platform {
     }
     bool AcquireInstanceLock() override { return true; }
     void ReleaseInstanceLock() override {}
-    void ShowSetupDialog() override {}
+    std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override {
+        return RunJobAtOnce(job);
+    }
+    bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) override {
+        (void)form;
+        (void)actions;
+        return false;
+    }
     void Trace(const std::string& key, const std::string& value) override {
         (void)key;
         (void)value;

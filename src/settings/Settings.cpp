@@ -13,18 +13,17 @@ namespace {
 
 constexpr int kDefaultRecordId = 124;
 
+} // namespace
+
 std::string SettingsPath(const std::string& folder) {
     return JoinPath(folder, kSettingsFileName);
 }
 
-// At most kMaxSettingsBytes of the file; empty when it is missing or cannot be read.
 std::vector<std::uint8_t> ReadSettingsBytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     ReadFilePrefix(path, kMaxSettingsBytes, bytes);
     return bytes;
 }
-
-} // namespace
 
 std::span<const std::uint8_t> DefaultSettingsRecord() {
     return BuiltInResource("text", kDefaultRecordId);

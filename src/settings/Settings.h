@@ -18,6 +18,11 @@ inline constexpr const char* kSettingsFileName = "VuntScreenSaver.ini";
 // No record can use more bytes than this: 52 fields of at most 256 bytes each.
 inline constexpr std::size_t kMaxSettingsBytes = 52 * 256;
 
+// folder/VuntScreenSaver.ini.
+std::string SettingsPath(const std::string& folder);
+// At most kMaxSettingsBytes of the file at path; empty when it is missing or cannot be read.
+std::vector<std::uint8_t> ReadSettingsBytes(const std::string& path);
+
 // The built-in 113-byte default record (resources/text-124.bin).
 std::span<const std::uint8_t> DefaultSettingsRecord();
 

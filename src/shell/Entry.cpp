@@ -15,6 +15,7 @@
 #include "shell/Opening.h"
 #include "shell/RunLoop.h"
 #include "shell/RunMarker.h"
+#include "shell/SetupMode.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
 #include "sound/Music.h"
@@ -106,7 +107,7 @@ int SaverEntry(const std::string& commandLine) {
     Shell.InstanceLocked = true;
     const char mode = commandLine.size() >= 2 ? commandLine[1] : '\0';
     if (mode == 's' || mode == 'S') return RunSaver();
-    if (mode != 'p') Host().ShowSetupDialog();
+    if (mode != 'p') RunSetupMode(Program.Folder);
     Host().ReleaseInstanceLock();
     Shell.InstanceLocked = false;
     return 0;

@@ -13,7 +13,7 @@
 #include "effects/StatusOverlay.h"
 #include "effects/Typewriter.h"
 #include "effects/TypewriterText.h"
-#include "pictures/ChangeSchedule.h"
+#include "pictures/BackgroundChange.h"
 #include "pictures/FolderScan.h"
 #include "pictures/PictureLoad.h"
 #include "shell/Closing.h"
@@ -42,7 +42,7 @@ void ResetProcessState() {
     // pictures
     ResetPluginFolder();
     ResetFolderScans();
-    ResetChangeSchedule();
+    ResetBackgroundChange();
     // sound
     ResetMusic();
     ResetSound();

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vunt {
 
 struct DesktopOptions {
-    std::string commandLine; // the arguments after the program's name, blank-separated
-    std::string home;        // --home DIR, empty when not given
+    std::string commandLine;              // the arguments after the program's name, blank-separated
+    std::string home;                     // --home DIR, empty when not given
+    bool listSettings = false;            // --list-settings
+    bool setSettings = false;             // --set NAME=VALUE ...
+    std::vector<std::string> assignments; // the NAME=VALUE arguments after --set
 };
 
 DesktopOptions ParseDesktopArguments(int argc, char** argv);
