@@ -44,8 +44,10 @@ class ChangeHost : public HeadlessPlatform {
         decodesOnTheFrameThread += std::this_thread::get_id() == frameThread;
         return HeadlessPlatform::PluginIsSupported(plugin, picture);
     }
+    std::uint32_t decodeMs = 0; // how far a plug-in decode moves the clock (no worker threads)
     PluginReply PluginGetPicture(const std::string& plugin, const std::string& picture) override {
         decodesOnTheFrameThread += std::this_thread::get_id() == frameThread;
+        clock += decodeMs;
         return HeadlessPlatform::PluginGetPicture(plugin, picture);
     }
     std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override {
@@ -419,6 +421,21 @@ TEST_F(SchedulerTest, APictureChangedOrRemovedAfterItWasDecodedAheadIsTakenAsItI
     EXPECT_EQ(Events("change=skip:"), std::vector<std::string>(9, "change=skip:"));
 }
 
+TEST_F(SchedulerTest, TheIntervalStartsWhenTheLoadingFrameEndsAfterTheFirstDecode) {
+    InstallPlugin("accept");
+    WriteText("a.pic", "TESTPIC 4 4 ok");
+    host.workerThreads = false;
+    host.decodeMs = 3000;
+    Settings settings;
+    settings.UseAutoBmpChange = BackgroundChange.Folder;
+    settings.ChangdTime = 1000;
+    PrepareBackgroundChange(settings);
+    EXPECT_EQ(BackgroundChange.ChangeStart, host.clock);
+    host.clock += 1000;
+    BackgroundChangeStep();
+    EXPECT_FALSE(BackgroundChange.ChangeRunning) << "the slow first decode is not interval time";
+}
+
 TEST_F(SchedulerTest, TheFrameThreadDecodesNothingWhileTheFolderStaysAsItWas) {
     InstallPlugin("accept");
     WriteText("a.pic", "TESTPIC 4 4 ok");
@@ -426,7 +443,7 @@ TEST_F(SchedulerTest, TheFrameThreadDecodesNothingWhileTheFolderStaysAsItWas) {
     Settings settings;
     settings.UseAutoBmpChange = BackgroundChange.Folder;
     settings.ChangdTime = 1;
-    PrepareBackgroundChange(settings, host.clock);
+    PrepareBackgroundChange(settings);
     ASSERT_TRUE(BackgroundChange.ChangeEnabled);
     RunChanges(6);
     EXPECT_EQ(Events("change=load:").size(), 6u);

@@ -100,7 +100,7 @@ std::uint8_t ChangeVariantOf(int mode, std::uint32_t r) {
     }
 }
 
-void PrepareBackgroundChange(const Settings& settings, std::uint32_t now) {
+void PrepareBackgroundChange(const Settings& settings) {
     BackgroundChangeState& c = BackgroundChange;
     c.Folder = settings.UseAutoBmpChange;
     c.ChangeEnabled = !c.Folder.empty() && CountFolderFiles(c.Folder, "*.*") != 0;
@@ -108,12 +108,12 @@ void PrepareBackgroundChange(const Settings& settings, std::uint32_t now) {
     std::array<std::uint8_t, 8> flags{};
     for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = settings.*ChangeModeFields()[i];
     BuildChangeModeList(flags);
-    c.ChangeStart = now;
     // The first picture is decoded in the loading frame, the one long frame of the show.
     if (c.ChangeEnabled) {
         StartDecodeAhead(c.ChangeScan, c.Folder, PluginFolder);
         WaitDecodeAhead();
     }
+    c.ChangeStart = Host().ClockMs();
 }
 
 void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags) {

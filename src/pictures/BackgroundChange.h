@@ -51,9 +51,9 @@ const char* ChangeModeName(int mode);
 // none and has the one variant 0).
 std::uint8_t ChangeVariantOf(int mode, std::uint32_t r);
 // Fields 42, 43 and 45 to 52 as the loading pass reads them: the folder (enabled only when it
-// names files), the interval and the mode list; the change clock starts at now. The first
-// change's picture is decoded here.
-void PrepareBackgroundChange(const Settings& settings, std::uint32_t now);
+// names files), the interval and the mode list. The first change's picture is decoded here; the
+// change clock starts when that is done, at the end of the loading frame.
+void PrepareBackgroundChange(const Settings& settings);
 // Appends the mode number of every set flag to ChangeModeList; mode 0 alone when none is set.
 void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags);
 

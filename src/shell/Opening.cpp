@@ -87,7 +87,7 @@ void LoadSettingsRest() {
     ApplyComposeSettings(f, TypewriterText.TextStream != nullptr);
     if (StartBackgroundMusic(f.PlayBackMusic != 0)) RequestSongTitle();
     ApplyOverlaySettings(f);
-    PrepareBackgroundChange(f, Host().ClockMs());
+    PrepareBackgroundChange(f);
     FinishLoading();
 }
 
