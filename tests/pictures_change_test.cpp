@@ -8,6 +8,7 @@
 #include "pictures/BackgroundChange.h"
 #include "pictures/ChangePick.h"
 #include "pictures/PictureLoad.h"
+#include "pictures/change/ChangeDraw.h"
 #include "support/Golden.h"
 #include "support/TestFolder.h"
 #include "support/TestPictures.h"
@@ -214,6 +215,16 @@ TEST_F(ChangeTest, ScrollStepsFromTheSlideAndUncoverEdgeCases) {
                 Display.BackBuffer->At(x, y),
                 (x >= 318 ? Display.NextPictureSurface : Display.BackPictureSurface)->At(x, y))
                 << x << "," << y;
+}
+
+TEST(ChangeOffsets, AnOffsetMovesTwoTowardZeroOnce) {
+    const std::int16_t cases[][2] = {{320, 318}, {-240, -238}, {2, 0}, {-2, 0},
+                                     {0, 0},     {1, -1},      {-1, 1}};
+    for (const auto& c : cases) {
+        std::int16_t offset = c[0];
+        MoveTowardZero(offset);
+        EXPECT_EQ(offset, c[1]) << c[0];
+    }
 }
 
 TEST_F(ChangeTest, BlockSpreadSkipsFromOneFortyEightToOneFiftyTwo) {

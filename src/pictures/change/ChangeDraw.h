@@ -16,8 +16,11 @@ inline void CopyWhole(Surface* destination, const Surface* source) {
 
 // Moves an offset 2 toward 0.
 inline void MoveTowardZero(std::int16_t& offset) {
-    if (offset > 0) offset = static_cast<std::int16_t>(offset - 2);
-    if (offset < 0) offset = static_cast<std::int16_t>(offset + 2);
+    if (offset > 0) {
+        offset = static_cast<std::int16_t>(offset - 2);
+    } else if (offset < 0) {
+        offset = static_cast<std::int16_t>(offset + 2);
+    }
 }
 
 inline Surface* Back() {
