@@ -5,6 +5,7 @@
 #include "display/Display.h"
 #include "display/Random.h"
 #include "effects/StatusOverlay.h"
+#include "effects/Typewriter.h"
 
 namespace vunt {
 
@@ -53,18 +54,14 @@ void ComposeFrame() {
     MotyapStep();
 }
 
-// The steps below are filled by the background change, model, typewriter and effect families;
-// until then they draw nothing.
+// The steps below are filled by the background change, model and typewriter; until then they
+// draw nothing.
 void BackgroundChangeStep() {}
 void DrawModel() {}
+TypewriterState Typewriter;
+void ResetTypewriter() {
+    Typewriter = TypewriterState{};
+}
 void TypewriterStep() {}
-void PartitionStep() {}
-void GuruguruStep() {}
-void ExpansionStep() {}
-void WindowRotationStep() {}
-void SubWindowStep() {}
-void RogoStep() {}
-void SpreadStep() {}
-void MotyapStep() {}
 
 } // namespace vunt

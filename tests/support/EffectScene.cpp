@@ -1,0 +1,65 @@
+// The random effects' test scene: built-in pictures, text, reset records.
+#include "support/EffectScene.h"
+
+#include "display/Blit.h"
+#include "display/Display.h"
+#include "display/Random.h"
+#include "effects/Partition.h"
+#include "effects/Rogo.h"
+#include "effects/Spread.h"
+#include "effects/SubWindow.h"
+#include "effects/TextZoom.h"
+#include "effects/Typewriter.h"
+#include "pictures/PictureLoad.h"
+
+#include <cstring>
+
+namespace vunt {
+
+void ResetEffectRecords() {
+    ResetCompose();
+    ResetSpread();
+    ResetRogo();
+    ResetMotyap();
+    ResetPartition();
+    ResetTextZoom();
+    ResetGuruguru();
+    ResetSubWindow();
+    ResetWindowRotation();
+    ResetTypewriter();
+}
+
+void SetUpEffectScene() {
+    ResetDisplay();
+    ResetEffectRecords();
+    SeedRandom(1);
+    InitDisplay();
+    ReadPixelFormat();
+    Display.ColorKey = PackColor(Display.Layout.RedMax, 0, Display.Layout.BlueMax);
+    CreateOffscreenSurface(Display.ZoomWorkSurface, 320, 240);
+    CreateOffscreenSurface(Display.NoiseTileSurface, 32, 24);
+    CreateOffscreenSurface(Display.WorkSurface, 320, 240);
+    LoadBitmapResource(Display.VuntPictureSurface, 105);
+    LoadBitmapResource(Display.FontSurface, 106);
+    LoadBitmapResource(Display.BackPictureSurface, 107);
+    CreateOffscreenSurface(Display.TextSurface, 320, 240);
+    FillSurface(Display.TextSurface.get(), Display.ColorKey);
+    const char* lines[] = {"Vunt Screen Saver",        "typing along, line by line,",
+                           "with a cursor that moves", "and effects that follow it.",
+                           "0123456789 ABCDEFGHIJ",    "the quick brown fox jumps"};
+    int row = 0;
+    for (const char* line : lines)
+        DrawGlyphs(Display.TextSurface.get(), 0, 16 * row++, line,
+                   static_cast<int>(std::strlen(line)));
+    Typewriter.TypeRow = 5;
+    Typewriter.TypeColumn = 20;
+    Display.HasGammaRamp = true;
+    Display.SavedGammaRamp = Display.WorkingGammaRamp = IdentityGammaRamp();
+}
+
+void SetOnlyEffect(EffectId id, std::int8_t n) {
+    Compose.EffectMask.fill(0);
+    Compose.EffectMask[id] = MakeEffectMask(n);
+}
+
+} // namespace vunt
