@@ -6,6 +6,7 @@
 #include "display/Gamma.h"
 #include "display/Zoom.h"
 #include "effects/Compose.h"
+#include "effects/EffectChoice.h"
 #include "effects/StatusOverlay.h"
 #include "pictures/FolderScan.h"
 #include "pictures/PictureLoad.h"
@@ -118,6 +119,7 @@ void ReadEffectMasks(SettingsStream& s) {
     for (std::int32_t& mask : Compose.EffectMask) {
         mask = MakeEffectMask(static_cast<std::int8_t>(ReadByteField(s)));
     }
+    ApplyEffectChoice();
 }
 
 void ReadBackgroundChange(SettingsStream& s) {

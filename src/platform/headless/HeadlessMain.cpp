@@ -1,5 +1,6 @@
 // Headless runs: the options, the script, the desktop picture and the trace file, then saver
 // mode with the headless backend.
+#include "effects/EffectChoice.h"
 #include "pictures/BmpReader.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/Png.h"
@@ -148,6 +149,7 @@ bool TakeOption(const std::string& option, const char* value, HeadlessOptions& o
     if (option == "--dump") return NonEmpty(value, out.dumpFolder);
     if (option == "--dump-frames") return hasList = ParseFrameList(value, out);
     if (option == "--trace") return NonEmpty(value, out.trace);
+    if (option == "--effect") return ChooseEffect(value);
     unknown = true;
     return false;
 }

@@ -1,6 +1,7 @@
 // Desktop runs: the command-line text, the program folder, and the SDL backend around the core.
 #include "platform/sdl/DesktopMain.h"
 
+#include "effects/EffectChoice.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/Entry.h"
@@ -17,6 +18,10 @@ DesktopOptions ParseDesktopArguments(int argc, char** argv) {
             options.home = argv[++i];
             continue;
         }
+        if (std::strcmp(argv[i], "--effect") == 0 && i + 1 < argc) {
+            options.effects.emplace_back(argv[++i]);
+            continue;
+        }
         if (!options.commandLine.empty()) options.commandLine += ' ';
         options.commandLine += argv[i];
     }
@@ -26,6 +31,11 @@ DesktopOptions ParseDesktopArguments(int argc, char** argv) {
 int RunDesktop(int argc, char** argv) {
     InstallTerminationHandlers();
     const DesktopOptions options = ParseDesktopArguments(argc, argv);
+    for (const std::string& name : options.effects) {
+        if (ChooseEffect(name)) continue;
+        std::fprintf(stderr, "vunt-screensaver: unknown effect '%s' (see --help)\n", name.c_str());
+        return 2;
+    }
     const std::string folder =
         options.home.empty() ? DefaultProgramFolder() : PrepareProgramFolder(options.home);
     if (folder.empty()) {

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vunt {
 
 struct DesktopOptions {
-    std::string commandLine; // the arguments after the program's name, blank-separated
-    std::string home;        // --home DIR, empty when not given
+    std::string commandLine;          // the arguments after the program's name, blank-separated
+    std::string home;                 // --home DIR, empty when not given
+    std::vector<std::string> effects; // --effect NAME, each time it is given
 };
 
 DesktopOptions ParseDesktopArguments(int argc, char** argv);
