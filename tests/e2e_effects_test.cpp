@@ -1,5 +1,7 @@
 // The binary in headless mode with --effect: only the chosen effects start, with their lengths,
 // the settings file stays as it was, and an unknown name ends the run at once.
+#include "support/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,10 +34,7 @@ struct EffectEvent {
 class EffectRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("vunt-e2e-effects-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = FreshTestFolder("vunt-e2e-effects");
         fs::create_directories(root / "run");
         setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     }

@@ -1,6 +1,8 @@
 // The random effects' test scene: built-in pictures, text, reset records.
 #include "support/EffectScene.h"
 
+#include "shell_fake_host.h"
+
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Random.h"
@@ -33,12 +35,7 @@ void SetUpEffectScene() {
     ResetDisplay();
     ResetEffectRecords();
     SeedRandom(1);
-    InitDisplay();
-    ReadPixelFormat();
-    Display.ColorKey = PackColor(Display.Layout.RedMax, 0, Display.Layout.BlueMax);
-    CreateOffscreenSurface(Display.ZoomWorkSurface, 320, 240);
-    CreateOffscreenSurface(Display.NoiseTileSurface, 32, 24);
-    CreateOffscreenSurface(Display.WorkSurface, 320, 240);
+    SetUpDisplay();
     LoadBitmapResource(Display.VuntPictureSurface, 105);
     LoadBitmapResource(Display.FontSurface, 106);
     LoadBitmapResource(Display.BackPictureSurface, 107);
