@@ -4,7 +4,7 @@
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
-#include "display/Random.h"
+#include "common/Random.h"
 #include "display/Zoom.h"
 
 #include <SDL.h>

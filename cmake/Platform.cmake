@@ -4,13 +4,9 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrender)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
-pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 
 function(vunt_platform_library name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/${dir}/*.cpp)
-  if(NOT sources)
-    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/${dir}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
 endfunction()
@@ -25,7 +21,7 @@ vunt_platform_library(vunt_sdl sdl)
 target_link_libraries(vunt_sdl PUBLIC vunt_core vunt_posix PkgConfig::SDL2 PkgConfig::SDL2_MIXER
                       PkgConfig::X11)
 
-add_executable(vunt-screensaver ${CMAKE_SOURCE_DIR}/src/platform/Main.cpp)
+add_executable(vunt-screensaver ${CMAKE_SOURCE_DIR}/src/backends/Main.cpp)
 target_link_libraries(vunt-screensaver PRIVATE vunt_headless vunt_sdl)
 set_target_properties(vunt-screensaver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

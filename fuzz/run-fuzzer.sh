@@ -1,33 +1,30 @@
 #!/bin/bash
-# Builds one fuzz target with clang (libFuzzer, ASan, UBSan) and runs it for a while.
-# Usage: fuzz/run-fuzzer.sh bmp|settings [seconds=60] [work-dir=build-fuzz-TARGET]
-# The BMP target seeds from the bmpsuite corpus, the settings target from the default record.
+# Builds one fuzz target (the CMake target fuzz_PARSER, clang with libFuzzer, ASan and UBSan) and
+# runs it for a while. Usage: fuzz/run-fuzzer.sh PARSER [seconds=60] [work-dir=build-fuzz-PARSER]
+# PARSER is the name of a fuzz/PARSER_fuzzer.cpp: bmp seeds from the bmpsuite corpus
+# ($VUNT_TESTDATA_DIR, default ../shared/testdata), settings from the default record.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
-target="${1:?usage: fuzz/run-fuzzer.sh bmp|settings [seconds] [work-dir]}"
+target="${1:?usage: fuzz/run-fuzzer.sh PARSER [seconds] [work-dir]}"
 seconds="${2:-60}"
 work="${3:-$src/build-fuzz-$target}"
+[ -f "$src/fuzz/${target}_fuzzer.cpp" ] || { echo "no fuzz/${target}_fuzzer.cpp" >&2; exit 2; }
 case "$target" in
-bmp)
-    sources=("$src/fuzz/bmp_fuzzer.cpp" "$src/src/pictures/BmpReader.cpp")
-    max_len=32768 ;;
-settings)
-    sources=("$src/fuzz/settings_fuzz.cpp" "$src/src/settings/SettingsFile.cpp"
-             "$src/src/settings/SettingsFields.cpp")
-    max_len=16384 ;;
-*) echo "unknown target: $target (bmp or settings)" >&2; exit 2 ;;
+bmp) max_len=32768 ;;
+*) max_len=16384 ;;
 esac
+cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DVUNT_FUZZ=ON -DVUNT_TESTS=OFF -DVUNT_BENCH=OFF >/dev/null
+cmake --build "$work/build" --target "fuzz_$target" -j6
 mkdir -p "$work/corpus" "$work/crashes"
-clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$src/src" "${sources[@]}" -o "$work/fuzzer"
 if [ -z "$(ls -A "$work/corpus")" ]; then
-    seeds="$src/../shared/testdata/bmpsuite"
+    seeds="${VUNT_TESTDATA_DIR:-$src/../shared/testdata}/bmpsuite"
     if [ "$target" = settings ]; then
         cp "$src/resources/text-124.bin" "$work/corpus/"
-    elif [ -d "$seeds" ]; then
+    elif [ "$target" = bmp ] && [ -d "$seeds" ]; then
         find "$seeds" -name '*.bmp' -size -64k -exec cp {} "$work/corpus/" \;
     fi
 fi
 cd "$work"
-./fuzzer -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$work/crashes/" corpus
+"$work/build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
+    -timeout=10 -print_final_stats=1 -artifact_prefix="$work/crashes/" corpus

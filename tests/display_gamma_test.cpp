@@ -2,7 +2,7 @@
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
-#include "display/Random.h"
+#include "common/Random.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Each random effect in mid-run over the built-in pictures and a few lines of text, compared
 // exactly with its golden picture (after the gamma ramp, so the flashes and the storm show).
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Present.h"
-#include "display/Random.h"
-#include "effects/EffectTrace.h"
+#include "effects/EffectTable.h"
 #include "effects/Partition.h"
 #include "effects/Rogo.h"
 #include "effects/Spread.h"
@@ -35,22 +35,22 @@ void PrintTo(const GoldenCase& c, std::ostream* out) {
 }
 
 const GoldenCase kCases[] = {
-    {SpreadA1, SpreadStep, 3, 60},
-    {SpreadA2, SpreadStep, 2, 120},
-    {SpreadA3, SpreadStep, 2, 6},
-    {SpreadA4, SpreadStep, 2, 6},
-    {ROGO1, RogoStep, 1, 1},
-    {ROGO2, RogoStep, 2, 1},
-    {MOTYAP, MotyapStep, 1, 100},
-    {Partition, PartitionStep, 1, 12},
-    {Partition2, PartitionStep, 1, 12},
-    {TPartition, PartitionStep, 1, 20},
-    {TPartition2, PartitionStep, 1, 40},
-    {expansion, ExpansionStep, 1, 30},
-    {expansion2, ExpansionStep, 1, 30},
-    {GURUGURU, GuruguruStep, 1, 40},
-    {SubWindow, SubWindowStep, 1, 200},
-    {WindowRotation, WindowRotationStep, 1, 24},
+    {EffectId::SpreadA1, SpreadStep, 3, 60},
+    {EffectId::SpreadA2, SpreadStep, 2, 120},
+    {EffectId::SpreadA3, SpreadStep, 2, 6},
+    {EffectId::SpreadA4, SpreadStep, 2, 6},
+    {EffectId::ROGO1, RogoStep, 1, 1},
+    {EffectId::ROGO2, RogoStep, 2, 1},
+    {EffectId::MOTYAP, MotyapStep, 1, 100},
+    {EffectId::Partition, PartitionStep, 1, 12},
+    {EffectId::Partition2, PartitionStep, 1, 12},
+    {EffectId::TPartition, PartitionStep, 1, 20},
+    {EffectId::TPartition2, PartitionStep, 1, 40},
+    {EffectId::expansion, ExpansionStep, 1, 30},
+    {EffectId::expansion2, ExpansionStep, 1, 30},
+    {EffectId::GURUGURU, GuruguruStep, 1, 40},
+    {EffectId::SubWindow, SubWindowStep, 1, 200},
+    {EffectId::WindowRotation, WindowRotationStep, 1, 24},
 };
 
 class EffectGoldenTest : public ::testing::TestWithParam<GoldenCase> {

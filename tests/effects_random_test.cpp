@@ -1,8 +1,8 @@
 // The random effects frame by frame from their trace events: when each starts and ends, how long
 // it runs, its busy flag, the same-frame starts of a family, and the idle draws of every frame.
-#include "display/Random.h"
+#include "common/Random.h"
 #include "effects/Compose.h"
-#include "effects/EffectTrace.h"
+#include "effects/EffectTable.h"
 #include "effects/Partition.h"
 #include "effects/TextZoom.h"
 #include "support/EffectScene.h"
@@ -113,38 +113,38 @@ class RandomEffectsTest : public ::testing::Test {
 // half that, rounded up.
 TEST_F(RandomEffectsTest, WavesStartAndEndAsTheirBandsAndChancesSay) {
     const FamilyCase cases[] = {
-        {SpreadA1, 7, 1, 249, 250, {}, 122, 261, Busy::None},
-        {SpreadA2, 7, 2, 253, 254, {}, 122, 261, Busy::None},
-        {SpreadA3, 7, 1, 14, 15, {}, 1, 400, Busy::None},
-        {SpreadA4, 7, 4, 33, 34, {}, 1, 400, Busy::None},
+        {EffectId::SpreadA1, 7, 1, 249, 250, {}, 122, 261, Busy::None},
+        {EffectId::SpreadA2, 7, 2, 253, 254, {}, 122, 261, Busy::None},
+        {EffectId::SpreadA3, 7, 1, 14, 15, {}, 1, 400, Busy::None},
+        {EffectId::SpreadA4, 7, 4, 33, 34, {}, 1, 400, Busy::None},
     };
     for (const FamilyCase& c : cases) Check(c, false, 1500);
 }
 
 TEST_F(RandomEffectsTest, FlashesEndByChanceAndTheStormLasts256Frames) {
     const FamilyCase cases[] = {
-        {ROGO1, 7, 4, 5, 6, {}, 1, 40, Busy::None},
-        {ROGO2, 7, 3, 5, 8, {}, 1, 40, Busy::None},
-        {MOTYAP, 7, 3, 259, 261, {256}, 0, 0, Busy::None},
+        {EffectId::ROGO1, 7, 4, 5, 6, {}, 1, 40, Busy::None},
+        {EffectId::ROGO2, 7, 3, 5, 8, {}, 1, 40, Busy::None},
+        {EffectId::MOTYAP, 7, 3, 259, 261, {256}, 0, 0, Busy::None},
     };
     for (const FamilyCase& c : cases) Check(c, false, 1500);
 }
 
 TEST_F(RandomEffectsTest, ExplosionsLast32Or63FramesAndRotations64Or126) {
     const FamilyCase cases[] = {
-        {Partition, 7, 1, 33, 35, {32, 63}, 0, 0, Busy::Partition},
-        {Partition2, 7, 1, 33, 38, {32, 63}, 0, 0, Busy::Partition},
-        {TPartition, 7, 4, 130, 131, {64, 126}, 0, 0, Busy::Partition},
-        {TPartition2, 7, 2, 66, 67, {64, 126}, 0, 0, Busy::Partition},
+        {EffectId::Partition, 7, 1, 33, 35, {32, 63}, 0, 0, Busy::Partition},
+        {EffectId::Partition2, 7, 1, 33, 38, {32, 63}, 0, 0, Busy::Partition},
+        {EffectId::TPartition, 7, 4, 130, 131, {64, 126}, 0, 0, Busy::Partition},
+        {EffectId::TPartition2, 7, 2, 66, 67, {64, 126}, 0, 0, Busy::Partition},
     };
     for (const FamilyCase& c : cases) Check(c, false, 1500);
 }
 
 TEST_F(RandomEffectsTest, ZoomsLast299FramesAndTheOrbit126) {
     const FamilyCase cases[] = {
-        {expansion, 7, 2, 301, 303, {299}, 0, 0, Busy::Window},
-        {expansion2, 7, 2, 301, 304, {299}, 0, 0, Busy::Window},
-        {GURUGURU, 7, 1, 127, 129, {126}, 0, 0, Busy::Window},
+        {EffectId::expansion, 7, 2, 301, 303, {299}, 0, 0, Busy::Window},
+        {EffectId::expansion2, 7, 2, 301, 304, {299}, 0, 0, Busy::Window},
+        {EffectId::GURUGURU, 7, 1, 127, 129, {126}, 0, 0, Busy::Window},
     };
     for (const FamilyCase& c : cases) Check(c, true, 1500);
 }
@@ -153,8 +153,8 @@ TEST_F(RandomEffectsTest, ZoomsLast299FramesAndTheOrbit126) {
 // near angle 64.
 TEST_F(RandomEffectsTest, SubWindowOpensFor499FramesAndTheFlipEndsNearItsStartAngle) {
     const FamilyCase cases[] = {
-        {SubWindow, 7, 3, 621, 624, {}, 500, 700, Busy::Window},
-        {WindowRotation, 7, 1, 2, 4, {}, 1, 1500, Busy::Window},
+        {EffectId::SubWindow, 7, 3, 621, 624, {}, 500, 700, Busy::Window},
+        {EffectId::WindowRotation, 7, 1, 2, 4, {}, 1, 1500, Busy::Window},
     };
     for (const FamilyCase& c : cases) Check(c, false, 1800);
 }
@@ -195,11 +195,12 @@ TEST_F(RandomEffectsTest, EveryIdleEffectDrawsOneNumberPerFrame) {
     }
 }
 
-// Partition passes first and starts; TPartition, Partition2 and TPartition2 pass on the same
-// frame but find PartitionBusy set.
+// Partition passes first and starts; EffectId::TPartition, Partition2 and TPartition2 pass on the
+// same frame but find PartitionBusy set.
 TEST_F(RandomEffectsTest, OnlyTheFirstOfTwoPartitionEffectsPassingOnOneFrameStarts) {
-    for (EffectId id : {Partition, TPartition, Partition2, TPartition2})
-        Compose.EffectMask[id] = MakeEffectMask(1);
+    for (EffectId id :
+         {EffectId::Partition, EffectId::TPartition, EffectId::Partition2, EffectId::TPartition2})
+        Compose.EffectMask[EffectIndex(id)] = MakeEffectMask(1);
     SeedRandom(SeedPassingAt({0, 2, 3, 4})); // draw 1 is Partition's start draw
     PartitionStep();
     ASSERT_EQ(host.events.size(), 1u);
@@ -214,7 +215,8 @@ TEST_F(RandomEffectsTest, OnlyTheFirstOfTwoPartitionEffectsPassingOnOneFrameStar
 // expansion2 turns to shrinking after 128 frames while expansion keeps the patch full size until
 // its own 256 increments are done; then both shrink together expansion2 ends first.
 TEST_F(RandomEffectsTest, ExpansionAndExpansion2StartingOnOneFrameRunTogether) {
-    Compose.EffectMask[expansion] = Compose.EffectMask[expansion2] = MakeEffectMask(1);
+    Compose.EffectMask[EffectIndex(EffectId::expansion)] =
+        Compose.EffectMask[EffectIndex(EffectId::expansion2)] = MakeEffectMask(1);
     SeedRandom(SeedPassingAt({0, 3})); // draws 1 and 2 are expansion's start draws
     for (int f = 1; f <= 500; ++f) {
         host.frame = f;
@@ -228,7 +230,8 @@ TEST_F(RandomEffectsTest, ExpansionAndExpansion2StartingOnOneFrameRunTogether) {
         }
         if (TextZoom.expansionState == 0 && TextZoom.expansion2State == 0) break;
     }
-    const std::vector<EffectRun> zoom = Runs(expansion), text = Runs(expansion2);
+    const std::vector<EffectRun> zoom = Runs(EffectId::expansion),
+                                 text = Runs(EffectId::expansion2);
     ASSERT_EQ(zoom.size(), 1u);
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(zoom[0].start, 1);
@@ -241,7 +244,7 @@ TEST_F(RandomEffectsTest, ExpansionAndExpansion2StartingOnOneFrameRunTogether) {
 // With all sixteen at probability 1, a family member starts only on a frame that begins with its
 // busy flag clear, or on which another member has just ended.
 TEST_F(RandomEffectsTest, BusyFamiliesKeepTheirMembersApartWithEveryEffectAtOne) {
-    for (int id = 0; id < EffectCount; ++id) Compose.EffectMask[id] = MakeEffectMask(1);
+    Compose.EffectMask.fill(MakeEffectMask(1));
     Compose.Auto_Word = true;
     SeedRandom(11);
     RunFrames(3000);
@@ -249,8 +252,11 @@ TEST_F(RandomEffectsTest, BusyFamiliesKeepTheirMembersApartWithEveryEffectAtOne)
         std::vector<EffectId> members;
         std::map<int, bool>& flag;
     } families[] = {
-        {{Partition, TPartition, Partition2, TPartition2}, partitionBusy},
-        {{expansion, expansion2, GURUGURU, SubWindow, WindowRotation}, windowBusy},
+        {{EffectId::Partition, EffectId::TPartition, EffectId::Partition2, EffectId::TPartition2},
+         partitionBusy},
+        {{EffectId::expansion, EffectId::expansion2, EffectId::GURUGURU, EffectId::SubWindow,
+          EffectId::WindowRotation},
+         windowBusy},
     };
     for (const auto& family : families) {
         std::vector<EffectRun> all;

@@ -1,6 +1,7 @@
 // The BMP reader: every header, depth and compression on small made files, refusals, the corpus.
+#include "backends/headless/Png.h"
 #include "pictures/BmpReader.h"
-#include "platform/headless/Png.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,7 @@ TEST(PicturesBmp, DecodesDibHeldInMemory) {
 
 // ----------------------------------------------------------------- the bmpsuite corpus
 
-const std::filesystem::path kSuite = std::filesystem::path(VUNT_TESTDATA_DIR) / "bmpsuite";
+const std::filesystem::path kSuite = TestDataFolder() / "bmpsuite";
 
 Bytes ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -308,7 +309,7 @@ Bytes To565(const Bytes& rgb) {
 }
 
 TEST(PicturesBmp, CorpusGoodFilesRenderAsExpected) {
-    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << "no bmpsuite at " << kSuite;
+    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << MissingTestData(kSuite);
     for (const auto& path : SuiteFiles("g")) {
         SCOPED_TRACE(path.filename().string());
         RgbPicture pic;
@@ -326,7 +327,7 @@ TEST(PicturesBmp, CorpusGoodFilesRenderAsExpected) {
 // What Windows reads of q/ renders as expected (where there is an expected picture and the
 // reader takes the file); the rest is refused or read without harm.
 TEST(PicturesBmp, CorpusQuestionableFilesReadOrRefused) {
-    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << "no bmpsuite at " << kSuite;
+    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << MissingTestData(kSuite);
     const std::map<std::string, std::string> kLikeWindows = {
         {"pal4rlecut", "pal4rlecut-0"}, {"pal4rletrns", "pal4rletrns-0"},
         {"pal8rlecut", "pal8rlecut-0"}, {"pal8rletrns", "pal8rletrns-0"},
@@ -350,7 +351,7 @@ TEST(PicturesBmp, CorpusQuestionableFilesReadOrRefused) {
 }
 
 TEST(PicturesBmp, CorpusBadFilesNeverCrash) {
-    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << "no bmpsuite at " << kSuite;
+    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << MissingTestData(kSuite);
     for (const auto& path : SuiteFiles("b")) {
         SCOPED_TRACE(path.filename().string());
         RgbPicture pic;

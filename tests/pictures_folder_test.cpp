@@ -1,7 +1,8 @@
 // Folder walks: listing order, the "." and ".." rule, wrap-around, counting and the fall-back
 // folder.
+#include "backends/headless/HeadlessPlatform.h"
+#include "common/ProgramFolder.h"
 #include "pictures/FolderScan.h"
-#include "platform/posix/PosixPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,14 @@ class FolderWalk : public ::testing::Test {
             fs::temp_directory_path() / ("vunt-folder-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "home");
         host_.programFolder = (root_ / "home").string();
+        Program.Folder = host_.programFolder;
         SetHost(&host_);
         cwd_ = fs::current_path();
     }
     void TearDown() override {
         EXPECT_EQ(fs::current_path(), cwd_) << "a walk changed the current directory";
         SetHost(nullptr);
+        ResetProgramFolder();
         fs::remove_all(root_);
     }
     std::string Folder(const std::string& name, const std::vector<std::string>& files,
@@ -49,7 +52,7 @@ class FolderWalk : public ::testing::Test {
     }
 
     fs::path root_, cwd_;
-    PosixPlatform host_;
+    HeadlessPlatform host_;
 };
 
 TEST_F(FolderWalk, WrapsAroundOrStopsForEver) {

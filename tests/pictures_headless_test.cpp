@@ -1,8 +1,8 @@
 // Headless runs of the saver with a BMP, PNG, JPEG, missing or broken file as the background.
+#include "backends/headless/Png.h"
+#include "effects/EffectTable.h"
 #include "pictures/BmpReader.h"
-#include "platform/headless/Png.h"
 #include "resources/BuiltIn.h"
-#include "settings/SettingsFields.h"
 #include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,8 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 Bytes SettingsWithBackPicture(const std::string& path) {
     Settings settings = DefaultSettings();
     settings.BackPicture = path;
-    for (std::uint8_t Settings::*probability : ProbabilityFields()) settings.*probability = 0;
+    for (const EffectInfo& effect : EffectTable())
+        settings.*FindSettingsField(effect.fieldNumber)->byte = 0;
     return EncodeSettings(settings);
 }
 

@@ -1,8 +1,9 @@
 // Picture loading: built-in bitmaps, BMP files stretched, plug-in search and decoding, fall-backs.
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/headless/Png.h"
+#include "common/ProgramFolder.h"
 #include "display/Display.h"
 #include "pictures/PictureLoad.h"
-#include "platform/headless/Png.h"
-#include "platform/posix/PosixPlatform.h"
 #include "resources/BuiltIn.h"
 #include "support/Golden.h"
 #include "support/TestPictures.h"
@@ -53,7 +54,7 @@ int FakeGetPicture(const char*, intptr_t, unsigned int, void** info, void** bits
 
 // The real POSIX services, with the executable placed where a test says and library use counted.
 // A plug-in named fake.spi is served from inside the test.
-class CountingHost : public PosixPlatform {
+class CountingHost : public HeadlessPlatform {
   public:
     std::string executable;
     int opened = 0, closed = 0;
@@ -135,6 +136,7 @@ class PictureLoading : public ::testing::Test {
         fs::create_directories(root_ / "home");
         fs::create_directories(root_ / "plugins");
         host_.programFolder = (root_ / "home").string();
+        Program.Folder = host_.programFolder;
         host_.executable = (root_ / "home" / "vunt-screensaver").string();
         SetHost(&host_);
         PluginFolder = (root_ / "plugins").string();
@@ -142,6 +144,7 @@ class PictureLoading : public ::testing::Test {
     void TearDown() override {
         EXPECT_EQ(host_.opened, host_.closed) << "a plug-in stayed loaded";
         SetHost(nullptr);
+        ResetProgramFolder();
         PluginFolder.clear();
         fs::remove_all(root_);
         ResetDisplay();
@@ -277,7 +280,7 @@ TEST_F(PictureLoading, PictureFieldFallsBackToTheBuiltInBitmap) {
         SCOPED_TRACE(c.path);
         SurfaceSlot slot = MakeSurface(2, 2);
         int loadsBefore = host_.opened;
-        LoadPicturePath(c.path, slot, c.builtInId);
+        LoadPictureField(c.path, slot, c.builtInId);
         EXPECT_EQ(host_.opened - loadsBefore, c.pluginLoads);
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(slot->width, c.width);
@@ -287,16 +290,10 @@ TEST_F(PictureLoading, PictureFieldFallsBackToTheBuiltInBitmap) {
     }
 }
 
-TEST_F(PictureLoading, PictureFieldReadsTheSettingsStream) {
+TEST_F(PictureLoading, PictureFieldStretchesAFullPathToTheScreen) {
     Write("big.bmp", Bmp24(640, 480, [](int x, int) { return x < 320 ? 0xFF0000u : 0x0000FFu; }));
-    SettingsStream settings;
-    std::string path = (root_ / "home" / "big.bmp").string();
-    settings.bytes.push_back(static_cast<std::uint8_t>(path.size()));
-    settings.bytes.insert(settings.bytes.end(), path.begin(), path.end());
-    settings.open = true;
-    settings.nextField = 10;
     SurfaceSlot slot;
-    LoadPictureField(settings, slot, 107);
+    LoadPictureField((root_ / "home" / "big.bmp").string(), slot, 107);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->At(0, 0), Packed(0xFF0000));
     EXPECT_EQ(slot->At(319, 239), Packed(0x0000FF));
@@ -345,7 +342,7 @@ TEST_F(PictureLoading, PluginPicturesAreStretchedWithTheKey) {
     EXPECT_EQ(slot->At(1015, 15), Packed(80 << 16 | 40 << 8 | 128));
     PluginFolder = (root_ / "plugins").string();
     SurfaceSlot field;
-    LoadPicturePath("pic.tst", field, 107);
+    LoadPictureField("pic.tst", field, 107);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->At(319, 0), Packed(80 << 16 | 0 << 8 | 128));
     InstallPlugin("accept", "home.spi", root_ / "home");
@@ -429,8 +426,8 @@ TEST_F(PictureLoading, OwnPluginDecodesPngAndJpeg) {
     ASSERT_TRUE(WritePng((root_ / "home" / "photo.png").string(), 640, 480, rgb));
     Write("photo.jpg", kQuadrantsJpeg);
     SurfaceSlot png, jpeg;
-    LoadPicturePath("photo.png", png, 107);
-    LoadPicturePath("photo.jpg", jpeg, 107);
+    LoadPictureField("photo.png", png, 107);
+    LoadPictureField("photo.jpg", jpeg, 107);
     ASSERT_NE(png, nullptr);
     ASSERT_NE(jpeg, nullptr);
     EXPECT_NE(png->pixels, BuiltIn(107));

@@ -1,5 +1,5 @@
 // The shared process services: termination signals and the program folder rule.
-#include "platform/posix/PosixPlatform.h"
+#include "backends/posix/PosixPlatform.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>

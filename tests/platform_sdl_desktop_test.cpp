@@ -2,8 +2,8 @@
 // It paints the root window and types keys, so it runs only on the private Xvfb that
 // tests/xvfb_platform.test.sh starts (which sets VUNT_TEST_XVFB).
 #include "display/Display.h"
-#include "platform/sdl/SdlPlatform.h"
-#include "platform/sdl/X11Desktop.h"
+#include "backends/sdl/SdlPlatform.h"
+#include "backends/sdl/X11Desktop.h"
 
 #include <gtest/gtest.h>
 

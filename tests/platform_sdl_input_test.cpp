@@ -1,6 +1,6 @@
 // The desktop backend's translation of keys and the placement of the frame on the screen.
-#include "platform/sdl/Keys.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "backends/sdl/Keys.h"
+#include "backends/sdl/SdlPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The nearest-neighbour scaler of the desktop backend and its black bars.
-#include "platform/sdl/Scaler.h"
+#include "backends/sdl/Scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // The desktop backend's clock, monitor power request, program folder, lock, sound and music.
-#include "platform/posix/PosixPlatform.h"
-#include "platform/sdl/Clock.h"
-#include "platform/sdl/DesktopMain.h"
-#include "platform/sdl/SdlPlatform.h"
-#include "platform/sdl/X11Desktop.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/posix/PosixPlatform.h"
+#include "backends/sdl/Clock.h"
+#include "backends/sdl/DesktopMain.h"
+#include "backends/sdl/SdlPlatform.h"
+#include "backends/sdl/X11Desktop.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(SdlProgramFolder, HomeAndEffectOptionsAreTakenOutOfTheCommandLine) {
 TEST(PosixInstanceLock, SecondHolderIsRefusedUntilRelease) {
     const auto dir = FreshTestFolder("vunt-lock");
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    PosixPlatform first, second;
+    HeadlessPlatform first, second;
     EXPECT_TRUE(first.AcquireInstanceLock());
     EXPECT_FALSE(second.AcquireInstanceLock());
     first.ReleaseInstanceLock();

@@ -1,4 +1,5 @@
 // The settings file: the three encodings, the default record, early ends, any bytes, the file.
+#include "platform/NullPlatform.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "support/TestFolder.h"
@@ -36,7 +37,7 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 }
 
 // Records the desktop message boxes.
-struct MessageHost : Platform {
+struct MessageHost : NullPlatform {
     std::vector<std::string> messages;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override {
         messages.push_back(text + "|" + caption);
@@ -106,10 +107,6 @@ TEST(SettingsRecord, TableNamesAndGroups) {
     EXPECT_STREQ(FindSettingsField(43)->name, "ChangdTime");
     EXPECT_EQ(FindSettingsField(0), nullptr);
     EXPECT_EQ(FindSettingsField(53), nullptr);
-    for (std::size_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(FindSettingsField(kProbabilityFirstField + static_cast<int>(i))->byte,
-                  ProbabilityFields()[i]);
-    }
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(FindSettingsField(kChangeModeFirstField + static_cast<int>(i))->byte,
                   ChangeModeFields()[i]);

@@ -2,18 +2,23 @@
 // of messages, and a record of traced events, presents and monitor requests.
 #pragma once
 
+#include "common/ProgramFolder.h"
+#include "common/Random.h"
+#include "common/RunPhase.h"
 #include "display/Display.h"
-#include "display/Random.h"
 #include "effects/Compose.h"
 #include "effects/StatusOverlay.h"
-#include "platform/Platform.h"
+#include "platform/NullPlatform.h"
 #include "shell/Closing.h"
-#include "shell/Music.h"
+#include "shell/InScreenBox.h"
 #include "shell/Opening.h"
 #include "shell/PasswordPrompt.h"
+#include "shell/ProcessState.h"
 #include "shell/RunLoop.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
+#include "sound/Music.h"
+#include "sound/Sound.h"
 
 #include <cstdint>
 #include <deque>
@@ -22,7 +27,7 @@
 
 namespace vunt {
 
-class FakeHost : public Platform {
+class FakeHost : public NullPlatform {
   public:
     std::uint32_t clock = 1000;
     std::uint32_t tick = 1; // ms a WaitTick moves the clock on
@@ -63,22 +68,9 @@ class FakeHost : public Platform {
     }
 };
 
-// Puts every record of the shell, the display and the overlay back to its start value.
+// Puts every record of the process back to its start value.
 inline void ResetSaverState() {
-    ResetSaver();
-    ResetCompose();
-    ResetStatusOverlay();
-    ResetSongTitle();
-    ResetShell();
-    ResetMusic();
-    ResetPacing();
-    ResetInput();
-    ResetOpening();
-    ResetLoaded();
-    ResetClosing();
-    ResetPasswordPrompt();
-    ResetDisplay();
-    SeedRandom(1);
+    ResetProcessState();
 }
 
 // The display as start-up leaves it: primary, back buffer and the first scratch surfaces.

@@ -1,10 +1,10 @@
 // Message boxes: the desktop's before the window, the in-screen one with its loop afterwards.
 #include "shell_fake_host.h"
 
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/headless/Script.h"
 #include "display/Blit.h"
 #include "pictures/PictureLoad.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/Script.h"
 #include "shell/MessageBox.h"
 #include "support/Golden.h"
 
@@ -22,6 +22,11 @@ class BoxHost : public FakeHost {
     void DesktopMessageBox(const std::string& text, const std::string& caption) override {
         desktopBoxes.push_back(caption + ": " + text);
     }
+};
+
+// Records the modal loop opening and closing.
+struct LoopHooks : ModalLoopHooks {
+    std::vector<bool> modal;
     void ModalLoop(bool open) override { modal.push_back(open); }
 };
 
@@ -30,6 +35,7 @@ class MessageBoxTest : public ::testing::Test {
     void SetUp() override {
         ResetSaverState();
         SetHost(&host);
+        SetModalLoopHooks(&hooks);
         SetUpDisplay();
         LoadBitmapResource(Display.BackPictureSurface, 107);
         BlitFast(Display.PrimarySurface.get(), 0, 0, 320, 240, Display.BackPictureSurface.get(), 0,
@@ -38,9 +44,11 @@ class MessageBoxTest : public ::testing::Test {
     }
     void TearDown() override {
         Shutdown();
+        SetModalLoopHooks(nullptr);
         SetHost(nullptr);
     }
     BoxHost host;
+    LoopHooks hooks;
 };
 
 TEST_F(MessageBoxTest, BeforeTheWindowTheDesktopShowsIt) {
@@ -49,7 +57,7 @@ TEST_F(MessageBoxTest, BeforeTheWindowTheDesktopShowsIt) {
     EXPECT_EQ(host.desktopBoxes,
               std::vector<std::string>{"Error!!: ShutDownFailer CheckYourSystem"});
     EXPECT_EQ(host.presents, 0);
-    EXPECT_TRUE(host.modal.empty());
+    EXPECT_TRUE(hooks.modal.empty());
 }
 
 TEST_F(MessageBoxTest, AnsweredByEnterSpaceEscapeOrAClick) {
@@ -74,7 +82,7 @@ TEST_F(MessageBoxTest, AnsweredByEnterSpaceEscapeOrAClick) {
         EXPECT_EQ(Display.PrimarySurface->pixels, frame.pixels) << "the frame comes back";
     }
     EXPECT_EQ(host.presents, 4);
-    EXPECT_EQ(host.modal, (std::vector<bool>{true, false, true, false, true, false, true, false}));
+    EXPECT_EQ(hooks.modal, (std::vector<bool>{true, false, true, false, true, false, true, false}));
 }
 
 TEST_F(MessageBoxTest, LossOfActivationOrACloseEndsItForTheWindow) {
@@ -108,6 +116,7 @@ TEST(HeadlessMessageBox, RecordedAndAnsweredAtOnce) {
         std::FILE* trace = std::tmpfile();
         HeadlessPlatform platform(HeadlessOptions{}, script, DesktopImage{}, trace);
         SetHost(&platform);
+        SetModalLoopHooks(&platform);
         SetUpDisplay();
         Shell.WindowOpen = true;
         ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
@@ -125,6 +134,7 @@ TEST(HeadlessMessageBox, RecordedAndAnsweredAtOnce) {
         for (Message m; platform.PollMessage(m);) ++left;
         EXPECT_GE(left, c.eventsLeft) << c.script;
         Shutdown();
+        SetModalLoopHooks(nullptr);
         SetHost(nullptr);
     }
 }

@@ -3,6 +3,7 @@
 #include "shell_fake_host.h"
 
 #include "display/Blit.h"
+#include "pictures/ChangeSchedule.h"
 #include "pictures/PictureLoad.h"
 #include "resources/BuiltIn.h"
 #include "settings/Settings.h"
@@ -29,7 +30,7 @@ class PhasesTest : public ::testing::Test {
         SetHost(&host);
         SetUpDisplay();
         folder = FreshTestFolder("vunt-phases");
-        Shell.ProgramFolder = folder.string();
+        Program.Folder = folder.string();
     }
     void TearDown() override {
         Shutdown();
@@ -38,7 +39,7 @@ class PhasesTest : public ::testing::Test {
     }
 
     // Frames run until the phase changes (at most limit), counting those run in phase.
-    int FramesIn(std::uint8_t phase, int limit = 1000) {
+    int FramesIn(RunPhase phase, int limit = 1000) {
         int frames = 0;
         while (Saver.SaverPhase == phase && frames < limit && Shell.Posted.empty()) {
             RunFrame();
@@ -52,14 +53,14 @@ class PhasesTest : public ::testing::Test {
 };
 
 TEST_F(PhasesTest, FadeInLastsExactly255Frames) {
-    Saver.SaverPhase = FadeIn;
-    EXPECT_EQ(FramesIn(FadeIn), 255);
-    EXPECT_EQ(Saver.SaverPhase, Running);
+    Saver.SaverPhase = RunPhase::FadeIn;
+    EXPECT_EQ(FramesIn(RunPhase::FadeIn), 255);
+    EXPECT_EQ(Saver.SaverPhase, RunPhase::Running);
 }
 
 TEST_F(PhasesTest, InputClosingPlays35FramesThenMarksAndCloses) {
     std::ofstream(folder / "xcheck.ch", std::ios::binary) << "A";
-    Saver.SaverPhase = Closing;
+    Saver.SaverPhase = RunPhase::Closing;
     Saver.ClosingStarted = true;
     int frames = 0;
     while (Shell.Posted.empty() && frames < 100) {
@@ -74,49 +75,47 @@ TEST_F(PhasesTest, InputClosingPlays35FramesThenMarksAndCloses) {
 }
 
 TEST_F(PhasesTest, CountdownClosingEndsBlankWithMonitorLowPower) {
-    Saver.SaverPhase = Closing;
+    Saver.SaverPhase = RunPhase::Closing;
     Saver.ClosingStarted = Saver.BlankByTime = true;
-    EXPECT_EQ(FramesIn(Closing), 35);
-    EXPECT_EQ(Saver.SaverPhase, Blank);
+    EXPECT_EQ(FramesIn(RunPhase::Closing), 35);
+    EXPECT_EQ(Saver.SaverPhase, RunPhase::Blank);
     EXPECT_EQ(host.lowPowerRequests, 1);
     EXPECT_TRUE(Shell.Posted.empty());
     FillSurface(Display.BackBuffer.get(), 0x1234);
     RunFrame();
     EXPECT_EQ(Display.PrimarySurface->At(160, 120), 0);
-    EXPECT_EQ(Saver.SaverPhase, Blank);
+    EXPECT_EQ(Saver.SaverPhase, RunPhase::Blank);
 }
 
 TEST_F(PhasesTest, CountdownRunningOutStartsTheClosing) {
-    Saver.SaverPhase = Running;
+    Saver.SaverPhase = RunPhase::Running;
     Overlay.toBlankScrTime = 5000;
     host.clock = 4000; // RunTimeMs follows the clock in the fake
     RunFrame();
-    EXPECT_EQ(Saver.SaverPhase, Running);
+    EXPECT_EQ(Saver.SaverPhase, RunPhase::Running);
     host.clock = 5001;
     RunFrame();
-    EXPECT_EQ(Saver.SaverPhase, Closing);
+    EXPECT_EQ(Saver.SaverPhase, RunPhase::Closing);
     EXPECT_TRUE(Saver.ClosingStarted);
     EXPECT_TRUE(Saver.BlankByTime);
 }
 
 TEST_F(PhasesTest, OpeningZoomThenLoadingPassWithDefaults) {
-    ASSERT_TRUE(OpenSettingsFile(Shell.ProgramFolder, Shell.SettingsFile));
-    Settings start;
-    ReadSettingsFields(Shell.SettingsFile, 1, 1, start);
-    LoadPictureField(Shell.SettingsFile, Display.VuntPictureSurface, 105);
-    ReadSettingsFields(Shell.SettingsFile, 3, 8, start);
+    ASSERT_TRUE(OpenSettingsFile(Program.Folder, Shell.SettingsFile));
+    ReadSettingsFields(Shell.SettingsFile, 1, 8, Shell.Fields);
+    LoadPictureField(Shell.Fields.VuntPicture, Display.VuntPictureSurface, 105);
     Shell.BasicColorG = 200;
-    EXPECT_EQ(FramesIn(Opening), 256);
-    EXPECT_EQ(Saver.SaverPhase, FadeIn);
+    EXPECT_EQ(FramesIn(RunPhase::Opening), 256);
+    EXPECT_EQ(Saver.SaverPhase, RunPhase::FadeIn);
     EXPECT_EQ(OpeningZoom.OpeningScale >> 16, 2556);
-    EXPECT_EQ(Compose.EffectMask[SpreadA1], 2047);
-    EXPECT_EQ(Compose.EffectMask[ROGO2], 16383);
+    EXPECT_EQ(Compose.EffectMask[EffectIndex(EffectId::SpreadA1)], 2047);
+    EXPECT_EQ(Compose.EffectMask[EffectIndex(EffectId::ROGO2)], 16383);
     EXPECT_TRUE(Compose.Auto_Word);
     EXPECT_TRUE(Overlay.DateView);
-    EXPECT_FALSE(Loaded.ChangeEnabled);
-    EXPECT_EQ(Loaded.ChangeModeCount, 8);
-    EXPECT_EQ(Loaded.SpinSpeedXY, 3);
-    EXPECT_EQ(Loaded.TypeSpeed, 7);
+    EXPECT_FALSE(ChangeSchedule.ChangeEnabled);
+    EXPECT_EQ(ChangeSchedule.ChangeModeCount, 8);
+    EXPECT_EQ(Shell.Fields.SpinSpeedXY, 3);
+    EXPECT_EQ(Shell.Fields.TypeSpeed, 7);
     EXPECT_EQ(Music.MusicEntry, "default");
     EXPECT_EQ(LinePen.color, PackColor(0, 200 >> 2, 0));
     EXPECT_FALSE(Shell.SettingsFile.open);
@@ -154,14 +153,14 @@ TEST(EffectMaskTest, ProbabilityByteGivesMask) {
 }
 
 TEST(ChangeModeListTest, SetFlagsInOrderOrModeZeroAlone) {
-    ResetLoaded();
+    ResetChangeSchedule();
     BuildChangeModeList({0, 0, 1, 0, 0, 1, 0, 0});
-    EXPECT_EQ(Loaded.ChangeModeCount, 2);
-    EXPECT_EQ(Loaded.ChangeModeList[0], 2);
-    EXPECT_EQ(Loaded.ChangeModeList[1], 5);
+    EXPECT_EQ(ChangeSchedule.ChangeModeCount, 2);
+    EXPECT_EQ(ChangeSchedule.ChangeModeList[0], 2);
+    EXPECT_EQ(ChangeSchedule.ChangeModeList[1], 5);
     BuildChangeModeList({});
-    EXPECT_EQ(Loaded.ChangeModeCount, 1);
-    EXPECT_EQ(Loaded.ChangeModeList[0], 0);
+    EXPECT_EQ(ChangeSchedule.ChangeModeCount, 1);
+    EXPECT_EQ(ChangeSchedule.ChangeModeList[0], 0);
 }
 
 } // namespace

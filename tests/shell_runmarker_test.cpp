@@ -1,5 +1,5 @@
 // The run marker "xcheck.ch": the start mark, the warning, the clean-exit mark, no truncation.
-#include "platform/Platform.h"
+#include "platform/NullPlatform.h"
 #include "shell/RunMarker.h"
 #include "support/TestFolder.h"
 
@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Records message boxes and trace events.
-struct MarkerHost : Platform {
+struct MarkerHost : NullPlatform {
     std::vector<std::string> events;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override {
         events.push_back("message " + text + "|" + caption);

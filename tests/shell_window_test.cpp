@@ -10,16 +10,18 @@
 namespace vunt {
 namespace {
 
+using enum RunPhase;
+
 struct WindowCase {
     const char* name;
-    std::uint8_t phase;
+    RunPhase phase;
     bool closingStarted, blankByTime;
     const char* password;
     bool playlist, keyLatch;
     std::uint8_t moves; // MouseMoveCount before
     Message message;
     const char* typed; // what the prompt gets (Enter after it); null: no prompt expected
-    std::uint8_t wantPhase;
+    RunPhase wantPhase;
     bool wantClosingStarted, wantBlankByTime, wantClosePosted, wantQuit;
     int wantErrors;
     int wantMoves; // -1: not checked
@@ -77,7 +79,7 @@ TEST_F(WindowProcedureTest, DecisionTable) {
         ResetSaverState();
         SetHost(&host);
         SetUpDisplay();
-        Shell.ProgramFolder = folder.string();
+        Program.Folder = folder.string();
         Shell.Password = c.password;
         Shell.PassTime = 100000; // a test that forgets to type ends by the time limit
         WindowCreated();

@@ -18,6 +18,15 @@ namespace vunt {
 
 Pen LinePen;
 
+void CreateLinePen(std::uint16_t color) {
+    LinePen.color = color;
+    LinePen.created = true;
+}
+
+void ResetLinePen() {
+    LinePen = Pen{};
+}
+
 void FillRect(Surface* s, int x, int y, int w, int h, std::uint16_t color) {
     if (s == nullptr) return;
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);

@@ -18,6 +18,9 @@ struct Pen {
     bool created = false;
 };
 extern Pen LinePen;
+// Creates the pen in colour (the loading pass).
+void CreateLinePen(std::uint16_t color);
+void ResetLinePen();
 
 // Every pixel of the surface becomes colour. A null surface is left alone.
 void FillSurface(Surface* surface, std::uint16_t color);

@@ -1,22 +1,34 @@
-// ComposeFrame in its fixed order, the effect mask and trigger rule, and the shared run state.
+// ComposeFrame in its fixed order, and the effect masks and their trigger rule.
 #include "effects/Compose.h"
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "display/Random.h"
+#include "effects/Partition.h"
+#include "effects/PendingSteps.h"
+#include "effects/Rogo.h"
+#include "effects/Spread.h"
 #include "effects/StatusOverlay.h"
+#include "effects/SubWindow.h"
+#include "effects/TextZoom.h"
 #include "effects/Typewriter.h"
 
 namespace vunt {
 
-RunState Saver;
 ComposeState Compose;
 
-void ResetSaver() {
-    Saver = RunState{};
-}
 void ResetCompose() {
     Compose = ComposeState{};
+}
+
+void ApplyComposeSettings(const Settings& settings, bool haveText) {
+    // Without a readable text the typewriter has nothing to type.
+    Compose.Auto_Word = settings.Auto_Word != 0 && haveText;
+    Compose.Polygon3D = settings.Polygon3D != 0;
+    for (const EffectInfo& effect : EffectTable()) {
+        Compose.EffectMask[EffectIndex(effect.id)] =
+            MakeEffectMask(static_cast<std::int8_t>(EffectProbability(settings, effect.id)));
+    }
 }
 
 std::int32_t MakeEffectMask(std::int8_t n) {
@@ -53,15 +65,5 @@ void ComposeFrame() {
     SpreadStep();
     MotyapStep();
 }
-
-// The steps below are filled by the background change, model and typewriter; until then they
-// draw nothing.
-void BackgroundChangeStep() {}
-void DrawModel() {}
-TypewriterState Typewriter;
-void ResetTypewriter() {
-    Typewriter = TypewriterState{};
-}
-void TypewriterStep() {}
 
 } // namespace vunt

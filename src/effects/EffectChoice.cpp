@@ -1,7 +1,9 @@
 // The command line's choice of effects, applied to the trigger masks after the settings file's.
 #include "effects/EffectChoice.h"
 
-#include "effects/EffectTrace.h"
+#include "effects/Compose.h"
+
+#include <cstring>
 
 namespace vunt {
 
@@ -12,17 +14,19 @@ void ResetEffectChoice() {
 }
 
 bool ChooseEffect(const std::string& name) {
-    const EffectId id = FindEffect(name.c_str());
-    if (id == EffectCount) return false;
-    EffectChoice.chosen[id] = true;
-    EffectChoice.any = true;
-    return true;
+    for (const EffectInfo& effect : EffectTable()) {
+        if (name != effect.name) continue;
+        EffectChoice.chosen[EffectIndex(effect.id)] = true;
+        EffectChoice.any = true;
+        return true;
+    }
+    return false;
 }
 
 void ApplyEffectChoice() {
     if (!EffectChoice.any) return;
-    for (int id = 0; id < EffectCount; ++id)
-        Compose.EffectMask[id] = MakeEffectMask(EffectChoice.chosen[id] ? 1 : 0);
+    for (std::size_t i = 0; i < kEffectCount; ++i)
+        Compose.EffectMask[i] = MakeEffectMask(EffectChoice.chosen[i] ? 1 : 0);
 }
 
 } // namespace vunt

@@ -2,7 +2,7 @@
 // every other one at 0, whatever the settings file says.
 #pragma once
 
-#include "effects/Compose.h"
+#include "effects/EffectTable.h"
 
 #include <array>
 #include <string>
@@ -12,7 +12,7 @@ namespace vunt {
 // Lifetime: the whole process; filled from the command line before the saver starts, read by
 // the loading pass.
 struct EffectChoiceState {
-    std::array<bool, EffectCount> chosen{};
+    std::array<bool, kEffectCount> chosen{}; // in EffectId order
     bool any = false;
 };
 extern EffectChoiceState EffectChoice;

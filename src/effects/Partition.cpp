@@ -2,12 +2,12 @@
 // over the unmoved frame or over the title picture on black, one at a time on PartitionBusy.
 #include "effects/Partition.h"
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
-#include "display/Random.h"
 #include "effects/Compose.h"
-#include "effects/EffectTrace.h"
+#include "effects/EffectRun.h"
 
 namespace vunt {
 
@@ -81,10 +81,10 @@ struct PartitionEffect {
 };
 
 constexpr PartitionEffect kOrder[] = {
-    {Partition, &PartitionState::PartitionActive, StartPartition, ExplodeFrame, false},
-    {TPartition, &PartitionState::TPartitionActive, StartRotation, RotateFrame, false},
-    {Partition2, &PartitionState::Partition2Active, StartPartition2, ExplodeFrame, true},
-    {TPartition2, &PartitionState::TPartition2Active, StartRotation, RotateFrame, true},
+    {EffectId::Partition, &PartitionState::PartitionActive, StartPartition, ExplodeFrame, false},
+    {EffectId::TPartition, &PartitionState::TPartitionActive, StartRotation, RotateFrame, false},
+    {EffectId::Partition2, &PartitionState::Partition2Active, StartPartition2, ExplodeFrame, true},
+    {EffectId::TPartition2, &PartitionState::TPartition2Active, StartRotation, RotateFrame, true},
 };
 
 void RunPartition(const PartitionEffect& e) {
@@ -96,7 +96,7 @@ void RunPartition(const PartitionEffect& e) {
         TraceEffectEnd(e.id);
         return;
     }
-    if (!EffectTriggered(Compose.EffectMask[e.id]) || Compose.PartitionBusy) return;
+    if (!EffectTestPasses(e.id) || Compose.PartitionBusy) return;
     e.start();
     active = true;
     Compose.PartitionBusy = true;

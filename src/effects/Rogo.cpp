@@ -2,12 +2,12 @@
 // noise storm of exactly 256 frames.
 #include "effects/Rogo.h"
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
-#include "display/Random.h"
 #include "effects/Compose.h"
-#include "effects/EffectTrace.h"
+#include "effects/EffectRun.h"
 
 namespace vunt {
 
@@ -26,7 +26,7 @@ namespace {
 // One flash's frame, or its trigger test while idle; onBlack fills the frame black first.
 void RunFlash(bool& active, EffectId id, bool onBlack) {
     if (!active) {
-        if (!EffectTriggered(Compose.EffectMask[id])) return;
+        if (!EffectTestPasses(id)) return;
         active = true;
         GammaDarken(30000);
         TraceEffectStart(id);
@@ -44,16 +44,16 @@ void RunFlash(bool& active, EffectId id, bool onBlack) {
 } // namespace
 
 void RogoStep() {
-    RunFlash(Rogo.RogoActive1, ROGO1, false);
-    RunFlash(Rogo.RogoActive2, ROGO2, true);
+    RunFlash(Rogo.RogoActive1, EffectId::ROGO1, false);
+    RunFlash(Rogo.RogoActive2, EffectId::ROGO2, true);
 }
 
 void MotyapStep() {
     if (!Motyap.active) {
-        if (!EffectTriggered(Compose.EffectMask[MOTYAP])) return;
+        if (!EffectTestPasses(EffectId::MOTYAP)) return;
         Motyap.MotyapFrames = 0;
         Motyap.active = true;
-        TraceEffectStart(MOTYAP);
+        TraceEffectStart(EffectId::MOTYAP);
         return;
     }
     GammaNoise(0x0FFF);
@@ -61,7 +61,7 @@ void MotyapStep() {
     if (Motyap.MotyapFrames != 0) return;
     Motyap.active = false;
     GammaRestoreStep(65535);
-    TraceEffectEnd(MOTYAP);
+    TraceEffectEnd(EffectId::MOTYAP);
 }
 
 } // namespace vunt

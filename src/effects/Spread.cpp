@@ -2,12 +2,12 @@
 // black, each a copy of the screen redrawn through WaveBlit.
 #include "effects/Spread.h"
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
-#include "display/Random.h"
 #include "effects/Compose.h"
-#include "effects/EffectTrace.h"
+#include "effects/EffectRun.h"
 
 namespace vunt {
 
@@ -84,7 +84,7 @@ void RunWave(SpreadState& s, EffectId id, bool (*frame)(SpreadState&),
         }
         return;
     }
-    if (!EffectTriggered(Compose.EffectMask[id])) return;
+    if (!EffectTestPasses(id)) return;
     start(s);
     s.active = true;
     TraceEffectStart(id);
@@ -97,10 +97,10 @@ void StartWholeScreen(SpreadState& s) {
 } // namespace
 
 void SpreadStep() {
-    RunWave(Spread.A1, SpreadA1, BandFrame, StartBand);
-    RunWave(Spread.A2, SpreadA2, BandFrame, StartBand);
-    RunWave(Spread.A4, SpreadA4, BlackWaveFrame, StartWholeScreen);
-    RunWave(Spread.A3, SpreadA3, SwingWaveFrame, StartWholeScreen);
+    RunWave(Spread.A1, EffectId::SpreadA1, BandFrame, StartBand);
+    RunWave(Spread.A2, EffectId::SpreadA2, BandFrame, StartBand);
+    RunWave(Spread.A4, EffectId::SpreadA4, BlackWaveFrame, StartWholeScreen);
+    RunWave(Spread.A3, EffectId::SpreadA3, SwingWaveFrame, StartWholeScreen);
 }
 
 } // namespace vunt

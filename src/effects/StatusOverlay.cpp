@@ -1,9 +1,10 @@
 // StatusOverlayStep: the counter or countdown, the date line and the password-error line.
 #include "effects/StatusOverlay.h"
 
+#include "common/Random.h"
+#include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "effects/Compose.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -21,6 +22,27 @@ void ResetSongTitle() {
     SongTitle = SongTitleState{};
 }
 
+void ApplyOverlaySettings(const Settings& settings) {
+    Overlay.toBlankScrTime = settings.toBlankScrTime;
+    Overlay.DateView = settings.DateView == 1;
+}
+
+void CountPasswordError() {
+    ++Overlay.PassErrorCount;
+}
+
+void RequestSongTitle() {
+    SongTitle.TitlePending = true;
+    SongTitle.TitleFrame = 0;
+}
+
+void ShowSongTitleAgain() {
+    SongTitle.TitleFrame = 0;
+    SongTitle.TitlePending = true;
+    SongTitle.TitleExitStyle = static_cast<std::uint8_t>(NextRandom() & 1);
+    SongTitle.TitleScaleX = SongTitle.TitleScaleY = 512;
+}
+
 namespace {
 
 constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -29,9 +51,7 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 // The countdown's end starts the closing sequence that ends in the blank screen.
 void CountdownEnds() {
-    Saver.ClosingStarted = true;
-    Saver.BlankByTime = true;
-    Saver.SaverPhase = Closing;
+    StartClosing(true);
 }
 
 void DrawCounter() {
@@ -85,7 +105,5 @@ void StatusOverlayStep() {
     }
     DrawPassErrors();
 }
-
-void SongTitleStep() {}
 
 } // namespace vunt

@@ -2,11 +2,14 @@
 // song title's state.
 #pragma once
 
+#include "settings/SettingsFields.h"
+
 #include <cstdint>
 
 namespace vunt {
 
-// Lifetime: the whole process. toBlankScrTime and DateView come from the loading pass;
+// Lifetime: the whole process. toBlankScrTime and DateView come from the loading pass
+// (ApplyOverlaySettings);
 // PassErrorCount is counted by the password prompt and never reset.
 struct StatusOverlayState {
     std::int32_t toBlankScrTime = 0; // ms of run time before the saver ends by itself; 0: never
@@ -16,9 +19,12 @@ struct StatusOverlayState {
 };
 extern StatusOverlayState Overlay;
 void ResetStatusOverlay();
+void ApplyOverlaySettings(const Settings& settings);
+// A wrong or late password: one more count on the blinking line.
+void CountPasswordError();
 
-// The song title showing. Lifetime: the whole process; set by the loading pass, the music and
-// the window procedure's re-show request.
+// The song title showing. Lifetime: the whole process; written only here, on the requests of the
+// loading pass, the music's next entry and the window procedure's A key.
 struct SongTitleState {
     bool TitlePending = false;
     std::uint16_t TitleFrame = 0;
@@ -28,12 +34,14 @@ struct SongTitleState {
 };
 extern SongTitleState SongTitle;
 void ResetSongTitle();
+// A playlist entry has started: its title shows from the start.
+void RequestSongTitle();
+// The A key: the current title once more, with a random exit style, from full scale.
+void ShowSongTitleAgain();
 
 // The counter at the bottom right (ends the run when the countdown is over), the date at the
 // bottom left and the blinking "Pass Error!! [%d]" line.
 void StatusOverlayStep();
-// The song title's slide, blink and exit zoom (drawn once the music subsystem feeds it).
-void SongTitleStep();
 
 // The 20 characters of the date line, e.g. "Thu Jan 01 00:00:00 ".
 void FormatDateLine(char out[21]);

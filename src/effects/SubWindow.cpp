@@ -2,13 +2,13 @@
 // in turn, and the card flip of the screen about its vertical or horizontal middle line.
 #include "effects/SubWindow.h"
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
-#include "display/Random.h"
 #include "display/Zoom.h"
 #include "effects/Compose.h"
-#include "effects/EffectTrace.h"
+#include "effects/EffectRun.h"
 
 namespace vunt {
 
@@ -148,7 +148,7 @@ void SubWindowFrame() {
     if (!ClosingFrame()) return;
     s.active = false;
     Compose.WindowBusy = false;
-    TraceEffectEnd(SubWindow);
+    TraceEffectEnd(EffectId::SubWindow);
 }
 
 void StartRotation() {
@@ -175,7 +175,7 @@ void RotationFrame() {
     if (r.angle < 63 || r.angle > 65 || (NextRandom() & 3) != 0) return;
     r.active = false;
     Compose.WindowBusy = false;
-    TraceEffectEnd(WindowRotation);
+    TraceEffectEnd(EffectId::WindowRotation);
 }
 
 } // namespace
@@ -185,9 +185,9 @@ void SubWindowStep() {
         SubWindowFrame();
         return;
     }
-    if (!EffectTriggered(Compose.EffectMask[SubWindow]) || Compose.WindowBusy) return;
+    if (!EffectTestPasses(EffectId::SubWindow) || Compose.WindowBusy) return;
     StartSubWindow();
-    TraceEffectStart(SubWindow);
+    TraceEffectStart(EffectId::SubWindow);
 }
 
 void WindowRotationStep() {
@@ -195,9 +195,9 @@ void WindowRotationStep() {
         RotationFrame();
         return;
     }
-    if (!EffectTriggered(Compose.EffectMask[WindowRotation]) || Compose.WindowBusy) return;
+    if (!EffectTestPasses(EffectId::WindowRotation) || Compose.WindowBusy) return;
     StartRotation();
-    TraceEffectStart(WindowRotation);
+    TraceEffectStart(EffectId::WindowRotation);
 }
 
 } // namespace vunt

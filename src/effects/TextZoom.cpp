@@ -2,12 +2,12 @@
 // screen, or the glyphs alone) and the 126-frame orbit of two to four copies of the text window.
 #include "effects/TextZoom.h"
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "display/Random.h"
 #include "display/Zoom.h"
 #include "effects/Compose.h"
-#include "effects/EffectTrace.h"
+#include "effects/EffectRun.h"
 #include "effects/Typewriter.h"
 
 #include <algorithm>
@@ -36,8 +36,8 @@ struct ZoomEffect {
 };
 
 constexpr ZoomEffect kZooms[] = {
-    {expansion, &TextZoomState::expansionState, 6, false},
-    {expansion2, &TextZoomState::expansion2State, 5, true},
+    {EffectId::expansion, &TextZoomState::expansionState, 6, false},
+    {EffectId::expansion2, &TextZoomState::expansion2State, 5, true},
 };
 
 int CursorX() {
@@ -122,7 +122,7 @@ void RunZoom(const ZoomEffect& e) {
         ZoomFrame(e, state);
         return;
     }
-    if (!EffectTriggered(Compose.EffectMask[e.id]) || Compose.WindowBusy) return;
+    if (!EffectTestPasses(e.id) || Compose.WindowBusy) return;
     StartZoom(state);
     TraceEffectStart(e.id);
 }
@@ -173,9 +173,9 @@ void ExpansionStep() {
 void GuruguruStep() {
     GuruguruState& g = Guruguru;
     if (g.state == 0) {
-        if (!EffectTriggered(Compose.EffectMask[GURUGURU]) || Compose.WindowBusy) return;
+        if (!EffectTestPasses(EffectId::GURUGURU) || Compose.WindowBusy) return;
         StartGuruguru();
-        TraceEffectStart(GURUGURU);
+        TraceEffectStart(EffectId::GURUGURU);
         return;
     }
     Compose.WindowBusy = true;
@@ -183,7 +183,7 @@ void GuruguruStep() {
     g.angleB = static_cast<std::uint8_t>(g.angleB + 4);
     const bool ended = StepOrbit();
     DrawOrbit();
-    if (ended) TraceEffectEnd(GURUGURU);
+    if (ended) TraceEffectEnd(EffectId::GURUGURU);
 }
 
 } // namespace vunt

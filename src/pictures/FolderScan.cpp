@@ -1,6 +1,8 @@
 // Folder walks by full path: listing order, the "." and ".." rule, wrap-around and counting.
 #include "pictures/FolderScan.h"
 
+#include "common/ProgramFolder.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -8,6 +10,11 @@ namespace vunt {
 
 FolderScan SharedFolderScan;
 FolderEntry ListingRecord;
+
+void ResetFolderScans() {
+    SharedFolderScan = FolderScan{};
+    ListingRecord = FolderEntry{};
+}
 
 namespace {
 
@@ -83,26 +90,13 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
     return MatchFrom(name, 0, pattern, 0);
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
-std::string ResolvePath(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    std::string home = Host().ProgramFolder();
-    if (home.empty()) return path;
-    return path.empty() ? home : JoinPath(home, path);
-}
-
 std::vector<FolderEntry> ListMatching(const std::string& folder, const std::string& pattern,
                                       std::string* listed) {
     std::vector<FolderEntry> all;
-    std::string path = ResolvePath(folder);
+    std::string path = ProgramPath(folder);
     if (folder.empty() || !Host().ListFolder(path, all)) {
         all.clear();
-        path = ResolvePath("");
+        path = ProgramPath("");
         Host().ListFolder(path, all);
     }
     if (listed != nullptr) *listed = path;

@@ -23,6 +23,8 @@ extern FolderScan SharedFolderScan;
 
 // The listing record: the entry of the last NextFolderFile call of any walk.
 extern FolderEntry ListingRecord;
+// Both back to their program-start values.
+void ResetFolderScans();
 
 // The bare name of the next entry of the walk, or "" for none. wrap: start over at the end.
 std::string NextFolderFile(FolderScan& scan, const std::string& folder, const std::string& pattern,
@@ -39,10 +41,5 @@ std::vector<FolderEntry> ListMatching(const std::string& folder, const std::stri
                                       std::string* listed = nullptr);
 // Whether name matches a pattern of '*' and '?' wildcards, case-insensitively; "*.*" matches all.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
-
-// A path as the program resolves it: absolute paths unchanged, others inside the program folder.
-std::string ResolvePath(const std::string& path);
-// folder + "/" + name.
-std::string JoinPath(const std::string& folder, const std::string& name);
 
 } // namespace vunt

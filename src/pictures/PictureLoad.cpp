@@ -1,6 +1,8 @@
 // Picture loading into surface slots from BMP files, built-in bitmaps and picture plug-ins.
 #include "pictures/PictureLoad.h"
 
+#include "common/FileIo.h"
+#include "common/ProgramFolder.h"
 #include "display/Display.h"
 #include "display/Stretch.h"
 #include "pictures/BmpReader.h"
@@ -12,38 +14,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace vunt {
 
 std::string PluginFolder;
 
+void ResetPluginFolder() {
+    PluginFolder.clear();
+}
+
 namespace {
 
 constexpr int kGlyphStripId = 106;
-constexpr std::uintmax_t kMaxPictureFileBytes = std::uintmax_t{512} << 20;
+constexpr std::size_t kMaxPictureFileBytes = std::size_t{512} << 20;
 
-// Only a regular file holds a picture: a folder, a pipe (which would block) or a device does not.
-bool IsPictureFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    if (!IsPictureFile(path)) return false;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxPictureFileBytes) return false;
-    out.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
-}
-
-// The picture file opened for binary reading, or null.
+// The picture file opened for binary reading, or null. Only a regular file holds a picture: a
+// folder, a pipe (which would block) or a device does not.
 std::FILE* OpenForReading(const std::string& path) {
-    return IsPictureFile(path) ? std::fopen(path.c_str(), "rb") : nullptr;
+    return IsRegularFile(path) ? std::fopen(path.c_str(), "rb") : nullptr;
 }
 
 bool CanOpenForReading(const std::string& path) {
@@ -64,13 +52,6 @@ int FillSlot(SurfaceSlot& slot, const RgbPicture& pic, int width, int height) {
     StretchRgb(slot.get(), pic.rgb.data(), pic.width, pic.height, pic.width * 3,
                StretchMode::ColorOnColor);
     return 1;
-}
-
-std::string ExecutableFolder() {
-    std::string exe = Host().ExecutablePath();
-    std::size_t slash = exe.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
 std::uint32_t Le32(const std::uint8_t* p) {
@@ -122,14 +103,10 @@ bool AskPlugin(void* library, const std::string& path, std::FILE* file, bool& as
 
 } // namespace
 
-void LoadPictureField(SettingsStream& settings, SurfaceSlot& slot, int builtInId) {
-    LoadPicturePath(ReadTextField(settings), slot, builtInId);
-}
-
-void LoadPicturePath(const std::string& path, SurfaceSlot& slot, int builtInId) {
+void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId) {
     int width = builtInId == kGlyphStripId ? 1016 : 320;
     int height = builtInId == kGlyphStripId ? 16 : 240;
-    if (path == "default" || !CanOpenForReading(ResolvePath(path))) {
+    if (path == "default" || !CanOpenForReading(ProgramPath(path))) {
         LoadBitmapResource(slot, builtInId);
         return;
     }
@@ -145,7 +122,8 @@ int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int he
     slot.reset();
     std::vector<std::uint8_t> bytes;
     RgbPicture pic;
-    if (!ReadWholeFile(ResolvePath(path), bytes) || !DecodeBmp(bytes, pic)) return 0;
+    if (!ReadWholeFile(ProgramPath(path), kMaxPictureFileBytes, bytes) || !DecodeBmp(bytes, pic))
+        return 0;
     return FillSlot(slot, pic, width, height);
 }
 
@@ -159,7 +137,7 @@ int LoadBitmapResource(SurfaceSlot& slot, int builtInId) {
 std::string FindPicturePlugin(const std::string& path, const std::string& folder) {
     FolderScan scan;
     std::string listFolder = folder.empty() ? ExecutableFolder() : folder;
-    std::string picturePath = ResolvePath(path);
+    std::string picturePath = ProgramPath(path);
     std::FILE* file = OpenForReading(picturePath);
     std::string found;
     for (std::string name = NextFolderFile(scan, listFolder, "*.spi", false); !name.empty();
@@ -182,14 +160,14 @@ std::string FindPicturePlugin(const std::string& path, const std::string& folder
 int LoadPluginPicture(SurfaceSlot& slot, const std::string& path, const std::string& plugin,
                       int width, int height) {
     if (plugin.empty()) return 0;
-    void* library = Host().LibraryOpen(ResolvePath(plugin));
+    void* library = Host().LibraryOpen(ProgramPath(plugin));
     if (library == nullptr) return 0;
     auto getPicture = reinterpret_cast<VuntGetPictureFunction>(
         Host().LibrarySymbol(library, VUNT_GET_PICTURE_NAME));
     void* info = nullptr;
     void* bits = nullptr;
     if (getPicture == nullptr ||
-        getPicture(ResolvePath(path).c_str(), 0, 0, &info, &bits, nullptr, 0) != VUNT_PICTURE_OK) {
+        getPicture(ProgramPath(path).c_str(), 0, 0, &info, &bits, nullptr, 0) != VUNT_PICTURE_OK) {
         Host().LibraryClose(library);
         return 0;
     }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "display/Surface.h"
-#include "settings/SettingsFile.h"
 
 #include <string>
 
@@ -10,12 +9,11 @@ namespace vunt {
 
 // The plug-in folder (settings field SusiePlugIn), read at start-up and kept for the whole run.
 extern std::string PluginFolder;
+void ResetPluginFolder();
 
-// Reads the next text field of settings (a picture path or "default") and fills the slot from
-// the file, through a plug-in, or from built-in bitmap builtInId (105, 106 or 107).
-void LoadPictureField(SettingsStream& settings, SurfaceSlot& slot, int builtInId);
-// As LoadPictureField for a path already known.
-void LoadPicturePath(const std::string& path, SurfaceSlot& slot, int builtInId);
+// Fills the slot from a picture setting's path: the file, through a plug-in, or (for "default" and
+// whatever cannot be read) built-in bitmap builtInId (105, 106 or 107).
+void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId);
 
 // 1 on success, 0 on failure (the slot then stays empty).
 int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height);

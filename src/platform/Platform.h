@@ -1,10 +1,10 @@
 // The one interface through which the core reaches the outside world; backends implement it.
 //
-// The core calls Host() for every service below. A backend (sdl/, headless/, or a test's fake)
-// derives from Platform and is installed with SetHost before the core runs. Every method has a
-// harmless default, so a new service can be added here without breaking the other backends.
-// Only the C++ standard library appears in this header: the core includes it and nothing else of
-// the platform.
+// The core calls Host() for every service below. A backend (backends/sdl, backends/headless)
+// derives from Platform and is installed with SetHost before the core runs. Every service is pure
+// virtual, so a backend that lacks one does not build; tests and fakes derive from NullPlatform
+// (platform/NullPlatform.h), which gives each a harmless default. Only the C++ standard library
+// appears in this header: the core includes it and nothing else of the platform.
 #pragma once
 
 #include <cstdint>
@@ -70,144 +70,89 @@ class Platform {
 
     // --- time ---
     // The system's millisecond clock (wraps after 2^32 ms).
-    virtual std::uint32_t ClockMs() { return 0; }
+    virtual std::uint32_t ClockMs() = 0;
     // Waits until the millisecond clock is likely to have moved on by one tick; never long.
-    virtual void WaitTick() {}
+    virtual void WaitTick() = 0;
     // Milliseconds of run time of this process (the status counter and the countdown).
-    virtual std::uint32_t RunTimeMs() { return ClockMs(); }
-    virtual LocalTime Now() { return {}; }
+    virtual std::uint32_t RunTimeMs() = 0;
+    virtual LocalTime Now() = 0;
     // The value start-up seeds the random generator with: the millisecond clock (headless runs
     // may name another).
-    virtual std::uint32_t RandomSeedValue() { return ClockMs(); }
+    virtual std::uint32_t RandomSeedValue() = 0;
 
     // --- window and display ---
     // Opens the saver's window (not yet shown); false when there is no display to open it on.
-    virtual bool OpenWindow() { return true; }
-    virtual void ShowWindow() {}
-    virtual void CloseWindow() {}
+    virtual bool OpenWindow() = 0;
+    virtual void ShowWindow() = 0;
+    virtual void CloseWindow() = 0;
     // The screen's size in pixels before the saver takes it.
-    virtual int ScreenWidth() { return 320; }
-    virtual int ScreenHeight() { return 240; }
+    virtual int ScreenWidth() = 0;
+    virtual int ScreenHeight() = 0;
     // The desktop as it looks now, before the saver's window covers it; false when none can be had.
-    virtual bool DesktopSnapshot(DesktopImage& out) {
-        (void)out;
-        return false;
-    }
-    virtual PixelMasks DisplayMasks() { return {}; }
+    virtual bool DesktopSnapshot(DesktopImage& out) = 0;
+    virtual PixelMasks DisplayMasks() = 0;
     // Whether the display has a gamma ramp; without one the gamma effects change only data.
-    virtual bool HasGammaRamp() { return true; }
+    virtual bool HasGammaRamp() = 0;
     // Shows a finished 320 x 240 frame of 16-bit pixels in the layout of DisplayMasks(), each
     // channel mapped through the ramp (null: no ramp).
-    virtual void Present(const Surface& frame, const GammaRamp* ramp) {
-        (void)frame;
-        (void)ramp;
-    }
-    virtual void HideCursor() {}
+    virtual void Present(const Surface& frame, const GammaRamp* ramp) = 0;
+    virtual void HideCursor() = 0;
     // Asks the monitor to go to its low-power state.
-    virtual void MonitorLowPower() {}
+    virtual void MonitorLowPower() = 0;
 
     // --- messages ---
     // Takes the next waiting message without blocking; false when none waits.
-    virtual bool PollMessage(Message& out) {
-        (void)out;
-        return false;
-    }
+    virtual bool PollMessage(Message& out) = 0;
     // A message box on the desktop (used before the saver's window exists), answered with OK.
-    virtual void DesktopMessageBox(const std::string& text, const std::string& caption) {
-        (void)text;
-        (void)caption;
-    }
-    // True where nobody can answer a box (scripted runs): the saver's own in-screen boxes are
-    // then recorded and answered at once instead of waiting in their loop.
-    virtual bool AnswersMessageBoxes() { return false; }
+    virtual void DesktopMessageBox(const std::string& text, const std::string& caption) = 0;
 
     // --- sound ---
-    virtual bool SoundOpen() { return false; }
+    virtual bool SoundOpen() = 0;
     // Loads PCM data into the one sound buffer, replacing what it held.
-    virtual bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) {
-        (void)format;
-        (void)data;
-        return false;
-    }
+    virtual bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) = 0;
     // Plays the sound buffer from its start (restarting it when it is still playing).
-    virtual void SoundPlay() {}
-    virtual void SoundClose() {}
+    virtual void SoundPlay() = 0;
+    virtual void SoundClose() = 0;
 
     // --- music ---
     // Opens a music file by path (handed over as data, never as a command); false when it cannot.
-    virtual bool MusicOpen(const std::string& path) {
-        (void)path;
-        return false;
-    }
+    virtual bool MusicOpen(const std::string& path) = 0;
     // Plays the open music from its start; its end arrives as a MusicEnd message.
-    virtual bool MusicPlay() { return false; }
-    virtual void MusicPause() {}
-    virtual void MusicResume() {}
-    virtual void MusicStop() {}
-    virtual void MusicClose() {}
+    virtual bool MusicPlay() = 0;
+    virtual void MusicPause() = 0;
+    virtual void MusicResume() = 0;
+    virtual void MusicStop() = 0;
+    virtual void MusicClose() = 0;
 
     // --- files, folders, libraries, process ---
     // The full path of the running executable.
-    virtual std::string ExecutablePath() { return {}; }
+    virtual std::string ExecutablePath() = 0;
     // The folder the program's files live in (see DESIGN: portable copy or the user's config).
-    virtual std::string ProgramFolder() { return {}; }
+    virtual std::string ProgramFolder() = 0;
     // Every entry of a folder (its full path given), "." and ".." included; false when it cannot
     // be listed.
-    virtual bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) {
-        (void)folder;
-        (void)out;
-        return false;
-    }
-    virtual bool IsFolder(const std::string& path) {
-        (void)path;
-        return false;
-    }
+    virtual bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) = 0;
+    virtual bool IsFolder(const std::string& path) = 0;
     // Shared libraries for picture plug-ins: open by full path, look up a symbol, close.
-    virtual void* LibraryOpen(const std::string& path) {
-        (void)path;
-        return nullptr;
-    }
-    virtual void* LibrarySymbol(void* library, const char* name) {
-        (void)library;
-        (void)name;
-        return nullptr;
-    }
-    virtual void LibraryClose(void* library) { (void)library; }
+    virtual void* LibraryOpen(const std::string& path) = 0;
+    virtual void* LibrarySymbol(void* library, const char* name) = 0;
+    virtual void LibraryClose(void* library) = 0;
     // The single-instance lock: true when this process now holds it.
-    virtual bool AcquireInstanceLock() { return true; }
-    virtual void ReleaseInstanceLock() {}
+    virtual bool AcquireInstanceLock() = 0;
+    virtual void ReleaseInstanceLock() = 0;
     // The modal setup dialog (setup mode); returns when it is closed.
-    virtual void ShowSetupDialog() {}
+    virtual void ShowSetupDialog() = 0;
 
     // --- diagnostics ---
     // Records an event of the current frame in the run's trace (headless runs); " key=value".
-    virtual void Trace(const std::string& key, const std::string& value) {
-        (void)key;
-        (void)value;
-    }
+    virtual void Trace(const std::string& key, const std::string& value) = 0;
     // Starts the trace line of the frame whose step is about to run in phase (its name).
-    virtual void TraceFrame(const std::string& phase) { (void)phase; }
+    virtual void TraceFrame(const std::string& phase) = 0;
     // The run loop has ended; events since the last frame go on a last line, in phase.
-    virtual void TraceRunEnd(const std::string& phase) { (void)phase; }
-    // A modal loop of the saver (the password prompt) opens (true) or closes (false); while it
-    // is open, input is taken as it comes.
-    virtual void ModalLoop(bool open) { (void)open; }
+    virtual void TraceRunEnd(const std::string& phase) = 0;
 };
 
-// The trace value of a message box: "TEXT" caption="CAPTION", quotes and backslashes escaped.
-inline std::string MessageBoxTraceValue(const std::string& text, const std::string& caption) {
-    auto quoted = [](const std::string& s) {
-        std::string out = "\"";
-        for (char c : s) {
-            if (c == '"' || c == '\\') out += '\\';
-            out += c;
-        }
-        return out + "\"";
-    };
-    return quoted(text) + " caption=" + quoted(caption);
-}
-
-// The backend in use. Until a backend is installed, a Platform whose every service is the default.
+// The backend in use. Until a backend is installed, a NullPlatform.
 Platform& Host();
 // Installs a backend (not owned); null puts the default back.
 void SetHost(Platform* platform);

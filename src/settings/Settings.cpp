@@ -1,11 +1,12 @@
 // The settings file on disk: reading it (or creating it with the default record) and writing it.
 #include "settings/Settings.h"
 
+#include "common/FileIo.h"
+#include "common/ProgramFolder.h"
 #include "platform/Platform.h"
 #include "resources/BuiltIn.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace vunt {
@@ -14,16 +15,13 @@ namespace {
 constexpr int kDefaultRecordId = 124;
 
 std::string SettingsPath(const std::string& folder) {
-    return folder + "/" + kSettingsFileName;
+    return JoinPath(folder, kSettingsFileName);
 }
 
 // At most kMaxSettingsBytes of the file; empty when it is missing or cannot be read.
 std::vector<std::uint8_t> ReadSettingsBytes(const std::string& path) {
-    std::vector<std::uint8_t> bytes(kMaxSettingsBytes);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::vector<std::uint8_t> bytes;
+    ReadFilePrefix(path, kMaxSettingsBytes, bytes);
     return bytes;
 }
 
@@ -59,17 +57,12 @@ bool WriteSettingsBytes(const std::string& path, std::span<const std::uint8_t> b
         fs::permissions(path, fs::perms::group_all | fs::perms::others_all,
                         fs::perm_options::remove, ec);
     } else {
-        std::ofstream(path, std::ios::binary).close();
+        WriteNewFile(path, {});
         fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
                         fs::perm_options::replace, ec);
         if (ec) return false;
     }
-    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return !file.fail();
+    return WriteFileStart(path, bytes);
 }
 
 bool WriteSettingsFile(const std::string& folder, const Settings& settings) {

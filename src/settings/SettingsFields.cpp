@@ -76,12 +76,6 @@ const SettingsField kFields[kSettingsFieldCount] = {
     Byte(52, "ExpChange", 1, &S::ExpChange),
 };
 
-constexpr std::uint8_t S::*kProbabilities[] = {
-    &S::SpreadA1,   &S::SpreadA2,    &S::SpreadA3,       &S::SpreadA4,
-    &S::ROGO1,      &S::ROGO2,       &S::Partition,      &S::Partition2,
-    &S::TPartition, &S::TPartition2, &S::SubWindow,      &S::expansion,
-    &S::expansion2, &S::GURUGURU,    &S::WindowRotation, &S::MOTYAP,
-};
 constexpr std::uint8_t S::*kChangeModes[] = {
     &S::ScrollChange,   &S::ScrollChange2, &S::SlashChange,  &S::LusterChange,
     &S::DORODOROChange, &S::BlockChange,   &S::TBlockChange, &S::ExpChange,
@@ -136,9 +130,6 @@ Settings DefaultSettings() {
     return s;
 }
 
-std::span<std::uint8_t Settings::*const> ProbabilityFields() {
-    return kProbabilities;
-}
 std::span<std::uint8_t Settings::*const> ChangeModeFields() {
     return kChangeModes;
 }

@@ -51,8 +51,7 @@ struct SettingsField {
 };
 
 inline constexpr int kSettingsFieldCount = 52;
-inline constexpr int kProbabilityFirstField = 24; // SpreadA1 .. MOTYAP are fields 24 to 39
-inline constexpr int kChangeModeFirstField = 45;  // ScrollChange .. ExpChange are fields 45 to 52
+inline constexpr int kChangeModeFirstField = 45; // ScrollChange .. ExpChange are fields 45 to 52
 
 // The 52 fields in file order (entry i is field i + 1).
 std::span<const SettingsField> SettingsFieldTable();
@@ -61,9 +60,8 @@ const SettingsField* FindSettingsField(int number);
 // The values of the default record.
 Settings DefaultSettings();
 
-// The sixteen probability bytes (fields 24 to 39) and the eight change-mode flags (fields 45 to
-// 52) of a record, in file order.
-std::span<std::uint8_t Settings::*const> ProbabilityFields();
+// The eight change-mode flags (fields 45 to 52) of a record, in file order. (The sixteen
+// probability bytes are the effect table's, effects/EffectTable.h.)
 std::span<std::uint8_t Settings::*const> ChangeModeFields();
 
 // Reads fields first to last (1 to 52) into out, each by its encoding. The stream is first

@@ -1,18 +1,20 @@
 // ClosingStep's squeeze of the last picture and Shutdown's release order.
 #include "shell/Closing.h"
 
+#include "common/ProgramFolder.h"
+#include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
 #include "display/Zoom.h"
-#include "effects/Compose.h"
+#include "effects/TypewriterText.h"
 #include "pictures/FolderScan.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
-#include "shell/Music.h"
-#include "shell/Opening.h"
 #include "shell/RunMarker.h"
 #include "shell/Shell.h"
+#include "sound/Music.h"
+#include "sound/Sound.h"
 
 namespace vunt {
 
@@ -20,6 +22,10 @@ ClosingState ClosingZoom;
 
 void ResetClosing() {
     ClosingZoom = ClosingState{};
+}
+
+void RestoreClosingScales() {
+    ClosingZoom.ClosingZoomX = ClosingZoom.ClosingZoomY = 800;
 }
 
 namespace {
@@ -53,12 +59,8 @@ void DrawClosingFrame() {
 }
 
 void CloseStreams() {
-    if (Loaded.TextStream != nullptr) {
-        std::fclose(Loaded.TextStream);
-        Loaded.TextStream = nullptr;
-    }
-    Music.PlaylistEntries.clear();
-    Music.PlaylistOpen = false;
+    CloseTypewriterText();
+    ClosePlaylist();
 }
 
 void ReleaseWindow() {
@@ -72,7 +74,7 @@ void ReleaseWindow() {
 void ClosingStep() {
     if (!ClosingScaleUpdate()) {
         if (Saver.BlankByTime) {
-            Saver.SaverPhase = Blank;
+            EnterPhase(RunPhase::Blank);
             Host().MonitorLowPower();
             return;
         }
@@ -83,13 +85,7 @@ void ClosingStep() {
 }
 
 void WriteCleanExit() {
-    WriteCleanExitMarker(Shell.ProgramFolder, Music.PlaylistPosition);
-}
-
-void SoundRelease() {
-    if (!ClosingZoom.SoundOpen) return;
-    Host().SoundClose();
-    ClosingZoom.SoundOpen = false;
+    WriteCleanExitMarker(Program.Folder, Music.PlaylistPosition);
 }
 
 void ReleaseSnapshot() {

@@ -10,18 +10,18 @@ namespace vunt {
 struct ClosingState {
     std::int16_t ClosingZoomX = 800;
     std::int16_t ClosingZoomY = 800;
-    bool SoundOpen = false; // the sound service was opened at start-up
 };
 extern ClosingState ClosingZoom;
 void ResetClosing();
 
+// Both scales back to full size (before a password prompt in the blank state).
+void RestoreClosingScales();
 // One Closing frame; at its end the blank screen (countdown) or the clean exit.
 void ClosingStep();
 // The clean-exit run marker with the playlist position.
 void WriteCleanExit();
 // Releases everything in its fixed order and posts the quit; a second call releases nothing.
 void Shutdown();
-void SoundRelease();
 void ReleaseSnapshot();
 
 } // namespace vunt

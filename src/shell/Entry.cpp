@@ -1,21 +1,23 @@
 // Mode selection from the command line and the saver's start-up steps, in their binding order.
 #include "shell/Entry.h"
 
+#include "common/ProgramFolder.h"
+#include "common/Random.h"
+#include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "display/Random.h"
 #include "display/Stretch.h"
-#include "effects/Compose.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "shell/Closing.h"
-#include "shell/Music.h"
 #include "shell/Opening.h"
 #include "shell/RunLoop.h"
 #include "shell/RunMarker.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
+#include "sound/Music.h"
+#include "sound/Sound.h"
 
 #include <cstdio>
 
@@ -41,16 +43,16 @@ void CreateFirstSurfaces() {
 
 // Fields 1 to 8: plug-in folder, title picture, password, its time, basic colour, opening cut.
 void ReadStartSettings() {
-    SettingsStream& s = Shell.SettingsFile;
-    SeekSettingsStart(s);
-    PluginFolder = ReadTextField(s);
-    LoadPictureField(s, Display.VuntPictureSurface, 105);
-    Shell.Password = ReadTextField(s);
-    Shell.PassTime = static_cast<std::uint32_t>(ReadNumberField(s));
-    Shell.BasicColorR = static_cast<std::uint8_t>(ReadNumberField(s));
-    Shell.BasicColorG = static_cast<std::uint8_t>(ReadNumberField(s));
-    Shell.BasicColorB = static_cast<std::uint8_t>(ReadNumberField(s));
-    if (ReadByteField(s) != 0) OpeningZoom.OpeningCounter = 0;
+    Settings& f = Shell.Fields;
+    ReadSettingsFields(Shell.SettingsFile, 1, 8, f);
+    PluginFolder = f.SusiePlugIn;
+    LoadPictureField(f.VuntPicture, Display.VuntPictureSurface, 105);
+    Shell.Password = f.Password;
+    Shell.PassTime = static_cast<std::uint32_t>(f.PassTime);
+    Shell.BasicColorR = static_cast<std::uint8_t>(f.BasicColorR);
+    Shell.BasicColorG = static_cast<std::uint8_t>(f.BasicColorG);
+    Shell.BasicColorB = static_cast<std::uint8_t>(f.BasicColorB);
+    if (f.OpeningCut != 0) OpeningZoom.OpeningCounter = 0;
 }
 
 bool DisplayReady() {
@@ -67,9 +69,8 @@ int EndSaver(int code) {
 }
 
 int RunSaver() {
-    Shell.ProgramFolder = Host().ProgramFolder();
-    Music.PlaylistPosition = StartRunMarker(Shell.ProgramFolder);
-    OpenSettingsFile(Shell.ProgramFolder, Shell.SettingsFile);
+    SetPlaylistPosition(StartRunMarker(Program.Folder));
+    OpenSettingsFile(Program.Folder, Shell.SettingsFile);
     WindowCreated();
     TakeDesktopSnapshot();
     if (!DisplayReady()) {
@@ -77,7 +78,7 @@ int RunSaver() {
         return EndSaver(1);
     }
     Host().ShowWindow();
-    ClosingZoom.SoundOpen = Host().SoundOpen();
+    OpenSoundService();
     ReadPixelFormat();
     Display.ColorKey = PackColor(Display.Layout.RedMax, 0, Display.Layout.BlueMax);
     SeedRandom(Host().RandomSeedValue());
@@ -92,6 +93,7 @@ int RunSaver() {
 } // namespace
 
 int SaverEntry(const std::string& commandLine) {
+    Program.Folder = Host().ProgramFolder();
     if (!Host().AcquireInstanceLock()) return 0;
     Shell.InstanceLocked = true;
     const char mode = commandLine.size() >= 2 ? commandLine[1] : '\0';

@@ -1,9 +1,11 @@
 // The in-screen message box: its drawing with the glyph strip and its modal loop.
 #include "shell/MessageBox.h"
 
+#include "common/Trace.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "pictures/PictureLoad.h"
+#include "shell/InScreenBox.h"
 #include "shell/RunLoop.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
@@ -23,17 +25,12 @@ int Cells(const std::string& text) {
 }
 
 void DrawCentred(Surface* s, int y, const std::string& text) {
-    DrawGlyphs(s, (s->width - 8 * Cells(text)) / 2, y, text.c_str(), Cells(text));
+    DrawCentredText(s, 0, s->width, y, text, kMaxCells);
 }
 
 void RunBoxLoop() {
-    BoxOutcome outcome = BoxOutcome::Pending;
-    while (outcome == BoxOutcome::Pending) {
-        Message message;
-        while (outcome == BoxOutcome::Pending && Host().PollMessage(message))
-            outcome = MessageBoxMessage(message);
-        if (outcome == BoxOutcome::Pending) Host().WaitTick();
-    }
+    RunModalLoop([](const Message& m) { return MessageBoxMessage(m) != BoxOutcome::Pending; },
+                 [] { return false; });
 }
 
 } // namespace
@@ -60,9 +57,7 @@ void DrawMessageBox(Surface* s, const std::string& text, const std::string& capt
     const std::uint16_t white = PackColor(l.RedMax, l.GreenMax, l.BlueMax);
     const int w = std::max(8 * std::max(Cells(text), Cells(caption)) + 24, 120);
     const int x = (s->width - w) / 2, y = (s->height - kBoxH) / 2;
-    FillRect(s, x, y, w, kBoxH, PackColor(0, 0, l.BlueMax >> 1));
-    FillRect(s, x, y, w, 18, PackColor(0, 0, l.BlueMax));
-    FrameRect(s, x, y, w, kBoxH, white);
+    DrawBoxChrome(s, x, y, w, kBoxH);
     DrawCentred(s, y + 1, caption);
     DrawCentred(s, y + 24, text);
     const int bx = (s->width - kButtonW) / 2, by = y + kBoxH - kButtonH - 6;
@@ -77,14 +72,12 @@ void ShowMessageBox(const std::string& text, const std::string& caption) {
         return;
     }
     Host().Trace("message", MessageBoxTraceValue(text, caption));
-    if (Host().AnswersMessageBoxes()) return;
+    if (ModalHooks().AnswersMessageBoxes()) return;
     if (!Display.FontSurface) LoadBitmapResource(Display.FontSurface, 106);
     const Surface under = *primary;
     DrawMessageBox(primary, text, caption);
     PresentPrimary();
-    Host().ModalLoop(true);
     RunBoxLoop();
-    Host().ModalLoop(false);
     *primary = under;
 }
 

@@ -2,10 +2,7 @@
 // fields 9 to 52, writes the missing asset files and starts the show.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 namespace vunt {
 
@@ -17,36 +14,10 @@ struct OpeningState {
 extern OpeningState OpeningZoom;
 void ResetOpening();
 
-// What the loading pass reads for the subsystems that use it later. Lifetime: from the loading
-// pass to Shutdown, which closes TextStream.
-struct LoadedState {
-    std::string PolygonFile;         // "default" or the model file
-    std::FILE* TextStream = nullptr; // the typewriter's text, read only
-    std::string TypeLine;            // the typewriter's first line (at most 35 bytes)
-    std::uint8_t TypeDelayTarget = 0;
-    std::string TouchSoundPath;
-    bool PlaySound = false;
-    std::uint8_t SpinSpeedXY = 0, SpinSpeedYZ = 0, SpinSpeedZX = 0, TypeSpeed = 0;
-    bool MissType = false;
-    std::string ChangeFolder;
-    std::uint16_t ChangeFolderCount = 0;
-    bool ChangeEnabled = false;
-    std::int32_t ChangeInterval = 0;
-    std::array<std::uint8_t, 8> ChangeModeList{};
-    std::uint8_t ChangeModeCount = 0;
-    std::uint32_t ChangeStart = 0;
-};
-extern LoadedState Loaded;
-void ResetLoaded();
-
 // One Opening frame: the desktop, then a zoom frame or the loading pass.
 void OpeningStep();
-// The loading pass (one frame): fields 9 to 52 and everything they load; ends in FadeIn.
+// The loading pass (one frame): reads fields 9 to 52 into Shell.Fields, then applies them in the
+// file's order to their owners and loads what they name; ends in FadeIn.
 void LoadSettingsRest();
-
-// Writes the built-in resource (kind, id) to the program folder's file name unless it exists.
-void WriteMissingAsset(const std::string& name, const char* kind, int id);
-// Appends the mode number of every set flag; mode 0 alone when none is set.
-void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags);
 
 } // namespace vunt

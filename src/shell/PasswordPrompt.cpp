@@ -7,6 +7,7 @@
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
 #include "settings/Password.h"
+#include "shell/InScreenBox.h"
 #include "shell/RunLoop.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
@@ -34,8 +35,7 @@ constexpr int kFieldX = 56, kFieldY = 134, kFieldW = 208, kFieldH = 20;
 constexpr int kFieldCells = (kFieldW - 8) / 8;
 
 void DrawCentred(Surface* s, int y, const std::string& text) {
-    const int count = static_cast<int>(std::min<std::size_t>(text.size(), kBoxW / 8));
-    DrawGlyphs(s, kBoxX + (kBoxW - 8 * count) / 2, y, text.c_str(), count);
+    DrawCentredText(s, kBoxX, kBoxW, y, text, kBoxW / 8);
 }
 
 bool TimeIsUp() {
@@ -64,7 +64,7 @@ void ApplyOutcome(PromptOutcome outcome) {
     if (outcome == PromptOutcome::Accepted) {
         Input.PasswordAccepted = 1;
     } else {
-        ++Overlay.PassErrorCount;
+        CountPasswordError();
     }
     Input.MouseMoveCount = 0;
 }
@@ -77,12 +77,10 @@ void OpenPrompt() {
     if (Prompt.Under && Display.PrimarySurface) *Prompt.Under = *Display.PrimarySurface;
     EnsureGlyphStrip();
     Host().Trace("prompt", "open");
-    Host().ModalLoop(true);
     Prompt.Dirty = true;
 }
 
 void ClosePrompt(PromptOutcome outcome) {
-    Host().ModalLoop(false);
     Host().Trace("prompt", OutcomeName(outcome));
     if (Prompt.Under && Display.PrimarySurface) *Display.PrimarySurface = *Prompt.Under;
     Prompt.Under.reset();
@@ -138,9 +136,7 @@ void DrawPasswordPrompt() {
     if (Prompt.Under) *s = *Prompt.Under;
     const PixelLayout& l = Display.Layout;
     const std::uint16_t white = PackColor(l.RedMax, l.GreenMax, l.BlueMax);
-    FillRect(s, kBoxX, kBoxY, kBoxW, kBoxH, PackColor(0, 0, l.BlueMax >> 1));
-    FillRect(s, kBoxX, kBoxY, kBoxW, 18, PackColor(0, 0, l.BlueMax));
-    FrameRect(s, kBoxX, kBoxY, kBoxW, kBoxH, white);
+    DrawBoxChrome(s, kBoxX, kBoxY, kBoxW, kBoxH);
     DrawGlyphs(s, kBoxX + 4, kBoxY + 1, "Password", 8);
     DrawCentred(s, kBoxY + 20, "EnterPssword");
     DrawCentred(s, kBoxY + 36, PromptTimeText());
@@ -156,19 +152,19 @@ void DrawPasswordPrompt() {
 void RunPasswordPrompt() {
     OpenPrompt();
     PromptOutcome outcome = PromptOutcome::Pending;
-    while (outcome == PromptOutcome::Pending) {
-        Message message;
-        while (outcome == PromptOutcome::Pending && Host().PollMessage(message)) {
+    RunModalLoop(
+        [&outcome](const Message& message) {
             outcome = PromptMessage(message);
-        }
-        if (outcome != PromptOutcome::Pending) break;
-        if (TimeIsUp()) {
-            outcome = PromptOutcome::Timeout;
-            break;
-        }
-        if (Prompt.Dirty) DrawPasswordPrompt();
-        Host().WaitTick();
-    }
+            return outcome != PromptOutcome::Pending;
+        },
+        [&outcome] {
+            if (TimeIsUp()) {
+                outcome = PromptOutcome::Timeout;
+                return true;
+            }
+            if (Prompt.Dirty) DrawPasswordPrompt();
+            return false;
+        });
     ClosePrompt(outcome);
 }
 

@@ -1,6 +1,7 @@
 // The run loop, the FadeIn frame and FrameWait's deadline arithmetic in 1/16 ms.
 #include "shell/RunLoop.h"
 
+#include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
@@ -13,9 +14,13 @@
 namespace vunt {
 
 PacingState Pacing;
+FadeInState FadeIn;
 
 void ResetPacing() {
     Pacing = PacingState{};
+}
+void ResetFadeIn() {
+    FadeIn = FadeInState{};
 }
 
 namespace {
@@ -56,26 +61,26 @@ bool TakeMessage(Message& out) {
 void FadeInStep() {
     GammaRestoreStep(500);
     ComposeFrame();
-    ++Pacing.FadeInCount;
-    if (Pacing.FadeInCount == 255) Saver.SaverPhase = Running;
+    ++FadeIn.FadeInCount;
+    if (FadeIn.FadeInCount == 255) EnterPhase(RunPhase::Running);
 }
 
 void RunFrame() {
     Host().TraceFrame(PhaseName(Saver.SaverPhase));
     switch (Saver.SaverPhase) {
-    case Opening:
+    case RunPhase::Opening:
         OpeningStep();
         break;
-    case FadeIn:
+    case RunPhase::FadeIn:
         FadeInStep();
         break;
-    case Running:
+    case RunPhase::Running:
         ComposeFrame();
         break;
-    case Closing:
+    case RunPhase::Closing:
         ClosingStep();
         break;
-    case Blank:
+    case RunPhase::Blank:
         FillSurface(Display.BackBuffer.get(), 0);
         break;
     default:
@@ -100,23 +105,6 @@ void PresentPrimary() {
     if (!Display.PrimarySurface) return;
     Host().Present(*Display.PrimarySurface,
                    Display.HasGammaRamp ? &Display.WorkingGammaRamp : nullptr);
-}
-
-std::string PhaseName(std::uint8_t phase) {
-    switch (phase) {
-    case Opening:
-        return "Opening";
-    case FadeIn:
-        return "FadeIn";
-    case Running:
-        return "Running";
-    case Closing:
-        return "Closing";
-    case Blank:
-        return "Blank";
-    default:
-        return std::to_string(phase);
-    }
 }
 
 } // namespace vunt

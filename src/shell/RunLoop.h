@@ -5,7 +5,6 @@
 #include "platform/Platform.h"
 
 #include <cstdint>
-#include <string>
 
 namespace vunt {
 
@@ -14,10 +13,16 @@ struct PacingState {
     std::uint32_t FramePeriod = 266; // 1/16 ms: 16.625 ms a frame
     std::uint32_t FrameDeadline = 0; // 1/16 ms
     bool DeadlineSet = false;
-    std::uint8_t FadeInCount = 0; // never reset: FadeIn lasts 255 frames once per run
 };
 extern PacingState Pacing;
 void ResetPacing();
+
+// Lifetime: the whole process, never reset by a phase change: FadeIn lasts 255 frames once a run.
+struct FadeInState {
+    std::uint8_t FadeInCount = 0;
+};
+extern FadeInState FadeIn;
+void ResetFadeIn();
 
 // Runs until the quit message; returns its code.
 int RunLoop();
@@ -31,7 +36,5 @@ void FadeInStep();
 void FrameWait(std::uint32_t period);
 // Shows the PrimarySurface through the working gamma ramp.
 void PresentPrimary();
-// The trace name of a phase value.
-std::string PhaseName(std::uint8_t phase);
 
 } // namespace vunt

@@ -2,12 +2,12 @@
 // playlist position as a length byte and decimal digits; never truncated.
 #include "shell/RunMarker.h"
 
+#include "common/FileIo.h"
 #include "platform/Platform.h"
 #include "settings/SettingsFile.h"
 #include "shell/MessageBox.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -23,28 +23,19 @@ std::string MarkerPath(const std::string& folder) {
     return folder + "/xcheck.ch";
 }
 
-std::vector<char> ReadMarker(std::ifstream& in) {
-    std::vector<char> bytes(kMarkerReadBytes);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
 // The digits after the length byte; those the file does not hold count as absent.
-std::uint16_t MarkerPosition(const std::vector<char>& bytes) {
+std::uint16_t MarkerPosition(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < 2) return 0;
-    const std::size_t length = static_cast<unsigned char>(bytes[1]);
+    const std::size_t length = bytes[1];
     const std::size_t held = bytes.size() - 2 < length ? bytes.size() - 2 : length;
-    return static_cast<std::uint16_t>(AtoiValue(std::string_view(bytes.data() + 2, held)));
+    const auto* digits = reinterpret_cast<const char*>(bytes.data() + 2);
+    return static_cast<std::uint16_t>(AtoiValue(std::string_view(digits, held)));
 }
 
 // Writes bytes at offset 0 of an existing file, leaving whatever follows them.
 bool WriteAtStart(const std::string& path, std::string_view bytes, char mark) {
-    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    if (!file) return false;
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (file.fail()) return false;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (!WriteFileStart(path, std::span<const std::uint8_t>(data, bytes.size()))) return false;
     Host().Trace("marker", std::string(1, mark));
     return true;
 }
@@ -55,15 +46,15 @@ std::uint16_t StartRunMarker(const std::string& folder) {
     const std::string path = MarkerPath(folder);
     std::uint16_t position = 0;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<char> bytes = ReadMarker(in);
+    if (IsRegularFile(path)) {
+        std::vector<std::uint8_t> bytes;
+        ReadFilePrefix(path, kMarkerReadBytes, bytes);
         if (!bytes.empty() && bytes[0] == kRunning) {
             ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
         }
         position = MarkerPosition(bytes);
     } else if (!std::filesystem::exists(path, ec)) {
-        std::ofstream(path, std::ios::binary).close();
+        WriteNewFile(path, {});
     }
     WriteAtStart(path, std::string_view(&kRunning, 1), kRunning);
     return position;

@@ -1,10 +1,11 @@
-// The saver shell's own state: program folder, open settings stream, desktop snapshot, basic
-// colour, password settings and the shell's message queue (posted close and quit).
+// The saver shell's own state: the settings read, the open settings stream, desktop snapshot,
+// basic colour, password settings and the shell's message queue (posted close and quit).
 #pragma once
 
 #include "display/Display.h"
 #include "display/Stretch.h"
 #include "platform/Platform.h"
+#include "settings/SettingsFields.h"
 #include "settings/SettingsFile.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace vunt {
 
 // Lifetime: saver start-up to the end of the process; Shutdown releases what it holds.
 struct ShellState {
-    std::string ProgramFolder;
+    Settings Fields;             // the settings file's values, read at start-up and loading
     SettingsStream SettingsFile; // open from start-up to the end of the loading pass
     SnapshotDib Snapshot;        // the desktop as it was at start
     bool InstanceLocked = false;
@@ -31,12 +32,8 @@ struct ShellState {
 extern ShellState Shell;
 void ResetShell();
 
-// A bare name of the program's files as a path in the program folder; absolute paths stay.
-std::string ProgramPath(const std::string& name);
 // The basic colour as a display pixel.
 std::uint16_t BasicColorPixel();
-// Whether a file of that name (resolved as ProgramPath does) can be opened for reading.
-bool FileReadable(const std::string& name);
 
 void PostMessage(MessageType type);
 void PostQuitMessage(int code);

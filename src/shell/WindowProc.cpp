@@ -1,16 +1,15 @@
 // The window procedure and its input handling, in the order of the exit decision.
 #include "shell/WindowProc.h"
 
+#include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
-#include "display/Random.h"
-#include "effects/Compose.h"
 #include "effects/StatusOverlay.h"
 #include "shell/Closing.h"
-#include "shell/Music.h"
 #include "shell/PasswordPrompt.h"
 #include "shell/Shell.h"
+#include "sound/Music.h"
 
 namespace vunt {
 
@@ -24,21 +23,14 @@ namespace {
 
 constexpr int kMouseMoveAllowance = 50;
 
-// The 'A' key with a playlist: the current song's title once more.
-void ShowSongTitleAgain() {
-    SongTitle.TitleFrame = 0;
-    Input.KeyLatch = true;
-    SongTitle.TitlePending = true;
-    SongTitle.TitleExitStyle = static_cast<std::uint8_t>(NextRandom() & 1);
-    SongTitle.TitleScaleX = SongTitle.TitleScaleY = 512;
-}
-
 // True when the message was taken as a music key (or ignored while one is held).
 bool MusicKeys(const Message& message) {
     if (Music.MusicEntry == "default") return false;
     if (Input.KeyLatch) return true;
     switch (message.code) {
     case 'A':
+        // With a playlist: the current song's title once more.
+        Input.KeyLatch = true;
         ShowSongTitleAgain();
         return true;
     case 'N':
@@ -71,8 +63,7 @@ void FirstExitRequest() {
     }
     if (Input.PasswordAccepted != 1) return;
     BlitFast(Display.WorkSurface.get(), 0, 0, 320, 240, Display.BackBuffer.get(), 0, 0, CopyAll);
-    Saver.ClosingStarted = true;
-    Saver.SaverPhase = Closing;
+    StartClosing(Saver.BlankByTime);
 }
 
 void SecondExitRequest() {
@@ -80,16 +71,14 @@ void SecondExitRequest() {
     if (!Shell.Password.empty()) {
         GammaRestoreStep(65535);
         Input.PasswordAccepted = 0;
-        ClosingZoom.ClosingZoomX = ClosingZoom.ClosingZoomY = 800;
+        RestoreClosingScales();
         RunPasswordPrompt();
     } else {
         WriteCleanExit();
         PostMessage(MessageType::Close);
     }
     if (Input.PasswordAccepted != 1) return;
-    Saver.ClosingStarted = true;
-    Saver.BlankByTime = false;
-    Saver.SaverPhase = Closing;
+    StartClosing(false);
 }
 
 bool IsInput(MessageType type) {
@@ -123,7 +112,7 @@ void WindowProcedure(const Message& message) {
         Input.KeyLatch = false;
         break;
     case MessageType::MusicEnd:
-        NextMusicEntry();
+        if (NextMusicEntry()) RequestSongTitle();
         break;
     case MessageType::Deactivate:
         Shutdown();

@@ -1,10 +1,48 @@
 #!/usr/bin/env bash
-# Fails when a core source names a platform header that the compiler cannot stop (POSIX ones).
+# Fails when a source under SRC includes a folder its layer may not use, or a core source names a
+# platform header that the compiler cannot stop (POSIX ones). Usage: check-includes.sh SRC
 set -u
 src=$1
-hits=$(grep -rnE '^\s*#\s*include\s*[<"](SDL|X11/|gtk/|gdk/|glib|unistd\.h|pthread\.h|dlfcn\.h|dirent\.h|fcntl\.h|sys/|signal\.h|poll\.h|termios\.h)' \
-  "$src"/shell "$src"/settings "$src"/display "$src"/pictures "$src"/effects "$src"/sound "$src"/resources 2>/dev/null)
-if [ -n "$hits" ]; then
-  echo "Core sources include platform headers:"; echo "$hits"; exit 1
-fi
-echo "core includes: clean"
+
+# Each folder of src/ and the folders it may include besides itself: layers include only downward.
+# The backends sit above the whole core and may include any of it.
+declare -A allowed=(
+  [platform]=""
+  [resources]=""
+  [common]="platform resources"
+  [display]="platform resources common"
+  [settings]="platform resources common"
+  [pictures]="platform resources common display settings"
+  [sound]="platform resources common settings"
+  [effects]="platform resources common display settings pictures sound"
+  [shell]="platform resources common display settings pictures sound effects"
+  [backends]="platform resources common display settings pictures sound effects shell"
+)
+core="platform resources common display settings pictures sound effects shell"
+
+failed=0
+for folder in "$src"/*/; do
+  layer=$(basename "$folder")
+  if [ -z "${allowed[$layer]+set}" ]; then
+    echo "$layer/ is in no layer of the include table"; failed=1; continue
+  fi
+  while IFS=: read -r file line text; do
+    target=$(sed -E 's/^\s*#\s*include\s*"([^/"]+)\/.*/\1/' <<<"$text")
+    [ "$target" = "$layer" ] && continue
+    [ -z "${allowed[$target]+set}" ] && continue # not a folder of src/ (include/vunt/...)
+    if [[ " ${allowed[$layer]} " != *" $target "* ]]; then
+      echo "${file#"$src"/}:$line: $layer may not include $target ($text)"; failed=1
+    fi
+  done < <(grep -rnE '^\s*#\s*include\s*"[^/"]+/' "$folder")
+done
+
+for layer in $core; do
+  [ -d "$src/$layer" ] || continue
+  hits=$(grep -rnE '^\s*#\s*include\s*[<"](SDL|X11/|gtk/|gdk/|glib|unistd\.h|pthread\.h|dlfcn\.h|dirent\.h|fcntl\.h|sys/|signal\.h|poll\.h|termios\.h)' "$src/$layer")
+  if [ -n "$hits" ]; then
+    echo "core sources include platform headers:"; echo "$hits"; failed=1
+  fi
+done
+
+[ "$failed" = 0 ] && echo "includes: every layer includes only downward"
+exit "$failed"

@@ -3,14 +3,9 @@
 
 #include "shell_fake_host.h"
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "display/Random.h"
-#include "effects/Partition.h"
-#include "effects/Rogo.h"
-#include "effects/Spread.h"
-#include "effects/SubWindow.h"
-#include "effects/TextZoom.h"
 #include "effects/Typewriter.h"
 #include "pictures/PictureLoad.h"
 
@@ -18,23 +13,8 @@
 
 namespace vunt {
 
-void ResetEffectRecords() {
-    ResetCompose();
-    ResetSpread();
-    ResetRogo();
-    ResetMotyap();
-    ResetPartition();
-    ResetTextZoom();
-    ResetGuruguru();
-    ResetSubWindow();
-    ResetWindowRotation();
-    ResetTypewriter();
-}
-
 void SetUpEffectScene() {
-    ResetDisplay();
-    ResetEffectRecords();
-    SeedRandom(1);
+    ResetProcessState();
     SetUpDisplay();
     LoadBitmapResource(Display.VuntPictureSurface, 105);
     LoadBitmapResource(Display.FontSurface, 106);
@@ -56,7 +36,7 @@ void SetUpEffectScene() {
 
 void SetOnlyEffect(EffectId id, std::int8_t n) {
     Compose.EffectMask.fill(0);
-    Compose.EffectMask[id] = MakeEffectMask(n);
+    Compose.EffectMask[EffectIndex(id)] = MakeEffectMask(n);
 }
 
 } // namespace vunt

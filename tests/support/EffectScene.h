@@ -1,9 +1,9 @@
 // A composed scene for the random effects' tests and benchmarks: the display with the built-in
-// pictures, a few lines of text in TextSurface, and every effect record back at its start value.
+// pictures and a few lines of text in TextSurface, over freshly reset records.
 #pragma once
 
 #include "effects/Compose.h"
-#include "platform/Platform.h"
+#include "platform/NullPlatform.h"
 
 #include <cstdint>
 #include <string>
@@ -11,16 +11,15 @@
 
 namespace vunt {
 
-// Every effect record, the busy flags and the masks back to their start values.
-void ResetEffectRecords();
-// The display as the loading pass leaves it, with the built-in title, background and glyph
-// pictures, TextSurface holding lines of text and the cursor on row 5, column 20.
+// Every record back at its start value (the seed at 1), then the display as the loading pass leaves
+// it, with the built-in title, background and glyph pictures, TextSurface holding lines of text and
+// the cursor on row 5, column 20.
 void SetUpEffectScene();
 // Probability bytes of the sixteen effects: the one named at n, the others at 0.
 void SetOnlyEffect(EffectId id, std::int8_t n = 1);
 
 // A trace of effect events frame by frame, as a headless run writes them.
-class EffectTraceHost : public Platform {
+class EffectTraceHost : public NullPlatform {
   public:
     struct Event {
         int frame;

@@ -2,7 +2,7 @@
 #include "support/Golden.h"
 
 #include "display/Present.h"
-#include "platform/headless/Png.h"
+#include "backends/headless/Png.h"
 
 #include <gtest/gtest.h>
 

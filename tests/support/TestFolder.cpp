@@ -1,6 +1,7 @@
-// Scratch folders named after the running test and the process.
+// Scratch folders named after the running test and the process; the test corpora's folder.
 #include "support/TestFolder.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,16 @@ std::filesystem::path FreshTestFolder(const std::string& prefix) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+std::filesystem::path TestDataFolder() {
+    const char* folder = std::getenv("VUNT_TESTDATA_DIR");
+    return folder != nullptr && folder[0] != '\0' ? folder : VUNT_TESTDATA_DIR;
+}
+
+std::string MissingTestData(const std::filesystem::path& path) {
+    return "no test corpus at " + path.string() +
+           ": set VUNT_TESTDATA_DIR (environment or CMake option) to the test data folder";
 }
 
 } // namespace vunt

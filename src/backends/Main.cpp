@@ -1,0 +1,57 @@
+// The executable's main: prints the usage, or picks the headless or the desktop backend and
+// hands over to the core.
+#include "backends/headless/HeadlessMain.h"
+#include "backends/sdl/DesktopMain.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vunt-screensaver [/s | /p HWND | /c | /a] [--home DIR] [--effect NAME]...\n"
+    "       vunt-screensaver --headless [--home DIR] [--frames N] [--seed N] [--clock MS]\n"
+    "           [--input FILE] [--desktop PICTURE] [--pixel-format 565|555]\n"
+    "           [--dump DIR] [--dump-frames LIST] [--trace FILE] [--effect NAME]...\n"
+    "\n"
+    "Desktop runs (the second character of the first argument picks the mode):\n"
+    "  /s, -S, /S 1234     the saver, full screen\n"
+    "  /p 1234             a preview request: ends at once\n"
+    "  anything else       the setup dialog\n"
+    "  --home DIR          the program folder (settings, run marker, default files)\n"
+    "  --effect NAME       run with only this random effect, at probability 1 (repeatable;\n"
+    "                      NAME as in the settings file: SpreadA1, ROGO2, Partition, TPartition2,\n"
+    "                      SubWindow, expansion, GURUGURU, WindowRotation, MOTYAP, ...); the\n"
+    "                      settings file is not changed\n"
+    "\n"
+    "Headless runs (saver mode without a display; every clock is virtual):\n"
+    "  --frames N          end after N frames as if the window were closed (default 600)\n"
+    "  --seed N            the random seed instead of the clock's value\n"
+    "  --clock MS          the virtual millisecond clock's start (default 1000)\n"
+    "  --input FILE        scripted input, one 'FRAME EVENT [ARG]' a line: key K, keydown K,\n"
+    "                      keyup K, move [COUNT], click, rclick, text STRING, deactivate,\n"
+    "                      musicend, wait MS\n"
+    "  --desktop PICTURE   the desktop picture (PNG or BMP; black when absent)\n"
+    "  --pixel-format F    the display's 16-bit layout, 565 (default) or 555\n"
+    "  --dump DIR          write presented frames as DIR/frame-NNNNNN.png\n"
+    "  --dump-frames LIST  which frames: 1,30,100-120 or all (default all)\n"
+    "  --trace FILE        one line per frame, 'frame=N t=MS phase=NAME' and its events\n"
+    "                      ('-' for standard output)\n";
+
+bool Has(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (Has(argc, argv, "--help") || Has(argc, argv, "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (Has(argc, argv, "--headless")) return vunt::RunHeadless(argc, argv);
+    return vunt::RunDesktop(argc, argv);
+}

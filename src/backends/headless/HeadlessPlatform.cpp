@@ -1,0 +1,211 @@
+// The headless backend's services: virtual clock and date, scripted messages, the trace lines,
+// in-memory frames and their PNG dumps.
+#include "backends/headless/HeadlessPlatform.h"
+
+#include "backends/headless/Png.h"
+#include "common/Trace.h"
+#include "display/Present.h"
+
+#include <ctime>
+
+namespace vunt {
+
+namespace {
+
+constexpr std::time_t kStartDate = 1767225600; // 2026-01-01 00:00:00 UTC
+
+} // namespace
+
+HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options, std::vector<ScriptEvent> script,
+                                   DesktopImage desktop, std::FILE* trace)
+    : options_(options), script_(std::move(script)), desktop_(std::move(desktop)), trace_(trace),
+      clock_(options.clockMs), startClock_(options.clockMs) {
+    const PixelMasks masks = DisplayMasks();
+    layout_ = LayoutFromMasks(masks.red, masks.green, masks.blue);
+}
+
+LocalTime HeadlessPlatform::Now() {
+    const std::time_t seconds = kStartDate + static_cast<std::time_t>(RunTimeMs() / 1000);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+            tm.tm_min,         tm.tm_sec,     tm.tm_wday};
+}
+
+std::uint32_t HeadlessPlatform::RandomSeedValue() {
+    return options_.hasSeed ? options_.seed : clock_;
+}
+
+int HeadlessPlatform::ScreenWidth() {
+    return desktop_.width > 0 ? desktop_.width : 320;
+}
+int HeadlessPlatform::ScreenHeight() {
+    return desktop_.height > 0 ? desktop_.height : 240;
+}
+
+bool HeadlessPlatform::DesktopSnapshot(DesktopImage& out) {
+    if (desktop_.width <= 0 || desktop_.height <= 0) return false;
+    out = desktop_;
+    return true;
+}
+
+PixelMasks HeadlessPlatform::DisplayMasks() {
+    if (options_.pixel555) return {0x7C00, 0x03E0, 0x001F};
+    return {};
+}
+
+void HeadlessPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
+    shown_ = frame;
+    shownHasRamp_ = ramp != nullptr;
+    if (ramp != nullptr) shownRamp_ = *ramp;
+    if (modal_ || !inFrame_) return;
+    WriteLine(frameHead_, frameEvents_);
+    inFrame_ = false;
+    if (options_.dumpAll || options_.dumpFrames.count(framesRun_) != 0) DumpFrame(framesRun_);
+}
+
+std::vector<std::uint8_t> HeadlessPlatform::LastFrameRgb() const {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(shown_.width) * shown_.height * 3);
+    if (!rgb.empty()) {
+        ConvertFrameToRgb(shown_, layout_, shownHasRamp_ ? &shownRamp_ : nullptr, rgb.data());
+    }
+    return rgb;
+}
+
+void HeadlessPlatform::DumpFrame(std::uint32_t frame) {
+    if (options_.dumpFolder.empty()) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06u.png", frame);
+    WritePng(options_.dumpFolder + name, shown_.width, shown_.height, LastFrameRgb());
+}
+
+void HeadlessPlatform::QueueScriptEvents() {
+    if (framesRun_ >= options_.frames) return;
+    while (ready_.empty() && scriptPos_ < script_.size() &&
+           script_[scriptPos_].frame <= framesRun_ + 1) {
+        const ScriptEvent& event = script_[scriptPos_++];
+        clock_ += event.waitMs;
+        ready_.insert(ready_.end(), event.messages.begin(), event.messages.end());
+    }
+}
+
+bool HeadlessPlatform::TakeModalEvent() {
+    if (scriptPos_ >= script_.size()) return false;
+    const ScriptEvent& event = script_[scriptPos_++];
+    clock_ += event.waitMs;
+    ready_.insert(ready_.end(), event.messages.begin(), event.messages.end());
+    return true;
+}
+
+// The saver itself ends silently beside another instance; a headless run says why it did nothing.
+bool HeadlessPlatform::AcquireInstanceLock() {
+    if (PosixPlatform::AcquireInstanceLock()) return true;
+    std::fprintf(stderr, "vunt-screensaver: another instance is running; this run does nothing "
+                         "(give it its own XDG_RUNTIME_DIR to run beside it)\n");
+    return false;
+}
+
+bool HeadlessPlatform::PollMessage(Message& out) {
+    if (!zeroLineWritten_) {
+        WriteLine(Head(0, "Opening"), pending_);
+        pending_.clear();
+        zeroLineWritten_ = true;
+    }
+    if (TakeTerminationRequest()) {
+        out = Message{MessageType::Terminate};
+        return true;
+    }
+    if (ready_.empty()) {
+        if (!modal_) {
+            QueueScriptEvents();
+        } else if (!modalTurnTaken_) {
+            modalTurnTaken_ = true;
+            if (TakeModalEvent()) idle_ = false;
+        }
+    }
+    if (!ready_.empty()) {
+        out = ready_.front();
+        ready_.pop_front();
+        return true;
+    }
+    if (closeSent_) return false;
+    if (modal_ && scriptPos_ >= script_.size()) {
+        if (!idle_) {
+            idle_ = true;
+            idleStart_ = clock_;
+        }
+        if (clock_ - idleStart_ < kModalIdleLimitMs) return false;
+    } else if (modal_ || framesRun_ < options_.frames) {
+        return false;
+    }
+    closeSent_ = true;
+    out = Message{MessageType::Close};
+    return true;
+}
+
+void HeadlessPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
+    Trace("message", MessageBoxTraceValue(text, caption));
+}
+
+bool HeadlessPlatform::SoundOpen() {
+    Trace("sound", "open");
+    return true;
+}
+
+bool HeadlessPlatform::SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) {
+    Trace("sound", "load:" + std::to_string(format.channels) + "x" +
+                       std::to_string(format.bitsPerSample) + "@" +
+                       std::to_string(format.samplesPerSecond) + ":" + std::to_string(data.size()));
+    return true;
+}
+
+bool HeadlessPlatform::MusicOpen(const std::string& path) {
+    Trace("music", "open:" + path);
+    musicOpen_ = true;
+    return true;
+}
+
+bool HeadlessPlatform::MusicPlay() {
+    Trace("music", "play");
+    return musicOpen_;
+}
+
+void HeadlessPlatform::Trace(const std::string& key, const std::string& value) {
+    (inFrame_ ? frameEvents_ : pending_).push_back(key + "=" + value);
+}
+
+void HeadlessPlatform::TraceFrame(const std::string& phase) {
+    if (inFrame_) WriteLine(frameHead_, frameEvents_);
+    ++framesRun_;
+    frameHead_ = Head(framesRun_, phase);
+    frameEvents_ = std::move(pending_);
+    pending_.clear();
+    inFrame_ = true;
+}
+
+void HeadlessPlatform::TraceRunEnd(const std::string& phase) {
+    if (!zeroLineWritten_) {
+        WriteLine(Head(0, "Opening"), pending_);
+        zeroLineWritten_ = true;
+    } else {
+        if (inFrame_) WriteLine(frameHead_, frameEvents_);
+        if (!pending_.empty()) WriteLine(Head(framesRun_ + 1, phase), pending_);
+    }
+    inFrame_ = false;
+    pending_.clear();
+    if (trace_ != nullptr) std::fflush(trace_);
+}
+
+std::string HeadlessPlatform::Head(std::uint32_t frame, const std::string& phase) const {
+    return "frame=" + std::to_string(frame) + " t=" + std::to_string(clock_) + " phase=" + phase;
+}
+
+void HeadlessPlatform::WriteLine(const std::string& head, const std::vector<std::string>& events) {
+    if (trace_ == nullptr) return;
+    std::string line = head;
+    for (const std::string& event : events) line += " " + event;
+    line += "\n";
+    std::fputs(line.c_str(), trace_);
+}
+
+} // namespace vunt

@@ -1,0 +1,133 @@
+// The headless backend: a virtual clock, scripted input, frames kept in memory and written as
+// PNG on request, sound and music calls and message boxes recorded in the trace.
+#pragma once
+
+#include "backends/headless/Script.h"
+#include "backends/posix/PosixPlatform.h"
+#include "display/Display.h"
+#include "display/Surface.h"
+#include "shell/InScreenBox.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vunt {
+
+struct HeadlessOptions {
+    std::string home;
+    std::uint32_t frames = 600;
+    bool hasSeed = false;
+    std::uint32_t seed = 0;
+    std::uint32_t clockMs = 1000;
+    std::string input;
+    std::string desktop;
+    bool pixel555 = false;
+    std::string dumpFolder;
+    bool dumpAll = false;
+    std::set<std::uint32_t> dumpFrames;
+    std::string trace;
+};
+
+// Parses the arguments after the program's name (--headless among them); false with a one-line
+// error for an unknown option or a bad argument.
+bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& out, std::string& error);
+// "1,30,100-120" or "all".
+bool ParseFrameList(const std::string& text, HeadlessOptions& out);
+
+class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
+  public:
+    // Virtual milliseconds of input silence after which a modal loop with no script left ends
+    // the run (as if its window were closed).
+    static constexpr std::uint32_t kModalIdleLimitMs = 600000;
+
+    HeadlessPlatform(const HeadlessOptions& options, std::vector<ScriptEvent> script,
+                     DesktopImage desktop, std::FILE* trace);
+    // A run with the default options, no script, no desktop and no trace (tests).
+    HeadlessPlatform() : HeadlessPlatform(HeadlessOptions{}, {}, DesktopImage{}, nullptr) {}
+
+    std::uint32_t ClockMs() override { return clock_; }
+    void WaitTick() override {
+        ++clock_;
+        modalTurnTaken_ = false;
+    }
+    std::uint32_t RunTimeMs() override { return clock_ - startClock_; }
+    LocalTime Now() override;
+    std::uint32_t RandomSeedValue() override;
+
+    bool OpenWindow() override { return true; }
+    void ShowWindow() override {}
+    void CloseWindow() override {}
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+    bool DesktopSnapshot(DesktopImage& out) override;
+    PixelMasks DisplayMasks() override;
+    bool HasGammaRamp() override { return true; }
+    void HideCursor() override {}
+    void Present(const Surface& frame, const GammaRamp* ramp) override;
+    void MonitorLowPower() override { Trace("monitor", "lowpower"); }
+
+    bool PollMessage(Message& out) override;
+    void DesktopMessageBox(const std::string& text, const std::string& caption) override;
+    bool AnswersMessageBoxes() override { return true; }
+    bool AcquireInstanceLock() override;
+    // Setup mode is not part of headless runs.
+    void ShowSetupDialog() override {}
+
+    bool SoundOpen() override;
+    bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;
+    void SoundPlay() override { Trace("sound", "play"); }
+    void SoundClose() override { Trace("sound", "close"); }
+    bool MusicOpen(const std::string& path) override;
+    bool MusicPlay() override;
+    void MusicPause() override { Trace("music", "pause"); }
+    void MusicResume() override { Trace("music", "resume"); }
+    void MusicStop() override { Trace("music", "stop"); }
+    void MusicClose() override { Trace("music", "close"); }
+
+    void Trace(const std::string& key, const std::string& value) override;
+    void TraceFrame(const std::string& phase) override;
+    void TraceRunEnd(const std::string& phase) override;
+    void ModalLoop(bool open) override { modal_ = open; }
+
+    // The last frame presented, as RGB after the gamma ramp.
+    std::vector<std::uint8_t> LastFrameRgb() const;
+    std::uint32_t FramesRun() const { return framesRun_; }
+
+  private:
+    void QueueScriptEvents();
+    bool TakeModalEvent();
+    void WriteLine(const std::string& head, const std::vector<std::string>& events);
+    std::string Head(std::uint32_t frame, const std::string& phase) const;
+    void DumpFrame(std::uint32_t frame);
+
+    HeadlessOptions options_;
+    std::vector<ScriptEvent> script_;
+    std::size_t scriptPos_ = 0;
+    std::deque<Message> ready_;
+    DesktopImage desktop_;
+    std::FILE* trace_;
+    std::uint32_t clock_;
+    std::uint32_t startClock_;
+    std::uint32_t framesRun_ = 0;
+    bool modal_ = false;
+    bool inFrame_ = false;
+    bool zeroLineWritten_ = false;
+    bool closeSent_ = false;
+    bool modalTurnTaken_ = false;
+    bool idle_ = false;
+    std::uint32_t idleStart_ = 0;
+    std::string frameHead_;
+    std::vector<std::string> frameEvents_;
+    std::vector<std::string> pending_;
+    Surface shown_;
+    GammaRamp shownRamp_{};
+    bool shownHasRamp_ = false;
+    PixelLayout layout_;
+    bool musicOpen_ = false;
+};
+
+} // namespace vunt

@@ -1,0 +1,33 @@
+// POSIX folder listing and folder test for the platform layer.
+#include "backends/posix/PosixPlatform.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace vunt {
+
+bool PosixPlatform::ListFolder(const std::string& folder, std::vector<FolderEntry>& out) {
+    out.clear();
+    if (folder.empty()) return false;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    while (dirent* d = readdir(dir)) {
+        FolderEntry entry;
+        entry.name = d->d_name;
+        if (d->d_type == DT_DIR) {
+            entry.isFolder = true;
+        } else if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {
+            entry.isFolder = IsFolder(folder + "/" + entry.name);
+        }
+        out.push_back(std::move(entry));
+    }
+    closedir(dir);
+    return true;
+}
+
+bool PosixPlatform::IsFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace vunt

@@ -1,0 +1,172 @@
+// SDL2_mixer device, a converted PCM chunk replayed on channel 0, and music with an end notice.
+#include "backends/sdl/Audio.h"
+
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vunt {
+
+namespace {
+
+Uint32 EndEventType = 0;
+
+// Runs on the audio thread when the music halts (its end, or a stop).
+void SDLCALL OnMusicFinished() {
+    SDL_Event event{};
+    event.type = EndEventType;
+    SDL_PushEvent(&event);
+}
+
+SDL_AudioFormat PcmAudioFormat(const PcmFormat& format) {
+    return format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+}
+
+bool PcmFormatSupported(const PcmFormat& format) {
+    return (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.channels >= 1 &&
+           format.channels <= 2 && format.samplesPerSecond >= 1000 &&
+           format.samplesPerSecond <= 192000;
+}
+
+} // namespace
+
+MusicFile StatMusicFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return {};
+    return {true, path, static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+Uint32 MusicEndEventType() {
+    return EndEventType;
+}
+
+std::string MidiSoundFont() {
+    const char* candidates[] = {"/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                "/usr/share/sounds/sf2/default-GM.sf2",
+                                "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
+    for (const char* path : candidates)
+        if (access(path, R_OK) == 0) return path;
+    return {};
+}
+
+bool DesktopAudio::Open() {
+    if (open_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) return false;
+    if (EndEventType == 0) EndEventType = SDL_RegisterEvents(1);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+        return false;
+    }
+    Mix_Init(MIX_INIT_MID | MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+    if (std::getenv("SDL_SOUNDFONTS") == nullptr) {
+        const std::string font = MidiSoundFont();
+        if (!font.empty()) Mix_SetSoundFonts(font.c_str());
+    }
+    Mix_AllocateChannels(1);
+    Mix_QuerySpec(&rate_, &format_, &channels_);
+    Mix_HookMusicFinished(OnMusicFinished);
+    open_ = true;
+    return true;
+}
+
+bool DesktopAudio::LoadSound(const PcmFormat& format, const std::vector<std::uint8_t>& data) {
+    FreeSound();
+    if (!open_ || data.empty() || !PcmFormatSupported(format)) return false;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, PcmAudioFormat(format), static_cast<Uint8>(format.channels),
+                          format.samplesPerSecond, format_, static_cast<Uint8>(channels_),
+                          rate_) < 0)
+        return false;
+    const std::size_t frameBytes = static_cast<std::size_t>(format.channels) *
+                                   static_cast<std::size_t>(format.bitsPerSample / 8);
+    const std::size_t length = data.size() - data.size() % frameBytes;
+    if (length == 0) return false;
+    samples_.assign(length * static_cast<std::size_t>(cvt.len_mult), 0);
+    std::memcpy(samples_.data(), data.data(), length);
+    cvt.buf = samples_.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return false;
+    samples_.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+    chunk_ = Mix_QuickLoad_RAW(samples_.data(), static_cast<Uint32>(samples_.size()));
+    return chunk_ != nullptr;
+}
+
+void DesktopAudio::PlaySound() {
+    if (chunk_ != nullptr) Mix_PlayChannel(0, chunk_, 0);
+}
+
+void DesktopAudio::FreeSound() {
+    if (chunk_ == nullptr) return;
+    Mix_HaltChannel(0);
+    Mix_FreeChunk(chunk_);
+    chunk_ = nullptr;
+    samples_.clear();
+}
+
+// Loading a MIDI file starts a synthesizer and reads the whole soundfont (tens of milliseconds),
+// so the music closed last is kept and taken again when the same unchanged file is reopened, as
+// the built-in music is at the end of every pass.
+bool DesktopAudio::OpenMusic(const std::string& path) {
+    CloseMusic();
+    if (!Open()) return false;
+    const MusicFile file = StatMusicFile(path);
+    if (kept_ != nullptr && file.exists && file == keptFile_) {
+        music_ = kept_;
+        kept_ = nullptr;
+        return true;
+    }
+    FreeKeptMusic();
+    music_ = Mix_LoadMUS(path.c_str());
+    if (music_ != nullptr) musicFile_ = file;
+    return music_ != nullptr;
+}
+
+bool DesktopAudio::PlayMusic() {
+    return music_ != nullptr && Mix_PlayMusic(music_, 0) == 0;
+}
+
+void DesktopAudio::PauseMusic() {
+    if (music_ != nullptr) Mix_PauseMusic();
+}
+
+void DesktopAudio::ResumeMusic() {
+    if (music_ != nullptr) Mix_ResumeMusic();
+}
+
+void DesktopAudio::StopMusic() {
+    if (music_ != nullptr) Mix_HaltMusic();
+}
+
+void DesktopAudio::CloseMusic() {
+    if (music_ == nullptr) return;
+    Mix_HookMusicFinished(nullptr);
+    Mix_HaltMusic();
+    Mix_HookMusicFinished(OnMusicFinished);
+    FreeKeptMusic();
+    kept_ = music_;
+    keptFile_ = musicFile_;
+    music_ = nullptr;
+}
+
+void DesktopAudio::FreeKeptMusic() {
+    if (kept_ != nullptr) Mix_FreeMusic(kept_);
+    kept_ = nullptr;
+}
+
+void DesktopAudio::Close() {
+    if (!open_) return;
+    CloseMusic();
+    FreeKeptMusic();
+    FreeSound();
+    Mix_HookMusicFinished(nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+    open_ = false;
+}
+
+} // namespace vunt

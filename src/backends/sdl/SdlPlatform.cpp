@@ -1,0 +1,456 @@
+// The SDL2 desktop backend: window, presentation, messages, clock, message boxes, sound, music.
+#include "backends/sdl/SdlPlatform.h"
+
+#include "display/Present.h"
+#include "backends/sdl/Clock.h"
+#include "backends/sdl/Keys.h"
+#include "backends/sdl/Scaler.h"
+#include "backends/sdl/X11Desktop.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vunt {
+
+namespace {
+
+// Whether SIGTERM or SIGINT has asked for a polite end; it stays asked for, so that a box
+// open at the time and the message queue after it both see it.
+bool PoliteEndRequested() {
+    static bool asked = false;
+    if (TakeTerminationRequest()) asked = true;
+    return asked;
+}
+
+// Hints that must be in place before SDL starts its subsystems.
+void SetSdlHints() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The saver is the screen saver: resetting the system's one would end it under xss-lock
+    // and undo the monitor's standby.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+}
+
+// Whether the renderer draws on a graphics card: a software renderer, or OpenGL rasterized by
+// the processor (llvmpipe on Xvfb and on machines without a driver), is not.
+bool RendersOnHardware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_ACCELERATED) == 0)
+        return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return true;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (name == nullptr) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software", "swrast"})
+        if (std::strstr(name, soft) != nullptr) return false;
+    return true;
+}
+
+// The window xscreensaver hands its screen hacks, when it runs this one (0 otherwise).
+unsigned long ScreenSaverHostWindow() {
+    const char* id = std::getenv("XSCREENSAVER_WINDOW");
+    return id != nullptr ? std::strtoul(id, nullptr, 0) : 0;
+}
+
+// Whether the machine has a graphics device at all; without one, trying OpenGL only loads a
+// software rasterizer (tens of megabytes) to find out that it is one.
+bool HasGraphicsDevice() {
+    return access("/dev/dri", F_OK) == 0;
+}
+
+// Shows the box from a child process in its own process group, so that a polite end asked for
+// while it is open can take the box down; true when the box was shown and answered.
+bool ShowBoxInChild(const std::string& text, const std::string& caption) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                                        nullptr) == 0;
+    }
+    if (pid == 0) {
+        setpgid(0, 0);
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        const int rc = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(),
+                                                text.c_str(), nullptr);
+        _exit(rc == 0 ? 0 : 1);
+    }
+    setpgid(pid, pid);
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 && errno != EINTR) return false;
+        if (PoliteEndRequested()) {
+            kill(-pid, SIGTERM);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return true;
+        }
+        SDL_Delay(10);
+    }
+}
+
+} // namespace
+
+SDL_Rect FitFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0 || frameWidth <= 0 || frameHeight <= 0)
+        return {0, 0, 0, 0};
+    const long long byWidth = static_cast<long long>(outputWidth) * frameHeight;
+    const long long byHeight = static_cast<long long>(outputHeight) * frameWidth;
+    int w = outputWidth, h = outputHeight;
+    if (byWidth > byHeight)
+        w = static_cast<int>((static_cast<long long>(outputHeight) * frameWidth * 2 + frameHeight) /
+                             (2LL * frameHeight));
+    else if (byWidth < byHeight)
+        h = static_cast<int>((static_cast<long long>(outputWidth) * frameHeight * 2 + frameWidth) /
+                             (2LL * frameWidth));
+    return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
+SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {
+    UsePreciseTimers();
+    SetSdlHints();
+    if (const char* log = std::getenv("VUNT_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
+}
+
+SdlPlatform::~SdlPlatform() {
+    CloseWindow();
+    audio_.Close();
+    if (frameLog_ != nullptr) std::fclose(frameLog_);
+    SDL_Quit();
+}
+
+std::uint32_t SdlPlatform::ClockMs() {
+    return MonotonicMs();
+}
+
+void SdlPlatform::WaitTick() {
+    WaitNextTick();
+}
+
+std::uint32_t SdlPlatform::RunTimeMs() {
+    return static_cast<std::uint32_t>((MonotonicMicros() - startMicros_) / 1000u);
+}
+
+LocalTime SdlPlatform::Now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+            tm.tm_min,         tm.tm_sec,     tm.tm_wday};
+}
+
+bool SdlPlatform::EnsureVideo() {
+    if (videoReady_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    videoReady_ = true;
+    ChooseMonitor();
+    return true;
+}
+
+// The monitor under the mouse pointer (the first one when the pointer is on none).
+void SdlPlatform::ChooseMonitor() {
+    int px = 0, py = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    const SDL_Point pointer{px, py};
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = count - 1; i >= 0; --i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        if (i == 0 || SDL_PointInRect(&pointer, &bounds)) {
+            monitor_ = bounds;
+            monitorIndex_ = i;
+            return;
+        }
+    }
+}
+
+bool SdlPlatform::CreateWindow() {
+    if (const unsigned long host = ScreenSaverHostWindow()) {
+        window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(host));
+        if (window_ != nullptr) return true;
+    }
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                         SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_ALLOW_HIGHDPI |
+                         SDL_WINDOW_BORDERLESS;
+    window_ = SDL_CreateWindow("VuntScreenSaver", SDL_WINDOWPOS_CENTERED_DISPLAY(monitorIndex_),
+                               SDL_WINDOWPOS_CENTERED_DISPLAY(monitorIndex_), monitor_.w,
+                               monitor_.h, flags);
+    return window_ != nullptr;
+}
+
+// A graphics card scales the frame through an SDL renderer. Without one the X server scales it
+// (XRender), or else the frame is scaled here into the window's own surface; both cost the
+// processor far less than a software renderer. VUNT_PRESENT=surface asks for the last way.
+bool SdlPlatform::OpenWindow() {
+    if (window_ != nullptr) return true;
+    if (!EnsureVideo() || !CreateWindow()) return false;
+    if (ScreenSaverHostWindow() == 0 && HasGraphicsDevice())
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ != nullptr && !RendersOnHardware(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (!CreateWindow()) return false;
+    }
+    const char* forced = std::getenv("VUNT_PRESENT");
+    const bool surfaceOnly = forced != nullptr && std::strcmp(forced, "surface") == 0;
+    if (renderer_ == nullptr && !surfaceOnly) xrender_.Open(window_);
+    if (frameLog_ != nullptr)
+        std::fprintf(frameLog_, "# presenting through %s, screen %dx%d\n", PresentationName(),
+                     monitor_.w, monitor_.h);
+    return true;
+}
+
+const char* SdlPlatform::PresentationName() {
+    SDL_RendererInfo info{};
+    if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+    return xrender_.IsOpen() ? "xrender" : "surface";
+}
+
+void SdlPlatform::ShowWindow() {
+    if (window_ == nullptr) return;
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+    SDL_StartTextInput();
+    if (renderer_ != nullptr) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
+}
+
+void SdlPlatform::CloseWindow() {
+    xrender_.Close();
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    barsSurface_ = nullptr;
+    if (dpmsToRestore_) {
+        X11MonitorPower power;
+        power.Disable();
+        dpmsToRestore_ = false;
+    }
+    if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoReady_ = false;
+}
+
+int SdlPlatform::ScreenWidth() {
+    return EnsureVideo() ? monitor_.w : 320;
+}
+
+int SdlPlatform::ScreenHeight() {
+    return EnsureVideo() ? monitor_.h : 240;
+}
+
+bool SdlPlatform::DesktopSnapshot(DesktopImage& out) {
+    if (!EnsureVideo()) return false;
+    return ReadRootWindow(monitor_.x, monitor_.y, monitor_.w, monitor_.h, out);
+}
+
+// One line a frame: its start (the call of Present) and how long the presentation took, in
+// microseconds.
+void SdlPlatform::LogFrame(std::uint64_t start) {
+    if (frameLog_ == nullptr) return;
+    std::fprintf(frameLog_, "%llu %llu\n", static_cast<unsigned long long>(start),
+                 static_cast<unsigned long long>(MonotonicMicros() - start));
+    std::fflush(frameLog_);
+}
+
+void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
+    const std::uint64_t start = MonotonicMicros();
+    PresentFrame(frame, ramp);
+    LogFrame(start);
+}
+
+void SdlPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) {
+    if (window_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    rgb_.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
+    const PixelMasks masks = DisplayMasks();
+    ConvertFrameToRgb(frame, LayoutFromMasks(masks.red, masks.green, masks.blue), ramp,
+                      rgb_.data());
+    if (renderer_ != nullptr) {
+        PresentThroughRenderer(frame.width, frame.height);
+    } else if (xrender_.IsOpen()) {
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        xrender_.Present(rgb_.data(), frame.width, frame.height, w, h,
+                         FitFrame(w, h, frame.width, frame.height));
+    } else {
+        PresentToSurface(frame.width, frame.height);
+    }
+}
+
+void SdlPlatform::PresentThroughRenderer(int width, int height) {
+    if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
+        if (texture_ == nullptr) return;
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        textureWidth_ = width;
+        textureHeight_ = height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), width * 3);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const SDL_Rect target = FitFrame(w, h, width, height);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::PresentToSurface(int width, int height) {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (screen == nullptr || screen->format->BytesPerPixel != 4) return;
+    const SDL_Rect target = FitFrame(screen->w, screen->h, width, height);
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    auto* pixels = static_cast<std::uint32_t*>(screen->pixels);
+    const int pitch = screen->pitch / 4;
+    const SDL_Rect layout{screen->w, screen->h, target.x, target.y};
+    if (screen != barsSurface_ || !SDL_RectEquals(&layout, &barsLayout_)) {
+        ClearOutside(pixels, pitch, screen->w, screen->h, target);
+        barsSurface_ = screen;
+        barsLayout_ = layout;
+    }
+    const ScreenFormat format{screen->format->Rshift, screen->format->Gshift,
+                              screen->format->Bshift};
+    ScaleNearest(rgb_.data(), width, height, pixels, pitch, target, format);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    SDL_UpdateWindowSurface(window_);
+}
+
+void SdlPlatform::HideCursor() {
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SdlPlatform::MonitorLowPower() {
+    X11MonitorPower power;
+    dpmsToRestore_ = RequestStandby(power) || dpmsToRestore_;
+}
+
+void SdlPlatform::TranslateEvent(const SDL_Event& event) {
+    translated_.clear();
+    switch (event.type) {
+    case SDL_QUIT:
+        translated_.push_back({MessageType::Close, 0});
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        TranslateKeyEvent(event.key, translated_);
+        break;
+    case SDL_TEXTINPUT:
+        if ((SDL_GetModState() & KMOD_ALT) == 0) TranslateTextEvent(event.text, translated_);
+        break;
+    case SDL_MOUSEMOTION:
+        translated_.push_back({MessageType::MouseMove, 0});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            translated_.push_back({MessageType::LeftButton, 0});
+        else if (event.button.button == SDL_BUTTON_RIGHT)
+            translated_.push_back({MessageType::RightButton, 0});
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus_) {
+            hadFocus_ = false;
+            translated_.push_back({MessageType::Deactivate, 0});
+        }
+        break;
+    default:
+        if (event.type != 0 && event.type == MusicEndEventType())
+            translated_.push_back({MessageType::MusicEnd, 0});
+        break;
+    }
+    for (const Message& m : translated_) {
+        if (m.type == MessageType::Close) {
+            if (closeSent_) continue;
+            closeSent_ = true;
+        }
+        queue_.push_back(m);
+    }
+}
+
+bool SdlPlatform::PollMessage(Message& out) {
+    if (queue_.empty()) {
+        if (PoliteEndRequested() && !terminateSent_) {
+            terminateSent_ = true;
+            queue_.push_back({MessageType::Terminate, 0});
+        }
+        SDL_Event event;
+        while (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_PollEvent(&event)) TranslateEvent(event);
+    }
+    if (queue_.empty()) return false;
+    out = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+// Once the saver's window covers the screen and holds the keyboard, a desktop box could be
+// neither seen nor answered; the text then goes to the standard error stream instead.
+void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
+    if (window_ != nullptr || !ShowBoxInChild(text, caption))
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+bool SdlPlatform::SoundOpen() {
+    return audio_.Open();
+}
+
+bool SdlPlatform::SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) {
+    return audio_.LoadSound(format, data);
+}
+
+void SdlPlatform::SoundPlay() {
+    audio_.PlaySound();
+}
+
+void SdlPlatform::SoundClose() {
+    audio_.Close();
+}
+
+bool SdlPlatform::MusicOpen(const std::string& path) {
+    return audio_.OpenMusic(path);
+}
+
+bool SdlPlatform::MusicPlay() {
+    return audio_.PlayMusic();
+}
+
+void SdlPlatform::MusicPause() {
+    audio_.PauseMusic();
+}
+
+void SdlPlatform::MusicResume() {
+    audio_.ResumeMusic();
+}
+
+void SdlPlatform::MusicStop() {
+    audio_.StopMusic();
+}
+
+void SdlPlatform::MusicClose() {
+    audio_.CloseMusic();
+}
+
+} // namespace vunt

@@ -1,0 +1,11 @@
+// Frame steps that ComposeFrame calls and that draw nothing yet; each moves to its own file.
+#pragma once
+
+namespace vunt {
+
+void BackgroundChangeStep();
+void DrawModel();
+void TypewriterStep();
+void SongTitleStep();
+
+} // namespace vunt

@@ -1,0 +1,90 @@
+// A Platform whose every service is a harmless default: the base of test fakes, and the host
+// until a backend is installed.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace vunt {
+
+class NullPlatform : public Platform {
+  public:
+    std::uint32_t ClockMs() override { return 0; }
+    void WaitTick() override {}
+    std::uint32_t RunTimeMs() override { return ClockMs(); }
+    LocalTime Now() override { return {}; }
+    std::uint32_t RandomSeedValue() override { return ClockMs(); }
+    bool OpenWindow() override { return true; }
+    void ShowWindow() override {}
+    void CloseWindow() override {}
+    int ScreenWidth() override { return 320; }
+    int ScreenHeight() override { return 240; }
+    bool DesktopSnapshot(DesktopImage& out) override {
+        (void)out;
+        return false;
+    }
+    PixelMasks DisplayMasks() override { return {}; }
+    bool HasGammaRamp() override { return true; }
+    void Present(const Surface& frame, const GammaRamp* ramp) override {
+        (void)frame;
+        (void)ramp;
+    }
+    void HideCursor() override {}
+    void MonitorLowPower() override {}
+    bool PollMessage(Message& out) override {
+        (void)out;
+        return false;
+    }
+    void DesktopMessageBox(const std::string& text, const std::string& caption) override {
+        (void)text;
+        (void)caption;
+    }
+    bool SoundOpen() override { return false; }
+    bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override {
+        (void)format;
+        (void)data;
+        return false;
+    }
+    void SoundPlay() override {}
+    void SoundClose() override {}
+    bool MusicOpen(const std::string& path) override {
+        (void)path;
+        return false;
+    }
+    bool MusicPlay() override { return false; }
+    void MusicPause() override {}
+    void MusicResume() override {}
+    void MusicStop() override {}
+    void MusicClose() override {}
+    std::string ExecutablePath() override { return {}; }
+    std::string ProgramFolder() override { return {}; }
+    bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) override {
+        (void)folder;
+        (void)out;
+        return false;
+    }
+    bool IsFolder(const std::string& path) override {
+        (void)path;
+        return false;
+    }
+    void* LibraryOpen(const std::string& path) override {
+        (void)path;
+        return nullptr;
+    }
+    void* LibrarySymbol(void* library, const char* name) override {
+        (void)library;
+        (void)name;
+        return nullptr;
+    }
+    void LibraryClose(void* library) override { (void)library; }
+    bool AcquireInstanceLock() override { return true; }
+    void ReleaseInstanceLock() override {}
+    void ShowSetupDialog() override {}
+    void Trace(const std::string& key, const std::string& value) override {
+        (void)key;
+        (void)value;
+    }
+    void TraceFrame(const std::string& phase) override { (void)phase; }
+    void TraceRunEnd(const std::string& phase) override { (void)phase; }
+};
+
+} // namespace vunt

@@ -1,0 +1,77 @@
+// The list of every process-wide record's reset, layer by layer.
+#include "shell/ProcessState.h"
+
+#include "common/ProgramFolder.h"
+#include "common/Random.h"
+#include "common/RunPhase.h"
+#include "display/Blit.h"
+#include "display/Display.h"
+#include "display/Distort.h"
+#include "effects/Compose.h"
+#include "effects/EffectChoice.h"
+#include "effects/Partition.h"
+#include "effects/Rogo.h"
+#include "effects/Spread.h"
+#include "effects/StatusOverlay.h"
+#include "effects/SubWindow.h"
+#include "effects/TextZoom.h"
+#include "effects/Typewriter.h"
+#include "effects/TypewriterText.h"
+#include "pictures/ChangeSchedule.h"
+#include "pictures/FolderScan.h"
+#include "pictures/PictureLoad.h"
+#include "shell/Closing.h"
+#include "shell/InScreenBox.h"
+#include "shell/Opening.h"
+#include "shell/PasswordPrompt.h"
+#include "shell/RunLoop.h"
+#include "shell/Shell.h"
+#include "shell/WindowProc.h"
+#include "sound/Music.h"
+#include "sound/Sound.h"
+
+namespace vunt {
+
+void ResetProcessState() {
+    // common
+    ResetSaver();
+    ResetProgramFolder();
+    ResetRandom();
+    // display
+    ResetDisplay();
+    ResetLinePen();
+    ResetDistortState();
+    // pictures
+    ResetPluginFolder();
+    ResetFolderScans();
+    ResetChangeSchedule();
+    // sound
+    ResetMusic();
+    ResetSound();
+    // effects
+    ResetCompose();
+    ResetStatusOverlay();
+    ResetSongTitle();
+    ResetTypewriterText();
+    ResetTypewriter();
+    ResetSpread();
+    ResetRogo();
+    ResetMotyap();
+    ResetPartition();
+    ResetTextZoom();
+    ResetGuruguru();
+    ResetSubWindow();
+    ResetWindowRotation();
+    ResetEffectChoice();
+    // shell
+    ResetShell();
+    ResetPacing();
+    ResetFadeIn();
+    ResetInput();
+    ResetOpening();
+    ResetClosing();
+    ResetPasswordPrompt();
+    SetModalLoopHooks(nullptr);
+}
+
+} // namespace vunt
