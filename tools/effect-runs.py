@@ -42,6 +42,7 @@ def run(build, frames, names, folder):
         sys.exit(f"run {names}: exit {result.returncode}\n{result.stderr}")
     runs = []  # (name, start, end)
     open_runs = {}
+    frame = 0
     with open(trace) as f:
         for line in f:
             words = line.split()
@@ -54,6 +55,8 @@ def run(build, frames, names, folder):
                     open_runs[name] = frame
                 else:
                     runs.append((name, open_runs.pop(name), frame))
+    if frame < frames:
+        sys.exit(f"run {names}: the trace ends at frame {frame}, not {frames}")
     return runs
 
 
