@@ -1,13 +1,12 @@
 // The binary in headless mode with --effect: only the chosen effects start, with their lengths,
 // the settings file stays as it was, and an unknown name ends the run at once.
+#include "common/FileIo.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -21,9 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file's bytes as text; empty when it cannot be read.
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(path.string(), std::size_t{1} << 28, bytes);
+    return {bytes.begin(), bytes.end()};
 }
 
 struct EffectEvent {
