@@ -4,12 +4,14 @@
 #include "effects/Compose.h"
 #include "effects/EffectTable.h"
 #include "effects/Partition.h"
+#include "effects/SubWindow.h"
 #include "effects/TextZoom.h"
 #include "support/EffectScene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -269,6 +271,40 @@ TEST_F(RandomEffectsTest, BusyFamiliesKeepTheirMembersApartWithEveryEffectAtOne)
             EXPECT_TRUE(!family.flag[run.start - 1] || endedThere) << "start at " << run.start;
         }
     }
+}
+
+// With all four windows taking part, they open in the order 0, 1, 2, 3, each once the one before
+// is more than half open, and close in the same order; a size never goes below 0.
+TEST_F(RandomEffectsTest, SubWindowsOpenAndCloseInTurn) {
+    SetOnlyEffect(EffectId::SubWindow);
+    std::uint32_t seed = 1;
+    for (;; ++seed) { // the start draw after the passing test gives extra windows 3
+        SeedRandom(seed);
+        if ((NextRandom() & 1) == 1 && (NextRandom() & 3) == 3) break;
+    }
+    SeedRandom(seed);
+    std::array<int, 4> opened{}, closed{};
+    for (int f = 1; f <= 800; ++f) {
+        host.frame = f;
+        SubWindowStep();
+        for (std::size_t i = 0; i < 4; ++i) {
+            const int size = SubWindows.size[i];
+            ASSERT_GE(size, 0);
+            ASSERT_LE(size, SubWindows.largest[i] + 1);
+            if (size > 0 && opened[i] == 0) opened[i] = f;
+            if (size == 0 && opened[i] != 0 && closed[i] == 0) closed[i] = f;
+        }
+        if (!SubWindows.active) break;
+    }
+    ASSERT_EQ(SubWindows.extraWindows, 3);
+    EXPECT_EQ(opened[0], 2); // frame 1 only prepares the effect
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_GT(opened[i], opened[i - 1]) << "window " << i;
+        EXPECT_GT(closed[i], closed[i - 1]) << "window " << i;
+    }
+    EXPECT_GE(closed[0], 501);
+    ASSERT_EQ(host.events.back().value, "SubWindow-");
+    EXPECT_EQ(host.events.back().frame, closed[3]);
 }
 
 } // namespace
