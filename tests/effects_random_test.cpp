@@ -4,6 +4,7 @@
 #include "effects/Compose.h"
 #include "effects/EffectTable.h"
 #include "effects/Partition.h"
+#include "effects/Spread.h"
 #include "effects/SubWindow.h"
 #include "effects/TextZoom.h"
 #include "support/EffectScene.h"
@@ -305,6 +306,31 @@ TEST_F(RandomEffectsTest, SubWindowsOpenAndCloseInTurn) {
     EXPECT_GE(closed[0], 501);
     ASSERT_EQ(host.events.back().value, "SubWindow-");
     EXPECT_EQ(host.events.back().frame, closed[3]);
+}
+
+// SpreadA4's amplitude goes on from where the last run stopped; SpreadA1's first frame uses the
+// amplitude its last run drew.
+TEST_F(RandomEffectsTest, WaveAmplitudesCarryOverFromRunToRun) {
+    for (EffectId id : {EffectId::SpreadA4, EffectId::SpreadA1}) {
+        SetUpEffectScene();
+        host.events.clear();
+        SetOnlyEffect(id);
+        const SpreadState& wave = id == EffectId::SpreadA4 ? Spread.A4 : Spread.A1;
+        std::vector<int> atEnd, atStart;
+        for (int f = 1; f <= 2000 && atStart.size() < 3; ++f) {
+            host.frame = f;
+            const std::size_t before = host.events.size();
+            SpreadStep();
+            if (host.events.size() == before) continue;
+            (host.events.back().value.back() == '+' ? atStart : atEnd).push_back(wave.amplitude);
+        }
+        SCOPED_TRACE(EffectName(id));
+        ASSERT_EQ(atStart.size(), 3u);
+        EXPECT_EQ(atStart[0], 0);
+        EXPECT_EQ(atStart[1], atEnd[0]);
+        EXPECT_EQ(atStart[2], atEnd[1]);
+        EXPECT_NE(atEnd[0], 0);
+    }
 }
 
 } // namespace
