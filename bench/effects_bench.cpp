@@ -1,130 +1,137 @@
-// The worst composed frame: every random effect forced into a busy running state at once, for
-// the whole ComposeFrame and for each family's step alone.
+// The model and typewriter frame steps: DrawModel for the built-in model and a 1000-vertex file,
+// and TypewriterStep on its heaviest frame, the scroll.
 //
-// Run: BUILD/bench/effects_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Run: BUILD/bench/effects_bench --benchmark_repetitions=5
+#include "display/Blit.h"
 #include "display/Display.h"
-#include "effects/Compose.h"
-#include "effects/Partition.h"
-#include "effects/Rogo.h"
-#include "effects/Spread.h"
-#include "effects/SubWindow.h"
-#include "effects/TextZoom.h"
-#include "support/EffectScene.h"
+#include "effects/Model.h"
+#include "effects/Typewriter.h"
+#include "effects/TypewriterText.h"
+#include "pictures/PictureLoad.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
 
 namespace vunt {
 namespace {
 
-// Running states that draw the most: bands in mid-screen, full-size zoom patches, four orbiting
-// copies half way out, all four sub-windows open, the flip in mid-turn.
-struct Forced {
-    SpreadWaves spread;
-    RogoState rogo{true, true};
-    MotyapState motyap{true, 100};
-    PartitionState partition;
-    TextZoomState zoom;
-    GuruguruState orbit{1, 40, 104, 128, 4};
-    SubWindowState windows;
-    WindowRotationState rotation{true, 100, 2, 0};
-};
-
-Forced MakeForced(bool explode) {
-    Forced f;
-    f.spread.A1 = {true, 60, 17, 1, 90, 0, 512};
-    f.spread.A2 = {true, 140, 17, -1, -90, 0, 512};
-    f.spread.A3 = {true, 0, 0, 0, 200, 30, 512};
-    f.spread.A4 = {true, 0, 0, 0, 60, 0, 512};
-    if (explode)
-        f.partition.Partition2Active = true;
-    else
-        f.partition.TPartition2Active = true;
-    f.partition.explodePhase = f.partition.rotatePhase = 64;
-    f.partition.explodeEnd = f.partition.rotateEnd = 252;
-    f.partition.rotateShift = 8;
-    f.zoom = {1, 1, -3, -3, 2560, 0, 0, 100};
-    f.windows.active = true;
-    f.windows.frameCounter = 300;
-    f.windows.extraWindows = 3;
-    f.windows.largest = f.windows.size = {170, 130, 170, 80};
-    f.windows.x = {10, 160, 0, 120};
-    f.windows.y = {10, 0, 120, 120};
-    return f;
+SurfaceSlot Target() {
+    SurfaceSlot s = MakeSurface(320, 240);
+    LinePen.color = 0x07E0;
+    return s;
 }
 
-void Apply(const Forced& f) {
-    Spread = f.spread;
-    Rogo = f.rogo;
-    Motyap = f.motyap;
-    Partitions = f.partition;
-    TextZoom = f.zoom;
-    Guruguru = f.orbit;
-    SubWindows = f.windows;
-    Rotation = f.rotation;
-    Compose.PartitionBusy = Compose.WindowBusy = true;
-}
-
-void Prepare() {
-    SetUpEffectScene();
-    Compose.Auto_Word = true;
-}
-
-void BM_ComposeFrameEveryEffect(benchmark::State& state) {
-    Prepare();
-    const Forced forced = MakeForced(state.range(0) != 0);
+// Frames of WireModel at the default spin speeds, one per iteration.
+void SpinFrames(benchmark::State& state, Surface& target) {
+    WireModel.SpinSpeedXY = 3;
+    WireModel.SpinSpeedYZ = 2;
+    WireModel.SpinSpeedZX = 1;
     for (auto _ : state) {
-        Apply(forced);
-        ComposeFrame();
-        benchmark::DoNotOptimize(Display.BackBuffer->pixels.data());
+        DrawModelOn(&target);
+        benchmark::DoNotOptimize(target.pixels.data());
     }
 }
-BENCHMARK(BM_ComposeFrameEveryEffect)
-    ->ArgName("explode")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond);
 
-void BM_ComposeFrameIdle(benchmark::State& state) {
-    Prepare();
+void BM_DrawModelBuiltIn(benchmark::State& state) {
+    SurfaceSlot target = Target();
+    ResetWireModel();
+    SetWireModel(BuiltInModel());
+    SpinFrames(state, *target);
+}
+BENCHMARK(BM_DrawModelBuiltIn);
+
+// A model file of 1000 vertices within +-200 of the centre and 3000 edges between them.
+std::string WriteLargeModel() {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(-200, 200), vertex(0, 999);
+    std::string text = "1000\n";
+    for (int i = 0; i < 1000; ++i) {
+        text += std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) +
+                " " + std::to_string(coordinate(random)) + "\n";
+    }
+    text += "3000\n";
+    for (int i = 0; i < 3000; ++i) {
+        text += std::to_string(vertex(random)) + " " + std::to_string(vertex(random)) + "\n";
+    }
+    const auto path = std::filesystem::temp_directory_path() / "vunt-bench-model.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+void BM_DrawModelFile1000x3000(benchmark::State& state) {
+    SurfaceSlot target = Target();
+    const std::string path = WriteLargeModel();
+    ResetWireModel();
+    LoadWireModel(path);
+    std::filesystem::remove(path);
+    if (WireModel.Model.Edges.size() != 3000) state.SkipWithError("the model did not load");
+    SpinFrames(state, *target);
+}
+BENCHMARK(BM_DrawModelFile1000x3000);
+
+void BM_ParseModelFile1000x3000(benchmark::State& state) {
+    const std::string path = WriteLargeModel();
     for (auto _ : state) {
-        ComposeFrame();
-        benchmark::DoNotOptimize(Display.BackBuffer->pixels.data());
+        LoadWireModel(path);
+        benchmark::DoNotOptimize(WireModel.Model.Edges.data());
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ParseModelFile1000x3000);
+
+// The surfaces the typewriter draws with, as the loading pass leaves them.
+void SetUpTextWindow() {
+    ResetDisplay();
+    CreateOffscreenSurface(Display.TextSurface, 320, 240);
+    CreateOffscreenSurface(Display.WorkSurface, 320, 240);
+    LoadBitmapResource(Display.FontSurface, 106);
+}
+
+// Every iteration is the frame on which the full window has glided 16 pixels and scrolls.
+void BM_TypewriterScrollFrame(benchmark::State& state) {
+    SetUpTextWindow();
+    const auto path = std::filesystem::temp_directory_path() / "vunt-bench-text.txt";
+    std::ofstream(path, std::ios::binary) << "The quick brown fox jumps over the lazy dog.\r\n";
+    ResetTypewriterText();
+    TypewriterText.TextStream = std::fopen(path.string().c_str(), "rb");
+    TypewriterText.TypeSpeed = 1;
+    StartTypewriter();
+    for (auto _ : state) {
+        Typewriter.TypeRow = 11;
+        Typewriter.TextWindowY = -15;
+        Typewriter.TypeColumn = Typewriter.TypeLineLength;
+        Typewriter.TypeDelay = 0;
+        Typewriter.TypeDelayTarget = 2;
+        TypewriterStep();
+        benchmark::DoNotOptimize(Display.TextSurface->pixels.data());
+    }
+    if (Typewriter.TextWindowY != 0) state.SkipWithError("the frame did not scroll");
+    ResetTypewriterText();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_TypewriterScrollFrame);
+
+// A frame with a character step: one cell, one random number, the cursor.
+void BM_TypewriterTypingFrame(benchmark::State& state) {
+    SetUpTextWindow();
+    ResetTypewriterText();
+    StartTypewriter();
+    Typewriter.TypeLine.fill('x');
+    Typewriter.TypeLineLength = 200;
+    for (auto _ : state) {
+        Typewriter.TypeColumn = 10;
+        Typewriter.TypeDelay = 0;
+        Typewriter.TypeDelayTarget = 1;
+        TypewriterStep();
+        benchmark::DoNotOptimize(Display.TextSurface->pixels.data());
     }
 }
-BENCHMARK(BM_ComposeFrameIdle)->Unit(benchmark::kMicrosecond);
-
-// One family's steps with its members forced running, over the composed scene.
-template <int Family> void BM_Family(benchmark::State& state) {
-    Prepare();
-    const Forced forced = MakeForced(state.range(0) != 0);
-    for (auto _ : state) {
-        Apply(forced);
-        if (Family == 0) SpreadStep();
-        if (Family == 1) {
-            RogoStep();
-            MotyapStep();
-        }
-        if (Family == 2) PartitionStep();
-        if (Family == 3) {
-            GuruguruStep();
-            ExpansionStep();
-        }
-        if (Family == 4) SubWindowStep();
-        if (Family == 5) WindowRotationStep();
-        benchmark::DoNotOptimize(Display.BackBuffer->pixels.data());
-    }
-}
-BENCHMARK(BM_Family<0>)->Name("Spread")->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Family<1>)->Name("Rogo+MOTYAP")->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Family<2>)
-    ->Name("Partition")
-    ->ArgName("explode")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Family<3>)->Name("TextZoom+GURUGURU")->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Family<4>)->Name("SubWindow")->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Family<5>)->Name("WindowRotation")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypewriterTypingFrame);
 
 } // namespace
 } // namespace vunt

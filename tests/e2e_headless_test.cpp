@@ -1,6 +1,7 @@
 // The binary in headless mode: phase lengths in the trace, the files of a fresh program folder,
 // the exits, the password prompt, the countdown, bad settings files and bad options.
 #include "settings/Settings.h"
+#include "support/HeadlessRun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,104 +21,6 @@
 
 namespace vunt {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-void WriteSettings(const fs::path& home, const Settings& settings) {
-    const std::vector<std::uint8_t> bytes = EncodeSettings(settings);
-    WriteText(home / "VuntScreenSaver.ini", std::string(bytes.begin(), bytes.end()));
-}
-
-struct TraceLine {
-    int frame = 0;
-    std::uint32_t t = 0;
-    std::string phase;
-    std::string events; // the rest of the line
-};
-
-class HeadlessRun : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("vunt-e2e-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        home = root / "home";
-        fs::create_directories(root / "run");
-        setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root);
-    }
-
-    // Runs the binary with the arguments and an input script; returns its exit code.
-    int Run(const std::string& arguments, const std::string& script = "") {
-        WriteText(root / "input.txt", script);
-        const std::string command = std::string(VUNT_BINARY_DIR) + "/vunt-screensaver --headless " +
-                                    "--home " + home.string() + " --input " +
-                                    (root / "input.txt").string() + " --trace " +
-                                    (root / "trace.txt").string() + " " + arguments + " 2>" +
-                                    (root / "stderr.txt").string();
-        const int status = std::system(command.c_str());
-        Lines();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    void Lines() {
-        lines.clear();
-        std::istringstream in(ReadText(root / "trace.txt"));
-        std::string text;
-        while (std::getline(in, text)) {
-            TraceLine line;
-            std::istringstream words(text);
-            std::string frame, t, phase;
-            words >> frame >> t >> phase;
-            line.frame = std::atoi(frame.c_str() + 6);
-            line.t = static_cast<std::uint32_t>(std::strtoul(t.c_str() + 2, nullptr, 10));
-            line.phase = phase.substr(6);
-            std::getline(words, line.events);
-            lines.push_back(line);
-        }
-    }
-
-    // Frames run in each phase: every line but frame 0 and the last one, which holds the events
-    // of the messages that ended the run.
-    std::map<std::string, int> PhaseFrames() const {
-        std::map<std::string, int> counts;
-        for (std::size_t i = 1; i + 1 < lines.size(); ++i) ++counts[lines[i].phase];
-        return counts;
-    }
-
-    // The first frame of a phase; 0 when it never ran.
-    int FirstFrameOf(const std::string& phase) const {
-        for (const TraceLine& line : lines) {
-            if (line.frame > 0 && line.phase == phase) return line.frame;
-        }
-        return 0;
-    }
-
-    const TraceLine* LineWith(const std::string& event) const {
-        for (const TraceLine& line : lines) {
-            if ((" " + line.events + " ").find(" " + event + " ") != std::string::npos)
-                return &line;
-        }
-        return nullptr;
-    }
-
-    std::string Marker() const { return ReadText(home / "xcheck.ch"); }
-
-    fs::path root, home;
-    std::vector<TraceLine> lines;
-};
 
 TEST_F(HeadlessRun, FreshHomeGivesPhaseLengthsRecordAssetsAndCleanMarker) {
     ASSERT_EQ(Run("--frames 700", "600 key A\n"), 0);
@@ -315,6 +218,135 @@ TEST_F(HeadlessRun, SecondInstanceEndsAtOnce) {
     EXPECT_EQ(Run("--frames 50"), 0);
     EXPECT_FALSE(fs::exists(home / "xcheck.ch"));
     close(fd);
+}
+
+// Appends word to a list of words separated by blanks.
+void AddWord(std::string& list, const std::string& word) {
+    if (!list.empty()) list += ' ';
+    list += word;
+}
+
+// The playlist in headless runs: entries in order with their titles, the music keys, the
+// position kept in the run marker. Entry files exist unless named "missing"; the music service
+// reports the end of a piece where the script says musicend, or when N or V stop it.
+TEST_F(HeadlessRun, PlaylistOrderKeysTitlesAndPosition) {
+    const std::string five = "#EXTM3U\r\n# one\r\n/m/a.mid\r\n# two\r\n/m/b.mid\r\n";
+    const struct {
+        const char* what;
+        std::string playlist;
+        int resume;
+        int stored; // the position in the run marker before the run; -1: no marker
+        const char* script;
+        const char* opened; // the pieces opened, by file name
+        const char* titles;
+        int position; // in the run marker after the clean end
+    } cases[] = {
+        {"resume at 1, then the wrap", five, 1, 1, "20 musicend\n", "b.mid a.mid", "b a", 0},
+        {"resume at 0, then N", five, 1, 0, "20 key N\n", "a.mid b.mid", "a b", 1},
+        {"V on the second entry", five, 1, 1, "20 key V\n", "b.mid a.mid", "b a", 0},
+        {"V on the first entry", five, 1, 0, "20 key V\n30 musicend\n", "a.mid a.mid", "a a", 0},
+        {"no resume", five, 0, 1, "", "a.mid", "a", 0},
+        {"a shorter playlist than the position", five, 1, 5, "20 musicend\n", "a.mid b.mid", "a b",
+         1},
+        {"LF line ends", "/m/a.mid\n/m/b.mid\n", 1, 0, "20 musicend\n", "a.mid b.mid", "a b", 1},
+        {"no line end on the last entry", "/m/a.mid\r\n/m/b.mid", 1, 0,
+         "20 musicend\n30 musicend\n", "a.mid b.mid a.mid", "a b a", 0},
+        {"relative entries", "a.mid\r\nm/b.mid\r\n", 1, 0, "20 key N\n", "a.mid b.mid", "a b", 1},
+        {"an entry that cannot be played waits for N", "/m/missing.mid\r\n/m/b.mid\r\n", 1, 0,
+         "20 key N\n", "missing.mid b.mid", "missing b", 1},
+        {"comments only", "#EXTM3U\r\n#EXTINF:1,x\r\n", 1, 0, "20 key N\n30 musicend\n", "", "", 0},
+        {"A shows the title again", five, 1, 0, "20 key A\n", "a.mid", "a a", 0},
+        {"a file named default", "/m/default\r\n/m/b.mid\r\n", 1, 0, "400 key N\n", "default b.mid",
+         "default b", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "m");
+        fs::remove_all(home);
+        fs::create_directories(home / "m");
+        fs::create_directories(root / "m");
+        for (const char* name : {"a.mid", "b.mid", "default"}) {
+            for (const fs::path& folder : {root / "m", home, home / "m"})
+                WriteText(folder / name, "MThd");
+        }
+        std::string playlist = c.playlist;
+        for (std::size_t at = 0; (at = playlist.find("/m/", at)) != std::string::npos;) {
+            playlist.replace(at, 3, root.string() + "/m/");
+            at += root.string().size() + 3;
+        }
+        WriteText(home / "list.m3u", playlist);
+        Settings settings = DefaultSettings();
+        settings.OpeningCut = 1;
+        settings.Resume = static_cast<std::uint8_t>(c.resume);
+        settings.BackMusic = "list.m3u";
+        WriteSettings(home, settings);
+        if (c.stored >= 0) {
+            const std::string digits = std::to_string(c.stored);
+            WriteText(home / "xcheck.ch",
+                      "B" + std::string(1, static_cast<char>(digits.size())) + digits);
+        }
+        ASSERT_EQ(Run("--frames 600", std::string(c.script) + "500 key Space\n"), 0);
+        std::string opened, titles;
+        for (const TraceLine& line : lines) {
+            std::istringstream events(line.events);
+            for (std::string event; events >> event;) {
+                if (event.rfind("music=open:", 0) == 0)
+                    AddWord(opened, fs::path(event).filename().string());
+                if (event.rfind("title=\"", 0) == 0)
+                    AddWord(titles, event.substr(7, event.size() - 8));
+            }
+        }
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(FirstFrameOf("Closing"), 500) << "no music key ends the show";
+        const std::string digits = std::to_string(c.position);
+        EXPECT_EQ(Marker(), "B" + std::string(1, static_cast<char>(digits.size())) + digits);
+    }
+}
+
+TEST_F(HeadlessRun, MusicKeysHoldTheLatchAndEndTheShowWithTheBuiltInTune) {
+    const struct {
+        const char* what;
+        bool playlist;
+        const char* script;
+        const char* music; // the music events after the start, in order
+        int closingFrom;
+    } cases[] = {
+        {"P twice", true, "20 key P\n30 key P\n", "pause resume", 0},
+        {"holding P", true, "20 keydown P\n21 keydown P\n22 click\n23 keyup P\n24 keydown P\n",
+         "pause resume", 0},
+        {"N with the built-in tune", false, "20 key N\n", "", 20},
+        {"A with the built-in tune", false, "20 key A\n", "", 20},
+        {"the built-in tune repeats", false, "20 musicend\n", "close open:VuntScreenSaver.mid play",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        WriteText(home / "a.mid", "MThd");
+        WriteText(home / "list.m3u", "a.mid\r\n");
+        Settings settings = DefaultSettings();
+        settings.OpeningCut = 1;
+        settings.BackMusic = c.playlist ? "list.m3u" : "default";
+        WriteSettings(home, settings);
+        ASSERT_EQ(Run("--frames 100", c.script), 0);
+        std::string music;
+        for (const TraceLine& line : lines) {
+            if (line.frame < 10) continue;
+            std::istringstream events(line.events);
+            for (std::string event; events >> event;) {
+                if (event.rfind("music=", 0) != 0 || line.phase == "Closing") continue;
+                if (line.frame == lines.back().frame) continue;
+                const std::string value = event.substr(6);
+                AddWord(music, value.rfind("open:", 0) == 0
+                                   ? "open:" + fs::path(value.substr(5)).filename().string()
+                                   : value);
+            }
+        }
+        EXPECT_EQ(music, c.music);
+        EXPECT_EQ(FirstFrameOf("Closing"), c.closingFrom);
+    }
 }
 
 } // namespace

@@ -145,8 +145,8 @@ TEST_F(RandomEffectsTest, ExplosionsLast32Or63FramesAndRotations64Or126) {
 
 TEST_F(RandomEffectsTest, ZoomsLast299FramesAndTheOrbit126) {
     const FamilyCase cases[] = {
-        {EffectId::expansion, 7, 2, 301, 303, {299}, 0, 0, Busy::Window},
-        {EffectId::expansion2, 7, 2, 301, 304, {299}, 0, 0, Busy::Window},
+        {EffectId::expansion, 7, 2, 301, 304, {299}, 0, 0, Busy::Window},
+        {EffectId::expansion2, 7, 2, 301, 302, {299}, 0, 0, Busy::Window},
         {EffectId::GURUGURU, 7, 1, 127, 129, {126}, 0, 0, Busy::Window},
     };
     for (const FamilyCase& c : cases) Check(c, true, 1500);

@@ -146,9 +146,10 @@ class SdlAudio : public ::testing::Test {
 TEST_F(SdlAudio, SoundBufferTakesPcmItCanPlay) {
     const std::vector<std::uint8_t> click(3924, 0x10);
     EXPECT_TRUE(platform.SoundLoad({1, 22050, 16}, click));
-    platform.SoundPlay();
-    platform.SoundPlay();
+    EXPECT_TRUE(platform.SoundPlay());
+    EXPECT_FALSE(platform.SoundPlay()) << "a play while the sound still sounds does nothing";
     EXPECT_TRUE(platform.SoundLoad({2, 44100, 8}, click));
+    EXPECT_TRUE(platform.SoundPlay()) << "a new sound starts from silence";
     EXPECT_FALSE(platform.SoundLoad({1, 22050, 24}, click));
     EXPECT_FALSE(platform.SoundLoad({1, 22050, 16}, {}));
     platform.SoundPlay();

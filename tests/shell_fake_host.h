@@ -7,6 +7,7 @@
 #include "common/RunPhase.h"
 #include "display/Display.h"
 #include "effects/Compose.h"
+#include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
 #include "platform/NullPlatform.h"
 #include "shell/Closing.h"

@@ -1,6 +1,7 @@
 // The window procedure's decision table: each input message in each exit state, with and
 // without a password and a playlist, and what it leads to.
 #include "shell_fake_host.h"
+#include "sound/Playlist.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST_F(WindowProcedureTest, DecisionTable) {
         Saver.SaverPhase = c.phase;
         Saver.ClosingStarted = c.closingStarted;
         Saver.BlankByTime = c.blankByTime;
-        Music.MusicEntry = c.playlist ? "/music/a.mid" : "default";
+        Playlist.PlaylistOpen = c.playlist;
         Input.KeyLatch = c.keyLatch;
         Input.MouseMoveCount = c.moves;
         if (c.typed != nullptr) host.Type(c.typed);
@@ -144,14 +145,14 @@ TEST_F(WindowProcedureTest, BackKeyThenTheEndOfThePiecePlaysTheEntryBefore) {
         FakeHost host;
         ResetSaverState();
         SetHost(&host);
-        Music.PlaylistEntries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
-        Music.PlaylistOpen = true;
-        Music.PlaylistPosition = c.playing;
-        Music.MusicEntry = Music.PlaylistEntries[c.playing];
+        Playlist.PlaylistEntries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
+        Playlist.PlaylistOpen = true;
+        Music.PlaylistPosition = PositionPlaylist(c.playing);
+        Music.MusicEntry = Playlist.PlaylistEntries[c.playing];
         WindowProcedure(Key('V'));
         WindowProcedure({MessageType::MusicEnd});
         EXPECT_EQ(Music.PlaylistPosition, c.wantPosition);
-        EXPECT_EQ(Music.MusicEntry, Music.PlaylistEntries[c.wantPosition]);
+        EXPECT_EQ(Music.MusicEntry, Playlist.PlaylistEntries[c.wantPosition]);
         WindowProcedure({MessageType::MusicEnd});
         EXPECT_EQ(Music.PlaylistPosition, c.wantPosition + 1);
     }

@@ -1,5 +1,6 @@
-# Shell helpers for the desktop tests and benchmarks: a private Xvfb, and pixels of its screen.
-# Source it; xvfb_start W H exports DISPLAY (returns 1 when no server can be started).
+# Shell helpers for the desktop tests and benchmarks: a private Xvfb, pixels of its screen, and a
+# workspace with checks for the tests that run the saver. Source it; xvfb_start W H exports
+# DISPLAY (returns 1 when no server can be started).
 
 xvfb_start() {
     command -v Xvfb >/dev/null 2>&1 || return 1
@@ -59,3 +60,40 @@ xwd_samples() {
 
 # How many of the samples (lines "x y r g b" on stdin) satisfy the awk condition $1 on r, g, b.
 count_samples() { awk "{ r = \$3; g = \$4; b = \$5 } $1 { n++ } END { print n + 0 }"; }
+
+# For the tests that run the saver: a scratch folder $work with a program folder $home and a
+# runtime folder of its own (so other tests' runs do not count as a second instance), removed at
+# exit with Xvfb and the saver $SAVER when it still runs; $failures counts the failed checks.
+saver_workspace() {
+    work=$(mktemp -d)
+    home=$work/home
+    mkdir -p "$home"
+    SAVER=
+    failures=0
+    trap saver_cleanup EXIT
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+saver_cleanup() {
+    [ -n "$SAVER" ] && kill -9 "$SAVER" 2>/dev/null
+    xvfb_stop
+    rm -rf "$work"
+}
+check() { # NAME CONDITION...
+    local name=$1
+    shift
+    if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
+}
+running() { kill -0 "$SAVER" 2>/dev/null; }
+# Waits for the saver to end (at most $1 seconds) and sets CODE to its exit code.
+await_exit() {
+    local i
+    for i in $(seq $(($1 * 100))); do
+        running || break
+        sleep 0.01
+    done
+    if running; then CODE=timeout; return 1; fi
+    wait "$SAVER"
+    CODE=$?
+    SAVER=
+}

@@ -12,26 +12,8 @@ for tool in xdotool xwd xsetroot xwininfo; do
 done
 source "$src/tests/xvfb.sh"
 xvfb_start 1280 960 || { echo "skip: Xvfb cannot start"; exit 77; }
-work=$(mktemp -d)
-home=$work/home
-mkdir -p "$home"
-SAVER=
-cleanup() {
-    [ -n "$SAVER" ] && kill -9 "$SAVER" 2>/dev/null
-    xvfb_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+saver_workspace
 export SDL_AUDIODRIVER=dummy
-# A lock of our own, so that other tests' saver runs do not count as a second instance.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-failures=0
-check() { # NAME CONDITION...
-    local name=$1
-    shift
-    if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
 
 start_saver() {
     : >"$work/frames"
@@ -39,7 +21,6 @@ start_saver() {
     SAVER=$!
 }
 frames() { grep -vc "^#" "$work/frames"; }
-running() { kill -0 "$SAVER" 2>/dev/null; }
 # Waits until at least $1 frames have been shown (false when the saver ends or 20 s pass).
 await_frames() {
     local i
@@ -49,18 +30,6 @@ await_frames() {
         sleep 0.01
     done
     return 1
-}
-# Waits for the saver to end (at most $1 seconds) and sets CODE to its exit code.
-await_exit() {
-    local i
-    for i in $(seq $(($1 * 100))); do
-        running || break
-        sleep 0.01
-    done
-    if running; then CODE=timeout; return 1; fi
-    wait "$SAVER"
-    CODE=$?
-    SAVER=
 }
 marker() { head -c1 "$home/xcheck.ch" 2>/dev/null; }
 shot_count() { # CONDITION: how many of 48 samples of the screen satisfy it

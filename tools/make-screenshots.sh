@@ -14,7 +14,7 @@ cp "$work/frames/frame-000420.png" "$root/docs/screenshot.png"
 echo "wrote docs/opening.png and docs/screenshot.png"
 
 # NAME and how many frames after its start it is shown.
-for pick in TPartition2:40 SubWindow:200 SpreadA4:12 WindowRotation:20; do
+for pick in TPartition2:40 SubWindow:200 SpreadA4:12 WindowRotation:60 GURUGURU:45; do
   name=${pick%%:*} after=${pick##*:}
   XDG_RUNTIME_DIR="$work/run" "$bin" --headless --home "$work/home" --seed 7 --frames 2500 \
     --effect "$name" --trace "$work/trace.txt"

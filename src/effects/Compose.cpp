@@ -4,9 +4,11 @@
 #include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
+#include "effects/Model.h"
 #include "effects/Partition.h"
 #include "effects/PendingSteps.h"
 #include "effects/Rogo.h"
+#include "effects/SongTitle.h"
 #include "effects/Spread.h"
 #include "effects/StatusOverlay.h"
 #include "effects/SubWindow.h"
@@ -49,7 +51,7 @@ void ComposeFrame() {
     if (Compose.Polygon3D) DrawModel();
     if (Compose.Auto_Word) {
         TypewriterStep();
-        BlitClipped(back, 0, Compose.TextWindowY, 288, 192, Display.TextSurface.get(), 0, 0,
+        BlitClipped(back, 0, Typewriter.TextWindowY, 288, 192, Display.TextSurface.get(), 0, 0,
                     CopyKeyed);
     }
     StatusOverlayStep();

@@ -4,8 +4,5 @@
 namespace vunt {
 
 void BackgroundChangeStep();
-void DrawModel();
-void TypewriterStep();
-void SongTitleStep();
 
 } // namespace vunt

@@ -1,7 +1,6 @@
 // StatusOverlayStep: the counter or countdown, the date line and the password-error line.
 #include "effects/StatusOverlay.h"
 
-#include "common/Random.h"
 #include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
@@ -13,13 +12,9 @@
 namespace vunt {
 
 StatusOverlayState Overlay;
-SongTitleState SongTitle;
 
 void ResetStatusOverlay() {
     Overlay = StatusOverlayState{};
-}
-void ResetSongTitle() {
-    SongTitle = SongTitleState{};
 }
 
 void ApplyOverlaySettings(const Settings& settings) {
@@ -29,18 +24,6 @@ void ApplyOverlaySettings(const Settings& settings) {
 
 void CountPasswordError() {
     ++Overlay.PassErrorCount;
-}
-
-void RequestSongTitle() {
-    SongTitle.TitlePending = true;
-    SongTitle.TitleFrame = 0;
-}
-
-void ShowSongTitleAgain() {
-    SongTitle.TitleFrame = 0;
-    SongTitle.TitlePending = true;
-    SongTitle.TitleExitStyle = static_cast<std::uint8_t>(NextRandom() & 1);
-    SongTitle.TitleScaleX = SongTitle.TitleScaleY = 512;
 }
 
 namespace {

@@ -1,5 +1,4 @@
-// The status overlay (run-time counter or countdown, date and time, password errors) and the
-// song title's state.
+// The status overlay: run-time counter or countdown, date and time, password errors.
 #pragma once
 
 #include "settings/SettingsFields.h"
@@ -22,22 +21,6 @@ void ResetStatusOverlay();
 void ApplyOverlaySettings(const Settings& settings);
 // A wrong or late password: one more count on the blinking line.
 void CountPasswordError();
-
-// The song title showing. Lifetime: the whole process; written only here, on the requests of the
-// loading pass, the music's next entry and the window procedure's A key.
-struct SongTitleState {
-    bool TitlePending = false;
-    std::uint16_t TitleFrame = 0;
-    std::uint16_t TitleWidth = 0;
-    std::uint8_t TitleExitStyle = 0;
-    std::uint32_t TitleScaleX = 0, TitleScaleY = 0;
-};
-extern SongTitleState SongTitle;
-void ResetSongTitle();
-// A playlist entry has started: its title shows from the start.
-void RequestSongTitle();
-// The A key: the current title once more, with a random exit style, from full scale.
-void ShowSongTitleAgain();
 
 // The counter at the bottom right (ends the run when the countdown is over), the date at the
 // bottom left and the blinking "Pass Error!! [%d]" line.

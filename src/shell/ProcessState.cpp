@@ -9,8 +9,10 @@
 #include "display/Distort.h"
 #include "effects/Compose.h"
 #include "effects/EffectChoice.h"
+#include "effects/Model.h"
 #include "effects/Partition.h"
 #include "effects/Rogo.h"
+#include "effects/SongTitle.h"
 #include "effects/Spread.h"
 #include "effects/StatusOverlay.h"
 #include "effects/SubWindow.h"
@@ -28,7 +30,9 @@
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
 #include "sound/Music.h"
+#include "sound/Playlist.h"
 #include "sound/Sound.h"
+#include "sound/TouchSound.h"
 
 namespace vunt {
 
@@ -48,12 +52,15 @@ void ResetProcessState() {
     // sound
     ResetMusic();
     ResetSound();
+    ResetTouchSound();
     // effects
     ResetCompose();
     ResetStatusOverlay();
     ResetSongTitle();
-    ResetTypewriterText();
+    ResetPlaylist();
     ResetTypewriter();
+    ResetTypewriterText();
+    ResetWireModel();
     ResetSpread();
     ResetRogo();
     ResetMotyap();

@@ -5,7 +5,7 @@
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
-#include "effects/StatusOverlay.h"
+#include "effects/SongTitle.h"
 #include "shell/Closing.h"
 #include "shell/PasswordPrompt.h"
 #include "shell/Shell.h"
@@ -25,7 +25,7 @@ constexpr int kMouseMoveAllowance = 50;
 
 // True when the message was taken as a music key (or ignored while one is held).
 bool MusicKeys(const Message& message) {
-    if (Music.MusicEntry == "default") return false;
+    if (!PlaylistInUse()) return false;
     if (Input.KeyLatch) return true;
     switch (message.code) {
     case 'A':
@@ -36,10 +36,10 @@ bool MusicKeys(const Message& message) {
     case 'N':
     case 'P':
         Input.KeyLatch = true;
-        MusicKey(message.code);
+        if (MusicKey(message.code)) RequestSongTitle();
         return true;
     case 'V':
-        MusicKey(message.code);
+        if (MusicKey(message.code)) RequestSongTitle();
         return true;
     default:
         return false;

@@ -1,12 +1,10 @@
 // Background music through the platform's music service: the built-in MIDI repeated, or the
-// entries of an m3u playlist in turn, with the keys N, P and V.
+// entries of a playlist in turn, with the keys N, P and V.
 #include "sound/Music.h"
 
-#include "common/FileIo.h"
 #include "common/ProgramFolder.h"
 #include "platform/Platform.h"
-
-#include <algorithm>
+#include "sound/Playlist.h"
 
 namespace vunt {
 
@@ -18,29 +16,32 @@ void ResetMusic() {
 
 namespace {
 
-constexpr std::size_t kMaxPlaylistEntries = 65536;
-constexpr std::size_t kMaxPlaylistBytes = std::size_t{1} << 24;
-constexpr std::size_t kMaxLine = 255;
+constexpr const char* kBuiltInMusic = "VuntScreenSaver.mid";
 
-std::string PlaylistFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// A line without its LF or CR LF; a relative entry resolved against the playlist's folder.
-std::string EntryPath(std::string line, const std::string& folder) {
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.front() == '/') return line;
-    return folder + "/" + line;
-}
-
-bool PlayCurrentEntry() {
-    if (Music.PlaylistEntries.empty()) return false;
-    Music.MusicEntry = Music.PlaylistEntries[Music.PlaylistPosition];
+void PlayEntry(std::uint16_t position) {
+    Music.PlaylistPosition = position;
+    Music.MusicEntry = Playlist.PlaylistEntries[position];
     Host().MusicClose();
     MusicOpenPlay(Music.MusicEntry);
-    return true;
+}
+
+// N and V: the piece playing is stopped, and its end notice starts the next entry; with nothing
+// playing there is no notice to wait for.
+bool StopForNextEntry() {
+    if (!Music.PlayBackMusic) return false;
+    if (!Music.MusicPlaying) return NextMusicEntry();
+    Music.MusicPlaying = false;
+    Host().MusicStop();
+    return false;
+}
+
+void PauseOrResume() {
+    Music.MusicPaused = !Music.MusicPaused;
+    if (Music.MusicPaused) {
+        Host().MusicPause();
+    } else {
+        Host().MusicResume();
+    }
 }
 
 } // namespace
@@ -50,85 +51,66 @@ void SetPlaylistPosition(std::uint16_t position) {
 }
 
 void PrepareBackMusic(const std::string& name) {
-    Music.MusicEntry = name;
-    if (NamesUserFile(name) && OpenPlaylist(ProgramPath(name))) return;
-    WriteMissingAsset("VuntScreenSaver.mid", "sound", 115);
+    if (NamesUserFile(name) && LoadPlaylist(ProgramPath(name))) {
+        if (Playlist.PlaylistEntries.empty()) {
+            Music.MusicEntry.clear();
+            return;
+        }
+        Music.PlaylistPosition = PositionPlaylist(Music.PlaylistPosition);
+        Music.MusicEntry = Playlist.PlaylistEntries[Music.PlaylistPosition];
+        return;
+    }
+    WriteMissingAsset(kBuiltInMusic, "sound", 115);
     Music.MusicEntry = "default";
+}
+
+bool PlaylistInUse() {
+    return Playlist.PlaylistOpen;
 }
 
 bool StartBackgroundMusic(bool play) {
     Music.PlayBackMusic = play;
     if (!Music.PlayBackMusic) return false;
-    if (Music.MusicEntry == "default") {
-        MusicOpenPlay(ProgramPath("VuntScreenSaver.mid"));
+    if (!PlaylistInUse()) {
+        MusicOpenPlay(ProgramPath(kBuiltInMusic));
         return false;
     }
-    if (Music.PlaylistEntries.empty()) return false;
+    if (Playlist.PlaylistEntries.empty()) return false;
     MusicOpenPlay(Music.MusicEntry);
     return true;
 }
 
 int MusicOpenPlay(const std::string& path) {
-    Host().MusicOpen(path);
-    Host().MusicPlay();
+    const bool opened = Host().MusicOpen(path);
+    const bool playing = Host().MusicPlay();
+    Music.MusicPlaying = opened && playing;
     Music.Opened = true;
     return 1;
 }
 
-bool OpenPlaylist(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFilePrefix(path, kMaxPlaylistBytes, bytes)) return false;
-    const std::string text(bytes.begin(), bytes.end());
-    const std::string folder = PlaylistFolder(path);
-    std::size_t start = 0;
-    while (start < text.size() && Music.PlaylistEntries.size() < kMaxPlaylistEntries) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(start, std::min(end - start, kMaxLine));
-        start = end;
-        if (line.empty() || line.front() == '#') continue;
-        const std::string entry = EntryPath(line, folder);
-        if (!entry.empty()) Music.PlaylistEntries.push_back(entry);
+bool NextMusicEntry() {
+    Music.MusicPlaying = false;
+    if (!PlaylistInUse()) {
+        Host().MusicClose();
+        MusicOpenPlay(ProgramPath(kBuiltInMusic));
+        return false;
     }
-    Music.PlaylistOpen = true;
-    if (Music.PlaylistPosition >= Music.PlaylistEntries.size()) Music.PlaylistPosition = 0;
-    if (!Music.PlaylistEntries.empty()) {
-        Music.MusicEntry = Music.PlaylistEntries[Music.PlaylistPosition];
-    }
+    if (Playlist.PlaylistEntries.empty()) return false;
+    PlayEntry(AdvancePlaylist());
     return true;
 }
 
-bool NextMusicEntry() {
-    if (Music.MusicEntry == "default") {
-        Host().MusicClose();
-        MusicOpenPlay(ProgramPath("VuntScreenSaver.mid"));
+bool MusicKey(std::uint32_t key) {
+    switch (key) {
+    case 'N':
+        return StopForNextEntry();
+    case 'P':
+        PauseOrResume();
         return false;
-    }
-    if (Music.PlaylistEntries.empty()) return false;
-    Music.PlaylistPosition = static_cast<std::uint16_t>(Music.PlaylistPosition + 1);
-    if (Music.PlaylistRewound || Music.PlaylistPosition >= Music.PlaylistEntries.size()) {
-        Music.PlaylistPosition = 0;
-    }
-    Music.PlaylistRewound = false;
-    return PlayCurrentEntry();
-}
-
-void MusicKey(std::uint32_t key) {
-    if (key == 'N') {
-        Host().MusicStop();
-    } else if (key == 'P') {
-        Music.MusicPaused = !Music.MusicPaused;
-        if (Music.MusicPaused) {
-            Host().MusicPause();
-        } else {
-            Host().MusicResume();
-        }
-    } else if (key == 'V' && Music.PlaylistPosition > 0) {
-        Music.PlaylistPosition = static_cast<std::uint16_t>(Music.PlaylistPosition - 2);
-        Host().MusicStop();
-    } else if (key == 'V') {
-        // No entry before the first: the piece plays on, and the first entry follows it again.
-        Music.PlaylistRewound = true;
+    case 'V':
+        return BackPlaylistEntry(Music.PlaylistPosition) && StopForNextEntry();
+    default:
+        return false;
     }
 }
 
@@ -137,13 +119,9 @@ void MusicRelease() {
         Host().MusicStop();
         Host().MusicClose();
         Music.Opened = false;
+        Music.MusicPlaying = false;
     }
     ClosePlaylist();
-}
-
-void ClosePlaylist() {
-    Music.PlaylistEntries.clear();
-    Music.PlaylistOpen = false;
 }
 
 } // namespace vunt

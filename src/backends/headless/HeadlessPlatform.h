@@ -11,11 +11,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace vunt {
+
+// Frames first to last, both included.
+struct FrameRange {
+    std::uint32_t first = 0, last = 0;
+};
 
 struct HeadlessOptions {
     std::string home;
@@ -28,15 +32,17 @@ struct HeadlessOptions {
     bool pixel555 = false;
     std::string dumpFolder;
     bool dumpAll = false;
-    std::set<std::uint32_t> dumpFrames;
+    std::vector<FrameRange> dumpFrames;
     std::string trace;
 };
 
 // Parses the arguments after the program's name (--headless among them); false with a one-line
 // error for an unknown option or a bad argument.
 bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& out, std::string& error);
-// "1,30,100-120" or "all".
+// "1,30,100-120" or "all"; ranges stay ranges, so any list is a few bytes.
 bool ParseFrameList(const std::string& text, HeadlessOptions& out);
+// Whether --dump writes frame.
+bool DumpsFrame(const HeadlessOptions& options, std::uint32_t frame);
 
 class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
   public:
@@ -73,20 +79,19 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     bool PollMessage(Message& out) override;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
     bool AnswersMessageBoxes() override { return true; }
-    bool AcquireInstanceLock() override;
     // Setup mode is not part of headless runs.
     void ShowSetupDialog() override {}
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;
-    void SoundPlay() override { Trace("sound", "play"); }
+    bool SoundPlay() override;
     void SoundClose() override { Trace("sound", "close"); }
     bool MusicOpen(const std::string& path) override;
     bool MusicPlay() override;
     void MusicPause() override { Trace("music", "pause"); }
     void MusicResume() override { Trace("music", "resume"); }
-    void MusicStop() override { Trace("music", "stop"); }
-    void MusicClose() override { Trace("music", "close"); }
+    void MusicStop() override;
+    void MusicClose() override;
 
     void Trace(const std::string& key, const std::string& value) override;
     void TraceFrame(const std::string& phase) override;
@@ -96,6 +101,8 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     // The last frame presented, as RGB after the gamma ramp.
     std::vector<std::uint8_t> LastFrameRgb() const;
     std::uint32_t FramesRun() const { return framesRun_; }
+    // Whether a trace line could not be written.
+    bool TraceFailed() const { return traceFailed_; }
 
   private:
     void QueueScriptEvents();
@@ -107,7 +114,12 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     HeadlessOptions options_;
     std::vector<ScriptEvent> script_;
     std::size_t scriptPos_ = 0;
-    std::deque<Message> ready_;
+    struct Queued {
+        Message message;
+        std::uint32_t count; // a repeated message (mouse moves) is kept as a count
+    };
+    void QueueEvent(const ScriptEvent& event);
+    std::deque<Queued> ready_;
     DesktopImage desktop_;
     std::FILE* trace_;
     std::uint32_t clock_;
@@ -128,6 +140,12 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     bool shownHasRamp_ = false;
     PixelLayout layout_;
     bool musicOpen_ = false;
+    bool musicPlaying_ = false; // until the piece is stopped, closed or its scripted end comes
+    bool traceFailed_ = false;
+    std::uint64_t soundFrames_ = 0; // sample frames of the loaded sound
+    std::uint32_t soundRate_ = 0;   // its samples per second; 0 when nothing is loaded
+    bool soundStarted_ = false;
+    std::uint32_t soundStart_ = 0; // virtual clock at the last start
 };
 
 } // namespace vunt

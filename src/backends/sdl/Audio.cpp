@@ -1,6 +1,8 @@
 // SDL2_mixer device, a converted PCM chunk replayed on channel 0, and music with an end notice.
 #include "backends/sdl/Audio.h"
 
+#include "backends/posix/SafeFiles.h"
+
 #include <SDL_mixer.h>
 
 #include <cstdlib>
@@ -61,7 +63,8 @@ bool DesktopAudio::Open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         return false;
     }
-    Mix_Init(MIX_INIT_MID | MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC);
+    Mix_Init(MIX_INIT_MID | MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_MOD |
+             MIX_INIT_OPUS);
     if (std::getenv("SDL_SOUNDFONTS") == nullptr) {
         const std::string font = MidiSoundFont();
         if (!font.empty()) Mix_SetSoundFonts(font.c_str());
@@ -95,8 +98,9 @@ bool DesktopAudio::LoadSound(const PcmFormat& format, const std::vector<std::uin
     return chunk_ != nullptr;
 }
 
-void DesktopAudio::PlaySound() {
-    if (chunk_ != nullptr) Mix_PlayChannel(0, chunk_, 0);
+bool DesktopAudio::PlaySound() {
+    if (chunk_ == nullptr || Mix_Playing(0) != 0) return false;
+    return Mix_PlayChannel(0, chunk_, 0) == 0;
 }
 
 void DesktopAudio::FreeSound() {
@@ -120,6 +124,10 @@ bool DesktopAudio::OpenMusic(const std::string& path) {
         return true;
     }
     FreeKeptMusic();
+    // Only a regular file is music: the loader would wait for ever on a FIFO.
+    std::FILE* regular = OpenRegularStream(path);
+    if (regular == nullptr) return false;
+    std::fclose(regular);
     music_ = Mix_LoadMUS(path.c_str());
     if (music_ != nullptr) musicFile_ = file;
     return music_ != nullptr;

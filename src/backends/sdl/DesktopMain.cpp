@@ -36,10 +36,11 @@ int RunDesktop(int argc, char** argv) {
         std::fprintf(stderr, "vunt-screensaver: unknown effect '%s' (see --help)\n", name.c_str());
         return 2;
     }
-    const std::string folder =
-        options.home.empty() ? DefaultProgramFolder() : PrepareProgramFolder(options.home);
+    std::string problem;
+    const std::string folder = options.home.empty() ? DefaultProgramFolder(problem)
+                                                    : PrepareProgramFolder(options.home, problem);
     if (folder.empty()) {
-        std::fprintf(stderr, "vunt-screensaver: cannot make the program folder\n");
+        std::fprintf(stderr, "vunt-screensaver: %s\n", problem.c_str());
         return 1;
     }
     int code = 0;

@@ -1,11 +1,11 @@
 // The SDL2 desktop backend: window, presentation, messages, clock, message boxes, sound, music.
 #include "backends/sdl/SdlPlatform.h"
 
-#include "display/Present.h"
 #include "backends/sdl/Clock.h"
 #include "backends/sdl/Keys.h"
 #include "backends/sdl/Scaler.h"
 #include "backends/sdl/X11Desktop.h"
+#include "display/Present.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -124,13 +124,21 @@ SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {
     UsePreciseTimers();
     SetSdlHints();
     if (const char* log = std::getenv("VUNT_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
+    if (const char* trace = std::getenv("VUNT_TRACE")) trace_ = std::fopen(trace, "w");
 }
 
 SdlPlatform::~SdlPlatform() {
     CloseWindow();
     audio_.Close();
     if (frameLog_ != nullptr) std::fclose(frameLog_);
+    if (trace_ != nullptr) std::fclose(trace_);
     SDL_Quit();
+}
+
+void SdlPlatform::Trace(const std::string& key, const std::string& value) {
+    if (trace_ == nullptr) return;
+    std::fprintf(trace_, "frame=%lu %s=%s\n", tracedFrames_, key.c_str(), value.c_str());
+    std::fflush(trace_);
 }
 
 std::uint32_t SdlPlatform::ClockMs() {
@@ -421,35 +429,44 @@ bool SdlPlatform::SoundLoad(const PcmFormat& format, const std::vector<std::uint
     return audio_.LoadSound(format, data);
 }
 
-void SdlPlatform::SoundPlay() {
-    audio_.PlaySound();
+bool SdlPlatform::SoundPlay() {
+    return audio_.PlaySound();
 }
 
 void SdlPlatform::SoundClose() {
     audio_.Close();
 }
 
+// The music calls are traced as the headless backend traces them.
 bool SdlPlatform::MusicOpen(const std::string& path) {
-    return audio_.OpenMusic(path);
+    Trace("music", "open:" + path);
+    const bool opened = audio_.OpenMusic(path);
+    if (!opened) Trace("music", "unplayable");
+    return opened;
 }
 
 bool SdlPlatform::MusicPlay() {
+    Trace("music", "play");
     return audio_.PlayMusic();
 }
 
 void SdlPlatform::MusicPause() {
+    Trace("music", "pause");
     audio_.PauseMusic();
 }
 
 void SdlPlatform::MusicResume() {
+    Trace("music", "resume");
     audio_.ResumeMusic();
 }
 
 void SdlPlatform::MusicStop() {
+    Trace("music", "stop");
     audio_.StopMusic();
 }
 
 void SdlPlatform::MusicClose() {
+    Trace("music", "close");
     audio_.CloseMusic();
 }
 

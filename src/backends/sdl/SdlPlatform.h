@@ -46,7 +46,7 @@ class SdlPlatform : public PosixPlatform {
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;
-    void SoundPlay() override;
+    bool SoundPlay() override;
     void SoundClose() override;
 
     bool MusicOpen(const std::string& path) override;
@@ -59,8 +59,9 @@ class SdlPlatform : public PosixPlatform {
     // The setup dialog is not there yet: setup mode ends at once.
     void ShowSetupDialog() override {}
     // Desktop runs write no trace.
-    void Trace(const std::string&, const std::string&) override {}
-    void TraceFrame(const std::string&) override {}
+    // With VUNT_TRACE=FILE, each event goes to FILE as a line "frame=N key=value".
+    void Trace(const std::string& key, const std::string& value) override;
+    void TraceFrame(const std::string&) override { ++tracedFrames_; }
     void TraceRunEnd(const std::string&) override {}
 
   private:
@@ -94,6 +95,8 @@ class SdlPlatform : public PosixPlatform {
     std::vector<Message> translated_;
     DesktopAudio audio_;
     std::FILE* frameLog_ = nullptr;
+    std::FILE* trace_ = nullptr;
+    unsigned long tracedFrames_ = 0;
 };
 
 } // namespace vunt

@@ -1,0 +1,93 @@
+// The playlist reader's line rules, and the order of entries through positioning, ends and back.
+#include "sound/Playlist.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vunt {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+TEST(Playlist, LinesBecomeEntries) {
+    const std::string longName = "/m/" + std::string(297, 'x');
+    const std::string name254 = "/m/" + std::string(251, 'y');
+    const struct {
+        const char* what;
+        std::string text;
+        Entries entries;
+    } cases[] = {
+        {"comments and CR LF",
+         "#EXTM3U\r\n#EXTINF:12,A\r\n/m/a.mid\r\n# b\r\n/m/b.mid\r\n",
+         {"/m/a.mid", "/m/b.mid"}},
+        {"LF only", "#EXTM3U\n/m/a.mid\n/m/b.mid\n", {"/m/a.mid", "/m/b.mid"}},
+        {"last line without a line end", "/m/a.mid\r\n/m/b.mid", {"/m/a.mid", "/m/b.mid"}},
+        {"relative entries", "a.ogg\nsub/b.mp3\r\n", {"/pl/a.ogg", "/pl/sub/b.mp3"}},
+        {"blank lines", "\r\n\n/m/a.mid\n\n", {"/m/a.mid"}},
+        {"comments only", "#EXTM3U\r\n#one\r\n#two", {}},
+        {"empty file", "", {}},
+        {"only the line end is cut", "/m/a\rb.mid \r\n", {"/m/a\rb.mid "}},
+        {"a NUL ends the entry", std::string("/m/a\0b.mid\n/m/c.mid\n", 20), {"/m/a", "/m/c.mid"}},
+        {"a long line in pieces of 255",
+         longName + "\r\n",
+         {longName.substr(0, 255), "/pl/" + longName.substr(255)}},
+        {"a CR LF split by the piece limit", name254 + "\r\n/m/z.mid\n", {name254, "/m/z.mid"}},
+        {"a long comment's second piece", "#" + std::string(254, 'c') + "/m/t.mid\n", {"/m/t.mid"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReadPlaylistEntries(c.text, "/pl"), c.entries);
+    }
+}
+
+TEST(Playlist, OpensAFileAndResolvesAgainstItsFolder) {
+    ResetPlaylist();
+    const auto folder = FreshTestFolder("vunt-playlist");
+    std::ofstream(folder / "list.m3u", std::ios::binary) << "#EXTM3U\r\none.ogg\r\n/abs/two.mp3";
+    ASSERT_TRUE(LoadPlaylist((folder / "list.m3u").string()));
+    EXPECT_TRUE(Playlist.PlaylistOpen);
+    EXPECT_EQ(Playlist.PlaylistEntries, (Entries{(folder / "one.ogg").string(), "/abs/two.mp3"}));
+    ClosePlaylist();
+    EXPECT_FALSE(Playlist.PlaylistOpen);
+    EXPECT_TRUE(Playlist.PlaylistEntries.empty());
+    EXPECT_FALSE(LoadPlaylist((folder / "missing.m3u").string()));
+    EXPECT_FALSE(Playlist.PlaylistOpen);
+}
+
+// Steps: 'e' the piece ends, 'b' the back key; each step's entry is the one playing after it.
+TEST(Playlist, OrderOfEntries) {
+    const struct {
+        std::size_t count;
+        std::uint16_t stored;
+        std::uint16_t start;
+        const char* steps;
+        std::vector<std::uint16_t> playing;
+    } cases[] = {
+        {2, 1, 1, "ee", {0, 1}},     // resume at the last entry, then wrap with index 0
+        {2, 0, 0, "eee", {1, 0, 1}}, // from the first
+        {3, 7, 0, "e", {1}},         // shorter than the stored position
+        {3, 2, 2, "b", {1}},         // back from the third entry
+        {2, 0, 0, "be", {0, 0}},     // back on the first: it plays on, then again
+        {3, 1, 1, "bbe", {0, 0, 0}}, // back twice: the first entry, then it again
+        {1, 0, 0, "ee", {0, 0}},     // one entry repeats
+        {3, 2, 2, "ebe", {0, 0, 0}}, // back after a wrap
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        ResetPlaylist();
+        Playlist.PlaylistEntries.assign(c.count, "/m/x.mid");
+        std::uint16_t position = PositionPlaylist(c.stored);
+        EXPECT_EQ(position, c.start);
+        std::vector<std::uint16_t> playing;
+        for (const char* s = c.steps; *s != '\0'; ++s) {
+            if (*s == 'e' || BackPlaylistEntry(position)) position = AdvancePlaylist();
+            playing.push_back(position);
+        }
+        EXPECT_EQ(playing, c.playing);
+    }
+}
+
+} // namespace
+} // namespace vunt
