@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures from headless runs: docs/opening.png, docs/screenshot.png and
-# docs/effect-NAME.png, each effect chosen with --effect and shown some frames into its first run of the Running phase.
+# docs/effect-NAME.png, each effect chosen with --effect and shown some frames into its first run
+# of the Running phase.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$root/build/vunt-screensaver}
