@@ -71,12 +71,22 @@ TEST(SdlMonitorPower, WithoutAnXDisplayNothingHappens) {
 TEST(SdlMessageBox, WithoutADisplayTheTextGoesToStandardError) {
     const char* saved = std::getenv("DISPLAY");
     const std::string keep = saved ? saved : "";
-    unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    SdlPlatform platform;
-    testing::internal::CaptureStderr();
-    platform.DesktopMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error!!: ShutDownFailer CheckYourSystem\n");
+    const char* displays[] = {nullptr, ":9999"}; // none named, and one where no server listens
+    for (const char* display : displays) {
+        if (display != nullptr) {
+            setenv("DISPLAY", display, 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+        SdlPlatform platform;
+        platform.boxProgram = VUNT_BINARY_DIR "/vunt-screensaver";
+        testing::internal::CaptureStderr();
+        platform.DesktopMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Error!!: ShutDownFailer CheckYourSystem\n")
+            << (display ? display : "no display");
+    }
     if (saved) setenv("DISPLAY", keep.c_str(), 1);
 }
 

@@ -9,7 +9,7 @@ namespace {
 class FrameWaitTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
     }
     void TearDown() override { SetHost(nullptr); }

@@ -6,7 +6,6 @@
 #include "display/Display.h"
 #include "effects/Model.h"
 #include "effects/Partition.h"
-#include "effects/PendingSteps.h"
 #include "effects/Rogo.h"
 #include "effects/SongTitle.h"
 #include "effects/Spread.h"
@@ -14,6 +13,7 @@
 #include "effects/SubWindow.h"
 #include "effects/TextZoom.h"
 #include "effects/Typewriter.h"
+#include "pictures/BackgroundChange.h"
 
 namespace vunt {
 

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,20 +19,23 @@ namespace vunt {
 
 struct Surface;
 struct GammaRamp;
+struct SetupForm;
+class SetupDialogActions;
 
 // A message of the window's queue, as the window procedure sees it.
 enum class MessageType : std::uint8_t {
-    KeyDown,     // code: Windows virtual-key code
-    KeyUp,       // code: Windows virtual-key code
-    Char,        // code: the typed character (8-bit)
-    MouseMove,   // one mouse motion event
-    LeftButton,  // left button pressed
-    RightButton, // right button pressed
-    Deactivate,  // the window lost activation (focus)
-    MusicEnd,    // the music service's end notice: the piece now playing has ended
-    Close,       // the window is being closed from outside (window manager, end of a headless run)
-    Terminate, // SIGTERM, SIGINT or SIGHUP: a polite end, ended like the exit sequence (clean-exit
-               // mark)
+    KeyDown,       // code: Windows virtual-key code
+    KeyUp,         // code: Windows virtual-key code
+    Char,          // code: the typed character (8-bit)
+    MouseMove,     // one mouse motion event
+    LeftButton,    // left button pressed
+    RightButton,   // right button pressed
+    LeftButtonUp,  // left button released
+    RightButtonUp, // right button released
+    Deactivate,    // the window lost activation (focus)
+    MusicEnd,      // the music service's end notice: the piece now playing has ended
+    Close,     // the window is being closed from outside (window manager, end of a headless run)
+    Terminate, // SIGTERM, SIGINT or SIGHUP: a polite end, ended like the exit sequence
 };
 
 struct Message {
@@ -61,6 +66,13 @@ struct LocalTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, weekday = 0;
 };
 
+// A line of text rendered by the platform: width x height pixels, row after row, one byte of
+// coverage a pixel (0 nothing, 255 fully inked).
+struct TextBitmap {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
 // What became of a call into a picture plug-in; plug-ins run in a helper process of their own,
 // so a broken one cannot take the saver down.
 enum class PluginOutcome : std::uint8_t {
@@ -83,6 +95,25 @@ struct FolderEntry {
     std::string name;
     bool isFolder = false;
 };
+
+// A job handed to StartWorker. Wait returns once it has run; destroying the handle waits too.
+class WorkerJob {
+  public:
+    virtual ~WorkerJob() = default;
+    virtual bool Done() = 0;
+    virtual void Wait() = 0;
+};
+
+// Runs the job at once on the caller's thread: the StartWorker of platforms without workers.
+inline std::unique_ptr<WorkerJob> RunJobAtOnce(const std::function<void()>& job) {
+    class FinishedJob final : public WorkerJob {
+      public:
+        bool Done() override { return true; }
+        void Wait() override {}
+    };
+    job();
+    return std::make_unique<FinishedJob>();
+}
 
 class Platform {
   public:
@@ -125,6 +156,11 @@ class Platform {
     virtual bool PollMessage(Message& out) = 0;
     // A message box on the desktop (used before the saver's window exists), answered with OK.
     virtual void DesktopMessageBox(const std::string& text, const std::string& caption) = 0;
+
+    // --- text ---
+    // Renders a line of UTF-8 text (Japanese included) pixelHeight pixels high in the saver's
+    // font, for the texts the glyph strip cannot draw; false when it cannot be rendered.
+    virtual bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) = 0;
 
     // --- sound ---
     virtual bool SoundOpen() = 0;
@@ -178,8 +214,12 @@ class Platform {
     // The single-instance lock: true when this process now holds it.
     virtual bool AcquireInstanceLock() = 0;
     virtual void ReleaseInstanceLock() = 0;
-    // The modal setup dialog (setup mode); returns when it is closed.
-    virtual void ShowSetupDialog() = 0;
+    // The modal setup dialog over form (setup mode), its buttons running actions; returns when
+    // it is closed. False when it cannot be shown (no display).
+    virtual bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) = 0;
+    // Runs job on a worker thread so the frame thread goes on meanwhile; the job touches only
+    // what its caller hands it until Wait.
+    virtual std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) = 0;
 
     // --- diagnostics ---
     // Records an event of the current frame in the run's trace (headless runs); " key=value".

@@ -11,9 +11,11 @@
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "shell/Closing.h"
+#include "shell/MessageBox.h"
 #include "shell/Opening.h"
 #include "shell/RunLoop.h"
 #include "shell/RunMarker.h"
+#include "shell/SetupMode.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
 #include "sound/Music.h"
@@ -55,6 +57,13 @@ void ReadStartSettings() {
     if (f.OpeningCut != 0) OpeningZoom.OpeningCounter = 0;
 }
 
+// The settings file, or the notice of a missing one and the default record in its place.
+void OpenSettings() {
+    if (ReadSettingsFile(Program.Folder, Shell.SettingsFile)) return;
+    ShowMessageBox(MissingSettingsNotice());
+    CreateDefaultSettings(Program.Folder, Shell.SettingsFile);
+}
+
 bool DisplayReady() {
     const int result = InitDisplay();
     Shell.WindowOpen = Display.Ready;
@@ -70,7 +79,7 @@ int EndSaver(int code) {
 
 int RunSaver() {
     SetPlaylistPosition(StartRunMarker(Program.Folder));
-    OpenSettingsFile(Program.Folder, Shell.SettingsFile);
+    OpenSettings();
     WindowCreated();
     TakeDesktopSnapshot();
     if (!DisplayReady()) {
@@ -98,7 +107,7 @@ int SaverEntry(const std::string& commandLine) {
     Shell.InstanceLocked = true;
     const char mode = commandLine.size() >= 2 ? commandLine[1] : '\0';
     if (mode == 's' || mode == 'S') return RunSaver();
-    if (mode != 'p') Host().ShowSetupDialog();
+    if (mode != 'p') RunSetupMode(Program.Folder);
     Host().ReleaseInstanceLock();
     Shell.InstanceLocked = false;
     return 0;

@@ -19,7 +19,7 @@
 #include "effects/TextZoom.h"
 #include "effects/Typewriter.h"
 #include "effects/TypewriterText.h"
-#include "pictures/ChangeSchedule.h"
+#include "pictures/BackgroundChange.h"
 #include "pictures/FolderScan.h"
 #include "pictures/PictureLoad.h"
 #include "shell/Closing.h"
@@ -48,16 +48,16 @@ void ResetProcessState() {
     // pictures
     ResetPluginFolder();
     ResetFolderScans();
-    ResetChangeSchedule();
+    ResetBackgroundChange();
     // sound
     ResetMusic();
     ResetSound();
+    ResetPlaylist();
     ResetTouchSound();
     // effects
     ResetCompose();
     ResetStatusOverlay();
     ResetSongTitle();
-    ResetPlaylist();
     ResetTypewriter();
     ResetTypewriterText();
     ResetWireModel();

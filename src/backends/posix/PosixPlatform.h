@@ -1,6 +1,7 @@
 // The POSIX services every Linux backend shares: files, folders, libraries, process, lock.
 #pragma once
 
+#include "backends/posix/TextRenderer.h"
 #include "platform/Platform.h"
 
 #include <string>
@@ -34,13 +35,26 @@ class PosixPlatform : public Platform {
     std::uint32_t pluginTimeLimitMs = 10000;
     bool AcquireInstanceLock() override;
     void ReleaseInstanceLock() override;
+    std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override;
+    bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) override {
+        return text_.Render(utf8, pixelHeight, out);
+    }
 
   private:
     int lockFd_ = -1;
+    TextRenderer text_;
 };
 
 // The full path of the running executable (/proc/self/exe); empty when it cannot be read.
 std::string ProcessExecutablePath();
+// How a desktop box in a child process ended: answered, never shown (no display, no program),
+// or taken down because stopRequested turned true while it was open.
+enum class BoxRun { Answered, NotShown, Stopped };
+// Starts program with the arguments option, caption and text in a process group of its own and
+// waits for it, polling stopRequested; a box that ends with exit code 0 was answered.
+BoxRun RunBoxProcess(const std::string& program, const std::string& option,
+                     const std::string& caption, const std::string& text, bool (*stopRequested)());
+
 // SIGTERM, SIGINT and SIGHUP (a closed terminal, a logout) set a request instead of ending the
 // process; the backend turns it into a Terminate message (a clean end).
 void InstallTerminationHandlers();

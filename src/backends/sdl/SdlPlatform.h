@@ -3,7 +3,9 @@
 
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/Audio.h"
+#include "backends/sdl/Monitors.h"
 #include "backends/sdl/XRenderPresent.h"
+#include "shell/InScreenBox.h"
 
 #include <SDL.h>
 
@@ -18,10 +20,13 @@ namespace vunt {
 // pixels that fits, centred (black bars fill the rest).
 SDL_Rect FitFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
 
-class SdlPlatform : public PosixPlatform {
+class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
   public:
     SdlPlatform();
     ~SdlPlatform() override;
+
+    // The program that shows desktop boxes in its box mode; empty: this executable.
+    std::string boxProgram;
 
     std::uint32_t ClockMs() override;
     void WaitTick() override;
@@ -42,7 +47,9 @@ class SdlPlatform : public PosixPlatform {
     void MonitorLowPower() override;
 
     bool PollMessage(Message& out) override;
+    void ModalLoop(bool open) override;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
+    bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) override;
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;
@@ -56,8 +63,6 @@ class SdlPlatform : public PosixPlatform {
     void MusicStop() override;
     void MusicClose() override;
 
-    // The setup dialog is not there yet: setup mode ends at once.
-    void ShowSetupDialog() override {}
     // Desktop runs write no trace.
     // With VUNT_TRACE=FILE, each event goes to FILE as a line "frame=N key=value".
     void Trace(const std::string& key, const std::string& value) override;
@@ -66,12 +71,17 @@ class SdlPlatform : public PosixPlatform {
 
   private:
     void TranslateEvent(const SDL_Event& event);
+    void TranslateWindowEvent(const SDL_WindowEvent& event);
+    void SettleFocus();
     bool EnsureVideo();
     bool CreateWindow();
     const char* PresentationName();
     void PresentThroughRenderer(int width, int height);
     void PresentToSurface(int width, int height);
     void ChooseMonitor();
+    void CreateBlackWindows();
+    void PaintBlack(SDL_Window* black);
+    bool IsBlackWindow(Uint32 windowId) const;
     void PresentFrame(const Surface& frame, const GammaRamp* ramp);
     void LogFrame(std::uint64_t start);
 
@@ -79,6 +89,8 @@ class SdlPlatform : public PosixPlatform {
     bool videoReady_ = false;
     SDL_Rect monitor_{0, 0, 320, 240};
     int monitorIndex_ = 0;
+    MonitorLayout layout_;
+    std::vector<SDL_Window*> blackWindows_;
     int textureWidth_ = 0, textureHeight_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -88,6 +100,8 @@ class SdlPlatform : public PosixPlatform {
     SDL_Rect barsLayout_{};                    // its size and the frame's place on it
     std::vector<std::uint8_t> rgb_;
     bool hadFocus_ = false;
+    bool focusLost_ = false;    // the show's window lost the focus in the events just read
+    bool focusToBlack_ = false; // and one of the black windows gained it
     bool closeSent_ = false;
     bool terminateSent_ = false;
     bool dpmsToRestore_ = false;
@@ -95,6 +109,8 @@ class SdlPlatform : public PosixPlatform {
     std::vector<Message> translated_;
     DesktopAudio audio_;
     std::FILE* frameLog_ = nullptr;
+    std::vector<std::uint32_t> stopFrames_;
+    std::uint32_t presented_ = 0;
     std::FILE* trace_ = nullptr;
     unsigned long tracedFrames_ = 0;
 };

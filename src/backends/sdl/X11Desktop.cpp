@@ -1,6 +1,7 @@
 // XGetImage of the root window converted to RGB, and DPMS standby, with X errors kept quiet.
 #include "backends/sdl/X11Desktop.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/dpms.h>
@@ -61,6 +62,15 @@ bool HasDisplayName() {
 }
 
 } // namespace
+
+void UnmapWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XUnmapWindow(info.info.x11.display, info.info.x11.window);
+    XSync(info.info.x11.display, False);
+}
 
 bool ReadRootWindow(int x, int y, int width, int height, DesktopImage& out) {
     if (!HasDisplayName() || width <= 0 || height <= 0) return false;

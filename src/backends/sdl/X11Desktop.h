@@ -3,7 +3,13 @@
 
 #include "platform/Platform.h"
 
+struct SDL_Window;
+
 namespace vunt {
+
+// Takes an SDL window off the screen at once. SDL leaving full screen on the window's way out
+// waits up to 100 ms for a window manager to resize it; an unmapped window is released at once.
+void UnmapWindow(SDL_Window* window);
 
 // The rectangle (x, y, width, height) of the root window read into out as RGB; false when there
 // is no X display (Wayland without XWayland) or the read fails.

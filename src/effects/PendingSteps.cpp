@@ -1,8 +1,0 @@
-// The frame steps still to come, one empty line each.
-#include "effects/PendingSteps.h"
-
-namespace vunt {
-
-void BackgroundChangeStep() {}
-
-} // namespace vunt
