@@ -1,5 +1,6 @@
 // Headless runs of the saver with a BMP, PNG, JPEG, missing or broken file as the background.
 #include "backends/headless/Png.h"
+#include "effects/EffectTable.h"
 #include "pictures/BmpReader.h"
 #include "resources/BuiltIn.h"
 #include "support/TestPictures.h"
@@ -41,15 +42,13 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 }
 
 // The default settings record with field 10 (BackPicture) replaced by path.
+// The default record with another background picture and no random effect over it.
 Bytes SettingsWithBackPicture(const std::string& path) {
-    auto record = BuiltInResource("text", 124);
-    Bytes out(record.begin(), record.end());
-    if (out.size() < 30 || out[22] != 7) return {};
-    Bytes field = {static_cast<std::uint8_t>(path.size())};
-    field.insert(field.end(), path.begin(), path.end());
-    out.erase(out.begin() + 22, out.begin() + 30);
-    out.insert(out.begin() + 22, field.begin(), field.end());
-    return out;
+    Settings settings = DefaultSettings();
+    settings.BackPicture = path;
+    for (const EffectInfo& effect : EffectTable())
+        settings.*FindSettingsField(effect.fieldNumber)->byte = 0;
+    return EncodeSettings(settings);
 }
 
 // The share of the frame's pixels above the status line that show the expected background.

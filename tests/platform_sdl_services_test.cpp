@@ -90,11 +90,13 @@ TEST(SdlMessageBox, WithoutADisplayTheTextGoesToStandardError) {
     if (saved) setenv("DISPLAY", keep.c_str(), 1);
 }
 
-TEST(SdlProgramFolder, HomeOptionIsTakenOutOfTheCommandLine) {
-    const char* args[] = {"vunt-screensaver", "/s", "--home", "/tmp/h", "1234"};
-    const DesktopOptions options = ParseDesktopArguments(5, const_cast<char**>(args));
+TEST(SdlProgramFolder, HomeAndEffectOptionsAreTakenOutOfTheCommandLine) {
+    const char* args[] = {"vunt-screensaver", "/s",   "--effect", "ROGO1", "--home",
+                          "/tmp/h",           "1234", "--effect", "MOTYAP"};
+    const DesktopOptions options = ParseDesktopArguments(9, const_cast<char**>(args));
     EXPECT_EQ(options.commandLine, "/s 1234");
     EXPECT_EQ(options.home, "/tmp/h");
+    EXPECT_EQ(options.effects, (std::vector<std::string>{"ROGO1", "MOTYAP"}));
 }
 
 TEST(PosixInstanceLock, SecondHolderIsRefusedUntilRelease) {

@@ -11,12 +11,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vunt-screensaver [/s | /p HWND | /c | /a] [--home DIR]\n"
+    "Usage: vunt-screensaver [/s | /p HWND | /c | /a] [--home DIR] [--effect NAME]...\n"
     "       vunt-screensaver [--home DIR] --list-settings\n"
     "       vunt-screensaver [--home DIR] --set NAME=VALUE ...\n"
     "       vunt-screensaver --headless [--home DIR] [--frames N] [--seed N] [--clock MS]\n"
     "           [--input FILE] [--desktop PICTURE] [--pixel-format 565|555]\n"
-    "           [--dump DIR] [--dump-frames LIST] [--trace FILE]\n"
+    "           [--dump DIR] [--dump-frames LIST] [--trace FILE] [--effect NAME]...\n"
     "\n"
     "Desktop runs (the second character of the first argument picks the mode):\n"
     "  /s, -S, /S 1234     the saver, full screen\n"
@@ -26,6 +26,10 @@ constexpr const char* kUsage =
     "  --list-settings     print every setting as NAME=VALUE\n"
     "  --set NAME=VALUE    change settings (by the setup dialog's rules) and save them;\n"
     "                      a refused name or value changes nothing (exit code 2)\n"
+    "  --effect NAME       run with only this random effect, at probability 1 (repeatable;\n"
+    "                      NAME as in the settings file: SpreadA1, ROGO2, Partition, TPartition2,\n"
+    "                      SubWindow, expansion, GURUGURU, WindowRotation, MOTYAP, ...); the\n"
+    "                      settings file is not changed\n"
     "\n"
     "Headless runs (saver mode without a display; every clock is virtual):\n"
     "  --frames N          end after N frames as if the window were closed (default 600)\n"

@@ -133,6 +133,13 @@ void BlitFast(Surface* destination, int x, int y, int width, int height, const S
         return;
     }
     const bool overlapping = same && y == sy;
+    // Narrow strips of two surfaces (the shears' 2-pixel columns): a call to memmove per row
+    // costs more than the copy.
+    if (!keyed && !same && width <= 8) {
+        for (int r = 0; r < height; ++r, d += dPitch, s += sPitch)
+            for (int i = 0; i < width; ++i) d[i] = s[i];
+        return;
+    }
     for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
         if (!keyed)
             std::memmove(d, s, static_cast<std::size_t>(width) * 2);

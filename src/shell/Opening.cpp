@@ -7,6 +7,7 @@
 #include "display/Gamma.h"
 #include "display/Zoom.h"
 #include "effects/Compose.h"
+#include "effects/EffectChoice.h"
 #include "effects/Model.h"
 #include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
@@ -85,6 +86,7 @@ void LoadSettingsRest() {
     }
     PrepareBackMusic(f.BackMusic);
     ApplyComposeSettings(f, TypewriterText.TextStream != nullptr);
+    ApplyEffectChoice();
     if (StartBackgroundMusic(f.PlayBackMusic != 0)) RequestSongTitle();
     ApplyOverlaySettings(f);
     PrepareBackgroundChange(f);

@@ -8,9 +8,15 @@
 #include "display/Display.h"
 #include "display/Distort.h"
 #include "effects/Compose.h"
+#include "effects/EffectChoice.h"
 #include "effects/Model.h"
+#include "effects/Partition.h"
+#include "effects/Rogo.h"
 #include "effects/SongTitle.h"
+#include "effects/Spread.h"
 #include "effects/StatusOverlay.h"
+#include "effects/SubWindow.h"
+#include "effects/TextZoom.h"
 #include "effects/Typewriter.h"
 #include "effects/TypewriterText.h"
 #include "pictures/BackgroundChange.h"
@@ -55,6 +61,15 @@ void ResetProcessState() {
     ResetTypewriter();
     ResetTypewriterText();
     ResetWireModel();
+    ResetSpread();
+    ResetRogo();
+    ResetMotyap();
+    ResetPartition();
+    ResetTextZoom();
+    ResetGuruguru();
+    ResetSubWindow();
+    ResetWindowRotation();
+    ResetEffectChoice();
     // shell
     ResetShell();
     ResetPacing();

@@ -5,6 +5,7 @@
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/headless/Png.h"
 #include "backends/posix/SafeFiles.h"
+#include "effects/EffectChoice.h"
 #include "pictures/BmpReader.h"
 #include "shell/Entry.h"
 
@@ -189,6 +190,7 @@ bool TakeOption(const std::string& option, const char* value, HeadlessOptions& o
     if (option == "--dump") return NonEmpty(value, out.dumpFolder);
     if (option == "--dump-frames") return hasList = ParseFrameList(value, out);
     if (option == "--trace") return NonEmpty(value, out.trace);
+    if (option == "--effect") return ChooseEffect(value);
     unknown = true;
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/SdlPlatform.h"
+#include "effects/EffectChoice.h"
 #include "shell/Entry.h"
 #include "shell/SettingsCommand.h"
 
@@ -16,6 +17,10 @@ DesktopOptions ParseDesktopArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
             options.home = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--effect") == 0 && i + 1 < argc) {
+            options.effects.emplace_back(argv[++i]);
             continue;
         }
         if (std::strcmp(argv[i], "--list-settings") == 0) {
@@ -55,6 +60,11 @@ int RunSettingsCommand(const DesktopOptions& options, const std::string& folder)
 int RunDesktop(int argc, char** argv) {
     InstallTerminationHandlers();
     const DesktopOptions options = ParseDesktopArguments(argc, argv);
+    for (const std::string& name : options.effects) {
+        if (ChooseEffect(name)) continue;
+        std::fprintf(stderr, "vunt-screensaver: unknown effect '%s' (see --help)\n", name.c_str());
+        return 2;
+    }
     std::string problem;
     const std::string folder = options.home.empty() ? DefaultProgramFolder(problem)
                                                     : PrepareProgramFolder(options.home, problem);

@@ -12,6 +12,7 @@ struct DesktopOptions {
     bool listSettings = false;            // --list-settings
     bool setSettings = false;             // --set NAME=VALUE ...
     std::vector<std::string> assignments; // the NAME=VALUE arguments after --set
+    std::vector<std::string> effects;     // --effect NAME, each time it is given
 };
 
 DesktopOptions ParseDesktopArguments(int argc, char** argv);

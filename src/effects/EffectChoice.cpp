@@ -1,0 +1,32 @@
+// The command line's choice of effects, applied to the trigger masks after the settings file's.
+#include "effects/EffectChoice.h"
+
+#include "effects/Compose.h"
+
+#include <cstring>
+
+namespace vunt {
+
+EffectChoiceState EffectChoice;
+
+void ResetEffectChoice() {
+    EffectChoice = EffectChoiceState{};
+}
+
+bool ChooseEffect(const std::string& name) {
+    for (const EffectInfo& effect : EffectTable()) {
+        if (name != effect.name) continue;
+        EffectChoice.chosen[EffectIndex(effect.id)] = true;
+        EffectChoice.any = true;
+        return true;
+    }
+    return false;
+}
+
+void ApplyEffectChoice() {
+    if (!EffectChoice.any) return;
+    for (std::size_t i = 0; i < kEffectCount; ++i)
+        Compose.EffectMask[i] = MakeEffectMask(EffectChoice.chosen[i] ? 1 : 0);
+}
+
+} // namespace vunt
