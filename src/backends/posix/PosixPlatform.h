@@ -35,7 +35,12 @@ std::string ProcessExecutablePath();
 void InstallTerminationHandlers();
 // True once for each request received since the last call.
 bool TakeTerminationRequest();
-// The program folder without --home: the executable's folder when it is writable, otherwise
+// The file an install lays beside the executable: its folder is then never the program folder.
+inline constexpr const char* kInstalledCopyMark = "vunt-screensaver.installed";
+// Whether the executable's folder is a portable copy's program folder: writable and not marked
+// as an installed copy.
+bool PortableCopyFolder(const std::string& folder);
+// The program folder without --home: the executable's folder for a portable copy, otherwise
 // $XDG_CONFIG_HOME/vunt-screensaver (default ~/.config/vunt-screensaver), created on demand.
 std::string DefaultProgramFolder();
 // The configuration folder the default rule falls back to, from the values of XDG_CONFIG_HOME

@@ -65,9 +65,14 @@ std::string PrepareProgramFolder(const std::string& folder) {
     return normal;
 }
 
+bool PortableCopyFolder(const std::string& folder) {
+    if (folder.empty() || access(folder.c_str(), W_OK) != 0) return false;
+    return access(JoinPath(folder, kInstalledCopyMark).c_str(), F_OK) != 0;
+}
+
 std::string DefaultProgramFolder() {
     const std::string own = FolderOf(ProcessExecutablePath());
-    if (!own.empty() && access(own.c_str(), W_OK) == 0) return own;
+    if (PortableCopyFolder(own)) return own;
     return PrepareProgramFolder(
         ConfigProgramFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
 }
