@@ -1,6 +1,8 @@
 // SDL2_mixer device, a converted PCM chunk replayed on channel 0, and music with an end notice.
 #include "backends/sdl/Audio.h"
 
+#include "backends/sdl/AlsaQuiet.h"
+
 #include <SDL_mixer.h>
 
 #include <cstdlib>
@@ -55,6 +57,7 @@ std::string MidiSoundFont() {
 
 bool DesktopAudio::Open() {
     if (open_) return true;
+    QuietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) return false;
     if (EndEventType == 0) EndEventType = SDL_RegisterEvents(1);
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {

@@ -422,7 +422,10 @@ void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& 
 }
 
 bool SdlPlatform::SoundOpen() {
-    return audio_.Open();
+    if (audio_.Open()) return true;
+    std::fprintf(stderr, "vunt-screensaver: no sound device, running without sound\n");
+    Trace("sound", "unavailable");
+    return false;
 }
 
 bool SdlPlatform::SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) {
