@@ -2,6 +2,7 @@
 #include "settings/Settings.h"
 
 #include "common/FileIo.h"
+#include "common/Hosting.h"
 #include "common/ProgramFolder.h"
 #include "platform/Platform.h"
 #include "resources/BuiltIn.h"
@@ -36,7 +37,8 @@ bool OpenSettingsFile(const std::string& folder, SettingsStream& out) {
     out = SettingsStream{};
     out.bytes = ReadSettingsBytes(path);
     if (out.bytes.empty()) {
-        Host().DesktopMessageBox("PleaseSetteingFirst", "PleaseSetteingFirst");
+        // A host's window takes no answers: the defaults are written without a word.
+        if (!Hosting.Hosted) Host().DesktopMessageBox("PleaseSetteingFirst", "PleaseSetteingFirst");
         const std::span<const std::uint8_t> record = DefaultSettingsRecord();
         WriteSettingsBytes(path, record);
         out.bytes.assign(record.begin(), record.end());

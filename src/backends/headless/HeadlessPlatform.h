@@ -30,6 +30,8 @@ struct HeadlessOptions {
     bool dumpAll = false;
     std::set<std::uint32_t> dumpFrames;
     std::string trace;
+    bool hosted = false; // run as a host's saver would (--hosted), with sound only by --sound
+    bool sound = false;
 };
 
 // Parses the arguments after the program's name (--headless among them); false with a one-line
