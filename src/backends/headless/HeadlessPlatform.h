@@ -56,6 +56,11 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
         ++clock_;
         modalTurnTaken_ = false;
     }
+    void SleepUntilMs(std::uint32_t ms) override {
+        if (static_cast<std::int32_t>(ms - clock_) > 0) clock_ = ms;
+        modalTurnTaken_ = false;
+    }
+    bool RestWhileMonitorOff() override { return false; }
     std::uint32_t RunTimeMs() override { return clock_ - startClock_; }
     LocalTime Now() override;
     std::uint32_t RandomSeedValue() override;

@@ -149,6 +149,20 @@ void SdlPlatform::WaitTick() {
     WaitNextTick();
 }
 
+void SdlPlatform::SleepUntilMs(std::uint32_t ms) {
+    WaitUntilMs(ms);
+}
+
+// While the monitor is off, waits up to 50 ms for an event instead of composing a frame.
+bool SdlPlatform::RestWhileMonitorOff() {
+    const bool off = power_.MonitorOff(ClockMs());
+    if (off != resting_) Trace("power", off ? "rest" : "wake");
+    resting_ = off;
+    if (!off) return false;
+    if (queue_.empty()) SDL_WaitEventTimeout(nullptr, 50);
+    return true;
+}
+
 std::uint32_t SdlPlatform::RunTimeMs() {
     return static_cast<std::uint32_t>((MonotonicMicros() - startMicros_) / 1000u);
 }

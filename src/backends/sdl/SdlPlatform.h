@@ -3,6 +3,7 @@
 
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/Audio.h"
+#include "backends/sdl/X11Host.h"
 #include "backends/sdl/XRenderPresent.h"
 
 #include <SDL.h>
@@ -25,6 +26,7 @@ class SdlPlatform : public PosixPlatform {
 
     std::uint32_t ClockMs() override;
     void WaitTick() override;
+    void SleepUntilMs(std::uint32_t ms) override;
     std::uint32_t RunTimeMs() override;
     LocalTime Now() override;
     std::uint32_t RandomSeedValue() override { return ClockMs(); }
@@ -40,6 +42,7 @@ class SdlPlatform : public PosixPlatform {
     void Present(const Surface& frame, const GammaRamp* ramp) override;
     void HideCursor() override;
     void MonitorLowPower() override;
+    bool RestWhileMonitorOff() override;
 
     bool PollMessage(Message& out) override;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
@@ -94,6 +97,8 @@ class SdlPlatform : public PosixPlatform {
     std::deque<Message> queue_;
     std::vector<Message> translated_;
     DesktopAudio audio_;
+    X11PowerState power_;
+    bool resting_ = false; // no frames while the monitor is off
     std::FILE* frameLog_ = nullptr;
     std::FILE* trace_ = nullptr;
     unsigned long tracedFrames_ = 0;

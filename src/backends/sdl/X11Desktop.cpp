@@ -40,7 +40,14 @@ std::uint8_t ChannelByte(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255u / max);
 }
 
-void ImageToRgb(XImage* image, DesktopImage& out) {
+bool HasDisplayName() {
+    const char* name = std::getenv("DISPLAY");
+    return name != nullptr && name[0] != '\0';
+}
+
+} // namespace
+
+void ImageToRgb(_XImage* image, DesktopImage& out) {
     out.width = image->width;
     out.height = image->height;
     out.rgb.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
@@ -54,13 +61,6 @@ void ImageToRgb(XImage* image, DesktopImage& out) {
         }
     }
 }
-
-bool HasDisplayName() {
-    const char* name = std::getenv("DISPLAY");
-    return name != nullptr && name[0] != '\0';
-}
-
-} // namespace
 
 bool ReadRootWindow(int x, int y, int width, int height, DesktopImage& out) {
     if (!HasDisplayName() || width <= 0 || height <= 0) return false;

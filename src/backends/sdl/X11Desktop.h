@@ -3,7 +3,12 @@
 
 #include "platform/Platform.h"
 
+struct _XImage;
+
 namespace vunt {
+
+// An X image (any TrueColor layout, its channel masks set) converted to RGB.
+void ImageToRgb(_XImage* image, DesktopImage& out);
 
 // The rectangle (x, y, width, height) of the root window read into out as RGB; false when there
 // is no X display (Wayland without XWayland) or the read fails.
