@@ -12,6 +12,7 @@ function(vunt_platform_library name dir)
 endfunction()
 
 vunt_platform_library(vunt_posix posix)
+target_include_directories(vunt_posix PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_link_libraries(vunt_posix PUBLIC vunt_core ${CMAKE_DL_LIBS})
 
 vunt_platform_library(vunt_headless headless)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The headless binary from the outside: --help, the trace on standard output, a 555 display,
-# and SIGTERM as a clean end (run marker 'B').
+# SIGTERM, SIGINT and SIGHUP as a clean end (run marker 'B'), and a trace kept whole when killed.
 set -euo pipefail
 build=$1
 bin="$build/vunt-screensaver"
@@ -18,16 +18,30 @@ out=$("$bin" --headless --home "$work/a" --frames 5 --pixel-format 555 --trace -
 [ "$(printf '%s\n' "$out" | head -1 | cut -d' ' -f1)" = "frame=0" ] || fail "no frame=0 line"
 printf '%s\n' "$out" | grep -q '^frame=5 t=[0-9]* phase=Opening' || fail "no line for frame 5"
 
-# A long run ended by SIGTERM writes the clean-exit mark.
-"$bin" --headless --home "$work/b" --frames 100000000 --trace "$work/b.trace" &
-pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/b.trace" ] && break
-  sleep 0.05
+# Starts a long run in folder $1 and waits until its trace has lines.
+start_long_run() {
+  "$bin" --headless --home "$work/$1" --frames 100000000 --trace "$work/$1.trace" &
+  pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/$1.trace" ] && break
+    sleep 0.05
+  done
+  sleep 0.2
+}
+
+# A long run ended by SIGTERM, SIGINT or SIGHUP writes the clean-exit mark.
+for sig in TERM INT HUP; do
+  start_long_run "$sig"
+  kill -"$sig" "$pid"
+  wait "$pid" || fail "SIG$sig run exited with $?"
+  [ "$(head -c 1 "$work/$sig/xcheck.ch")" = "B" ] || fail "SIG$sig did not end cleanly"
+  grep -q "marker=B" "$work/$sig.trace" || fail "no marker=B in the SIG$sig trace"
 done
-sleep 0.2
-kill -TERM "$pid"
-wait "$pid" || fail "SIGTERM run exited with $?"
-[ "$(head -c 1 "$work/b/xcheck.ch")" = "B" ] || fail "SIGTERM did not end cleanly"
-grep -q "marker=B" "$work/b.trace" || fail "no marker=B in the trace"
+
+# A run killed outright keeps every trace line it wrote, each one whole.
+start_long_run KILL
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null && fail "SIGKILL run exited with 0"
+[ "$(wc -l <"$work/KILL.trace")" -gt 5 ] || fail "the killed run's trace lost its lines"
+[ "$(tail -c 1 "$work/KILL.trace" | od -An -c | tr -d ' ')" = '\n' ] || fail "a half line"
 echo "ok"

@@ -37,47 +37,28 @@ struct FakeDecode {
 };
 const FakeDecode* CurrentFakeDecode = nullptr;
 
-void* MallocCopy(const std::optional<Bytes>& block) {
-    if (!block) return nullptr;
-    void* p = std::malloc(std::max<std::size_t>(block->size(), 1));
-    std::memcpy(p, block->data(), block->size());
-    return p;
-}
-
-int FakeGetPicture(const char*, intptr_t, unsigned int, void** info, void** bits,
-                   VuntProgressFunction, intptr_t) {
-    if (CurrentFakeDecode->result != VUNT_PICTURE_OK) return CurrentFakeDecode->result;
-    *info = MallocCopy(CurrentFakeDecode->info);
-    *bits = MallocCopy(CurrentFakeDecode->bits);
-    return VUNT_PICTURE_OK;
-}
-
-// The real POSIX services, with the executable placed where a test says and library use counted.
-// A plug-in named fake.spi is served from inside the test.
+// The real POSIX services, with the executable placed where a test says and plug-in calls
+// counted. A plug-in named fake.spi is served from inside the test.
 class CountingHost : public HeadlessPlatform {
   public:
     std::string executable;
-    int opened = 0, closed = 0;
+    int calls = 0;
     std::string ExecutablePath() override { return executable; }
-    void* LibraryOpen(const std::string& path) override {
-        void* library =
-            fs::path(path).filename() == "fake.spi" ? &fake_ : PosixPlatform::LibraryOpen(path);
-        if (library != nullptr) ++opened;
-        return library;
+    PluginReply PluginIsSupported(const std::string& plugin, const std::string& picture) override {
+        ++calls;
+        return PosixPlatform::PluginIsSupported(plugin, picture);
     }
-    void* LibrarySymbol(void* library, const char* name) override {
-        if (library != &fake_) return PosixPlatform::LibrarySymbol(library, name);
-        return std::strcmp(name, VUNT_GET_PICTURE_NAME) == 0
-                   ? reinterpret_cast<void*>(&FakeGetPicture)
-                   : nullptr;
+    PluginReply PluginGetPicture(const std::string& plugin, const std::string& picture) override {
+        ++calls;
+        if (fs::path(plugin).filename() != "fake.spi")
+            return PosixPlatform::PluginGetPicture(plugin, picture);
+        PluginReply reply{PluginOutcome::Answered, CurrentFakeDecode->result, {}, {}};
+        if (reply.result == VUNT_PICTURE_OK) {
+            reply.info = CurrentFakeDecode->info.value_or(Bytes{});
+            reply.bits = CurrentFakeDecode->bits.value_or(Bytes{});
+        }
+        return reply;
     }
-    void LibraryClose(void* library) override {
-        if (library != nullptr) ++closed;
-        if (library != &fake_) PosixPlatform::LibraryClose(library);
-    }
-
-  private:
-    int fake_ = 0;
 };
 
 // Quadrants: yellow, green over red, blue (16 x 16, as a JPEG of quality 90).
@@ -142,7 +123,6 @@ class PictureLoading : public ::testing::Test {
         PluginFolder = (root_ / "plugins").string();
     }
     void TearDown() override {
-        EXPECT_EQ(host_.opened, host_.closed) << "a plug-in stayed loaded";
         SetHost(nullptr);
         ResetProgramFolder();
         PluginFolder.clear();
@@ -279,9 +259,9 @@ TEST_F(PictureLoading, PictureFieldFallsBackToTheBuiltInBitmap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         SurfaceSlot slot = MakeSurface(2, 2);
-        int loadsBefore = host_.opened;
+        int loadsBefore = host_.calls;
         LoadPictureField(c.path, slot, c.builtInId);
-        EXPECT_EQ(host_.opened - loadsBefore, c.pluginLoads);
+        EXPECT_EQ(host_.calls - loadsBefore, c.pluginLoads);
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(slot->width, c.width);
         EXPECT_EQ(slot->height, c.height);
@@ -307,7 +287,7 @@ TEST_F(PictureLoading, PluginSearchTakesTheFirstThatAccepts) {
     EXPECT_EQ(FindPicturePlugin(picture, PluginFolder), PluginFolder + "/b-accept.spi");
     EXPECT_EQ(FindPicturePlugin("pic.tst", PluginFolder), PluginFolder + "/b-accept.spi");
     EXPECT_EQ(FindPicturePlugin("missing.tst", PluginFolder), "");
-    EXPECT_EQ(host_.opened, 6);
+    EXPECT_EQ(host_.calls, 6);
 }
 
 TEST_F(PictureLoading, PluginSearchEndsAtAPluginThatCannotBeUsed) {

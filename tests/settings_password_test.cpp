@@ -47,5 +47,43 @@ TEST(Password, LegacyPlainTextAndMalformedHashes) {
     }
 }
 
+TEST(Password, CostlierHashesThanTheDialogStoresAreRefusedAtOnce) {
+    const std::string good = HashPassword("pw");
+    const std::string tail = good.substr(good.find("$", good.find("p=")));
+    const struct {
+        std::string params;
+        bool verifies; // a changed cost gives another hash: only the dialog's own can match
+    } cases[] = {
+        {"m=65536,t=2,p=1", true},
+        {"m=65537,t=2,p=1", false},
+        {"m=65536,t=3,p=1", false},
+        {"m=65536,t=100000,p=1", false},
+        {"m=65536,t=2,p=2", false},
+        {"m=4194304,t=2,p=1", false},
+        {"m=99999999999999999999999,t=2,p=1", false},
+        {"m=,t=2,p=1", false},
+        {"t=2,m=65536,p=1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.params);
+        const std::string stored = "$argon2id$v=19$" + c.params + tail;
+        EXPECT_EQ(HashCostWithinBounds(stored), c.verifies);
+        EXPECT_EQ(VerifyPassword(stored, "pw"), c.verifies);
+    }
+}
+
+TEST(Password, WipedTextLeavesNoByteBehind) {
+    std::string typed = "Secret";
+    typed.reserve(255);
+    typed += "Tail";
+    typed.pop_back();
+    const char* buffer = typed.data();
+    const std::size_t capacity = typed.capacity();
+    WipeText(typed);
+    EXPECT_TRUE(typed.empty());
+    ASSERT_EQ(typed.data(), buffer) << "the text kept its buffer";
+    EXPECT_EQ(std::string(buffer, capacity), std::string(capacity, '\0'));
+}
+
 } // namespace
 } // namespace vunt

@@ -1,53 +1,71 @@
-// Bounded reads and plain writes through the standard library's file streams.
+// Bounded reads and safe writes through the platform's file services.
 #include "common/FileIo.h"
 
+#include "platform/Platform.h"
+
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace vunt {
+namespace {
+
+// Up to limit bytes of file into out; the count read.
+std::size_t ReadUpTo(std::FILE* file, std::size_t limit, std::vector<std::uint8_t>& out) {
+    out.clear();
+    std::size_t held = 0;
+    while (held < limit) {
+        const std::size_t chunk = limit - held < 65536 ? limit - held : 65536;
+        out.resize(held + chunk);
+        const std::size_t n = std::fread(out.data() + held, 1, chunk, file);
+        held += n;
+        if (n < chunk) break;
+    }
+    out.resize(held);
+    return held;
+}
+
+} // namespace
 
 bool IsRegularFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
 }
 
+bool IsPlainFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error));
+}
+
+std::FILE* OpenReadFile(const std::string& path) {
+    return path.empty() ? nullptr : Host().OpenRegularFile(path);
+}
+
 bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
     out.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.resize(maxBytes);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(maxBytes));
-    out.resize(static_cast<std::size_t>(in.gcount()));
+    std::FILE* file = OpenReadFile(path);
+    if (file == nullptr) return false;
+    ReadUpTo(file, maxBytes, out);
+    std::fclose(file);
     return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
-    if (!IsRegularFile(path)) return false;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uintmax_t>(size) > maxBytes) return false;
-    out.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
+    out.clear();
+    std::FILE* file = OpenReadFile(path);
+    if (file == nullptr) return false;
+    // One byte more than allowed tells a file that is too large.
+    const bool fits = ReadUpTo(file, maxBytes + 1, out) <= maxBytes && !std::ferror(file);
+    std::fclose(file);
+    if (!fits) out.clear();
+    return fits;
 }
 
 bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return !file.fail();
+    return Host().WriteFileStart(path, bytes);
 }
 
-bool WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+bool WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes, bool ownerOnly) {
+    return Host().ReplaceFile(path, bytes, ownerOnly);
 }
 
 } // namespace vunt

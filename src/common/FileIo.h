@@ -1,8 +1,10 @@
-// Bounded file reads and the program's file writes, by full path.
+// Bounded file reads and the program's file writes, by full path; the one way the saver opens
+// the files it reads, so a FIFO, a device or a folder in a file's place never holds it up.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,16 +13,23 @@ namespace vunt {
 
 // Whether path names a regular file (not a folder, pipe or device).
 bool IsRegularFile(const std::string& path);
-// At most maxBytes from the start of the file into out; false (out empty) when it cannot be
-// opened.
+// Whether path itself is a regular file: a symlink to one is not.
+bool IsPlainFile(const std::string& path);
+// The regular file at path opened for binary reading without waiting on it; null for anything
+// else. Every reader of the saver's files opens them here (close with fclose).
+std::FILE* OpenReadFile(const std::string& path);
+// At most maxBytes from the start of a regular file into out; false (out empty) when it cannot
+// be opened.
 bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
 // The whole of a regular file into out; false when it is none, cannot be read or holds more than
 // maxBytes.
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
-// Writes bytes at offset 0 of an existing file, leaving whatever follows them; false when it
-// cannot be written.
+// Writes bytes at offset 0 of an existing regular file, leaving whatever follows them; false when
+// it cannot be written (also for a symlink, which is never followed).
 bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes);
-// Creates (or empties) the file and writes bytes into it; false when it cannot be written.
-bool WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// Writes a whole new file: under a temporary name, then renamed into place, so that it is never
+// seen half-written; mode 0600 when ownerOnly. False when it cannot be written.
+bool WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                  bool ownerOnly = false);
 
 } // namespace vunt

@@ -5,8 +5,9 @@
 #include "platform/Platform.h"
 #include "resources/BuiltIn.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace vunt {
@@ -41,24 +42,36 @@ std::string ExecutableFolder() {
 
 bool FileReadable(const std::string& name) {
     if (name.empty()) return false;
-    const std::string path = ProgramPath(name);
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in);
+    std::FILE* file = OpenReadFile(ProgramPath(name));
+    if (file != nullptr) std::fclose(file);
+    return file != nullptr;
 }
 
 bool NamesUserFile(const std::string& name) {
     return name != "default" && FileReadable(name);
 }
 
+namespace {
+
+// Whether the file at path is the asset cut short (empty, or a true beginning of it): what a
+// write that was stopped half-way leaves. A file of the user's own is never one.
+bool CutShort(const std::string& path, std::span<const std::uint8_t> asset) {
+    std::vector<std::uint8_t> held;
+    if (!ReadFilePrefix(path, asset.size(), held) || held.size() >= asset.size()) return false;
+    return std::equal(held.begin(), held.end(), asset.begin());
+}
+
+} // namespace
+
 void WriteMissingAsset(const std::string& name, const char* kind, int id) {
     const std::string path = ProgramPath(name);
-    std::error_code error;
-    if (std::filesystem::exists(path, error) || error) return;
     const std::span<const std::uint8_t> bytes = BuiltInResource(kind, id);
     if (bytes.empty()) return;
-    WriteNewFile(path, bytes);
+    // A symlink or anything else in the asset's place is left alone.
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(path, error).type();
+    const bool missing = type == std::filesystem::file_type::not_found;
+    if (missing || (IsPlainFile(path) && CutShort(path, bytes))) WriteNewFile(path, bytes);
 }
 
 } // namespace vunt

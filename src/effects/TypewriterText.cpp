@@ -1,6 +1,7 @@
 // Opening and closing the typewriter's text file.
 #include "effects/TypewriterText.h"
 
+#include "common/FileIo.h"
 #include "common/ProgramFolder.h"
 
 namespace vunt {
@@ -25,11 +26,10 @@ void ResetTypewriterText() {
 }
 
 void OpenTypewriterText(const std::string& name) {
-    if (NamesUserFile(name))
-        TypewriterText.TextStream = std::fopen(ProgramPath(name).c_str(), "rb");
+    if (NamesUserFile(name)) TypewriterText.TextStream = OpenReadFile(ProgramPath(name));
     if (TypewriterText.TextStream == nullptr) {
         WriteMissingAsset("VuntScr.doc", "text", 111);
-        TypewriterText.TextStream = std::fopen(ProgramPath("VuntScr.doc").c_str(), "rb");
+        TypewriterText.TextStream = OpenReadFile(ProgramPath("VuntScr.doc"));
     }
     if (TypewriterText.TextStream != nullptr) ReadFirstLine();
 }

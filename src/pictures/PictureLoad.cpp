@@ -12,7 +12,6 @@
 #include "vunt/picture_plugin.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace vunt {
@@ -28,14 +27,9 @@ namespace {
 constexpr int kGlyphStripId = 106;
 constexpr std::size_t kMaxPictureFileBytes = std::size_t{512} << 20;
 
-// The picture file opened for binary reading, or null. Only a regular file holds a picture: a
-// folder, a pipe (which would block) or a device does not.
-std::FILE* OpenForReading(const std::string& path) {
-    return IsRegularFile(path) ? std::fopen(path.c_str(), "rb") : nullptr;
-}
-
+// Only a regular file holds a picture: a folder, a pipe (which would block) or a device does not.
 bool CanOpenForReading(const std::string& path) {
-    std::FILE* file = OpenForReading(path);
+    std::FILE* file = OpenReadFile(path);
     if (file != nullptr) std::fclose(file);
     return file != nullptr;
 }
@@ -58,8 +52,12 @@ std::uint32_t Le32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
 }
 
-// The sizes of a plug-in's info and bits blocks, worked out from the header they start with.
-bool PluginBlockSizes(const std::uint8_t* info, std::size_t& infoSize, std::size_t& bitsSize) {
+// The sizes of a plug-in's info and bits blocks, worked out from the header they start with;
+// false when the header is broken or claims more than the info block holds.
+bool PluginBlockSizes(const std::vector<std::uint8_t>& block, std::size_t& infoSize,
+                      std::size_t& bitsSize) {
+    if (block.size() < 40) return false;
+    const std::uint8_t* info = block.data();
     std::uint32_t size = Le32(info);
     if (size != 40 && size != 52 && size != 56 && size != 108 && size != 124) return false;
     std::int64_t width = static_cast<std::int32_t>(Le32(info + 4));
@@ -83,22 +81,16 @@ bool PluginBlockSizes(const std::uint8_t* info, std::size_t& infoSize, std::size
     } else {
         bitsSize = static_cast<std::size_t>((width * bpp + 31) / 32 * 4 * height);
     }
-    return true;
+    return infoSize <= block.size();
 }
 
-bool DecodePluginPicture(const void* info, const void* bits, RgbPicture& pic) {
-    const auto* head = static_cast<const std::uint8_t*>(info);
+// The picture of a plug-in's blocks; both are bounded by the bytes the plug-in handed back, so a
+// header that claims more than its blocks hold is refused.
+bool DecodePluginPicture(const PluginReply& reply, RgbPicture& pic) {
     std::size_t infoSize = 0, bitsSize = 0;
-    if (!PluginBlockSizes(head, infoSize, bitsSize)) return false;
-    return DecodeDib({head, infoSize}, {static_cast<const std::uint8_t*>(bits), bitsSize}, pic);
-}
-
-// Asks one plug-in whether it decodes the file; false also when it cannot be asked.
-bool AskPlugin(void* library, const std::string& path, std::FILE* file, bool& asked) {
-    auto isSupported = reinterpret_cast<VuntIsSupportedFunction>(
-        Host().LibrarySymbol(library, VUNT_IS_SUPPORTED_NAME));
-    asked = isSupported != nullptr;
-    return asked && isSupported(path.c_str(), file) != 0;
+    if (!PluginBlockSizes(reply.info, infoSize, bitsSize) || bitsSize > reply.bits.size())
+        return false;
+    return DecodeDib({reply.info.data(), infoSize}, {reply.bits.data(), bitsSize}, pic);
 }
 
 } // namespace
@@ -138,21 +130,18 @@ std::string FindPicturePlugin(const std::string& path, const std::string& folder
     FolderScan scan;
     std::string listFolder = folder.empty() ? ExecutableFolder() : folder;
     std::string picturePath = ProgramPath(path);
-    std::FILE* file = OpenForReading(picturePath);
     std::string found;
     for (std::string name = NextFolderFile(scan, listFolder, "*.spi", false); !name.empty();
          name = NextFolderFile(scan, listFolder, "*.spi", false)) {
         std::string pluginPath = JoinPath(scan.folder, name);
-        void* library = Host().LibraryOpen(pluginPath);
-        if (library == nullptr) break;
-        bool asked = false;
-        bool accepts = AskPlugin(library, picturePath, file, asked);
-        Host().LibraryClose(library);
-        if (accepts) found = pluginPath;
-        if (accepts || !asked) break;
-        if (file != nullptr) std::fseek(file, 0, SEEK_SET);
+        PluginReply reply = Host().PluginIsSupported(pluginPath, picturePath);
+        // A plug-in that cannot be loaded, lacks the export or breaks ends the search.
+        if (reply.outcome != PluginOutcome::Answered) break;
+        if (reply.result != 0) {
+            found = pluginPath;
+            break;
+        }
     }
-    if (file != nullptr) std::fclose(file);
     CloseFolderScan(scan);
     return found;
 }
@@ -160,23 +149,10 @@ std::string FindPicturePlugin(const std::string& path, const std::string& folder
 int LoadPluginPicture(SurfaceSlot& slot, const std::string& path, const std::string& plugin,
                       int width, int height) {
     if (plugin.empty()) return 0;
-    void* library = Host().LibraryOpen(ProgramPath(plugin));
-    if (library == nullptr) return 0;
-    auto getPicture = reinterpret_cast<VuntGetPictureFunction>(
-        Host().LibrarySymbol(library, VUNT_GET_PICTURE_NAME));
-    void* info = nullptr;
-    void* bits = nullptr;
-    if (getPicture == nullptr ||
-        getPicture(ProgramPath(path).c_str(), 0, 0, &info, &bits, nullptr, 0) != VUNT_PICTURE_OK) {
-        Host().LibraryClose(library);
-        return 0;
-    }
+    PluginReply reply = Host().PluginGetPicture(ProgramPath(plugin), ProgramPath(path));
+    if (reply.outcome != PluginOutcome::Answered || reply.result != VUNT_PICTURE_OK) return 0;
     RgbPicture pic;
-    bool decoded = info != nullptr && bits != nullptr && DecodePluginPicture(info, bits, pic);
-    std::free(info);
-    std::free(bits);
-    Host().LibraryClose(library);
-    if (!decoded) return 0;
+    if (!DecodePluginPicture(reply, pic)) return 0;
     slot.reset();
     return FillSlot(slot, pic, width, height);
 }

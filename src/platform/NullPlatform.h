@@ -4,6 +4,10 @@
 
 #include "platform/Platform.h"
 
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
 namespace vunt {
 
 class NullPlatform : public Platform {
@@ -78,6 +82,51 @@ class NullPlatform : public Platform {
         return nullptr;
     }
     void LibraryClose(void* library) override { (void)library; }
+    // Files through the standard library, so that fakes read and write real files.
+    std::FILE* OpenRegularFile(const std::string& path) override {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+        return std::fopen(path.c_str(), "rb");
+    }
+    bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)))
+            return false;
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        return !file.fail();
+    }
+    bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                     bool ownerOnly) override {
+        const std::string temp = path + ".new";
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        std::error_code error;
+        if (ownerOnly)
+            std::filesystem::permissions(
+                temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                error);
+        if (!out.fail() && !error) std::filesystem::rename(temp, path, error);
+        const bool replaced = !out.fail() && !error;
+        if (!replaced) std::filesystem::remove(temp, error);
+        return replaced;
+    }
+    PluginReply PluginIsSupported(const std::string& pluginPath,
+                                  const std::string& picturePath) override {
+        (void)pluginPath;
+        (void)picturePath;
+        return {};
+    }
+    PluginReply PluginGetPicture(const std::string& pluginPath,
+                                 const std::string& picturePath) override {
+        (void)pluginPath;
+        (void)picturePath;
+        return {};
+    }
     bool AcquireInstanceLock() override { return true; }
     void ReleaseInstanceLock() override {}
     void ShowSetupDialog() override {}

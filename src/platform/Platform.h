@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@ enum class MessageType : std::uint8_t {
     Deactivate,  // the window lost activation (focus)
     MusicEnd,    // the music service's end notice: the piece now playing has ended
     Close,       // the window is being closed from outside (window manager, end of a headless run)
-    Terminate,   // SIGTERM or SIGINT: a polite end, ended like the exit sequence (clean-exit mark)
+    Terminate, // SIGTERM, SIGINT or SIGHUP: a polite end, ended like the exit sequence (clean-exit
+               // mark)
 };
 
 struct Message {
@@ -56,6 +59,23 @@ struct PcmFormat {
 // Local calendar date and time, as the status overlay shows it.
 struct LocalTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, weekday = 0;
+};
+
+// What became of a call into a picture plug-in; plug-ins run in a helper process of their own,
+// so a broken one cannot take the saver down.
+enum class PluginOutcome : std::uint8_t {
+    Answered,  // the export ran and returned result
+    NotLoaded, // the library could not (or may not) be loaded
+    NoExport,  // the library lacks the export asked for
+    Broke,     // the plug-in crashed, ended its process, overran its time or sent nothing usable
+};
+
+// The answer of a plug-in call: IsSupported's or GetPicture's result and GetPicture's two blocks,
+// each as many bytes as the plug-in allocated for it (empty for a null block).
+struct PluginReply {
+    PluginOutcome outcome = PluginOutcome::NotLoaded;
+    int result = 0;
+    std::vector<std::uint8_t> info, bits;
 };
 
 // One entry of a folder listing.
@@ -139,10 +159,27 @@ class Platform {
     // be listed.
     virtual bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) = 0;
     virtual bool IsFolder(const std::string& path) = 0;
+    // The regular file at path opened for binary reading; null for anything else (a FIFO or a
+    // device is refused, never waited on). The caller closes it with fclose.
+    virtual std::FILE* OpenRegularFile(const std::string& path) = 0;
+    // Writes bytes at the start of an existing regular file, leaving what follows; false for a
+    // missing file, anything else, or a symlink (never followed).
+    virtual bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
+    // Writes a whole file under a temporary name beside path and renames it into place (a symlink
+    // at path is replaced, not followed); mode 0600 when ownerOnly, else 0644.
+    virtual bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                             bool ownerOnly) = 0;
     // Shared libraries for picture plug-ins: open by full path, look up a symbol, close.
     virtual void* LibraryOpen(const std::string& path) = 0;
     virtual void* LibrarySymbol(void* library, const char* name) = 0;
     virtual void LibraryClose(void* library) = 0;
+    // Asks the plug-in at pluginPath whether it decodes the picture at picturePath (IsSupported,
+    // handed the picture opened for reading).
+    virtual PluginReply PluginIsSupported(const std::string& pluginPath,
+                                          const std::string& picturePath) = 0;
+    // Decodes the picture at picturePath through the plug-in at pluginPath (GetPicture).
+    virtual PluginReply PluginGetPicture(const std::string& pluginPath,
+                                         const std::string& picturePath) = 0;
     // The single-instance lock: true when this process now holds it.
     virtual bool AcquireInstanceLock() = 0;
     virtual void ReleaseInstanceLock() = 0;
@@ -151,6 +188,7 @@ class Platform {
 
     // --- diagnostics ---
     // Records an event of the current frame in the run's trace (headless runs); " key=value".
+    // A value that carries a name or a path is escaped with TraceWord or TraceQuoted first.
     virtual void Trace(const std::string& key, const std::string& value) = 0;
     // Starts the trace line of the frame whose step is about to run in phase (its name).
     virtual void TraceFrame(const std::string& phase) = 0;

@@ -54,16 +54,12 @@ void CloseSettingsFile(SettingsStream& stream) {
 bool WriteSettingsBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (fs::exists(path, ec)) {
-        if (!fs::is_regular_file(path, ec)) return false;
-        fs::permissions(path, fs::perms::group_all | fs::perms::others_all,
-                        fs::perm_options::remove, ec);
-    } else {
-        WriteNewFile(path, {});
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::replace, ec);
-        if (ec) return false;
-    }
+    // A new file is whole and 0600 from its first moment; a symlink is never written through.
+    if (fs::symlink_status(path, ec).type() == fs::file_type::not_found)
+        return WriteNewFile(path, bytes, true);
+    if (!IsPlainFile(path)) return false;
+    fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove,
+                    ec);
     return WriteFileStart(path, bytes);
 }
 

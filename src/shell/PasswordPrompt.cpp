@@ -20,6 +20,7 @@ namespace vunt {
 PasswordPromptState Prompt;
 
 void ResetPasswordPrompt() {
+    WipeText(Prompt.Typed);
     Prompt = PasswordPromptState{};
 }
 
@@ -71,7 +72,8 @@ void ApplyOutcome(PromptOutcome outcome) {
 
 void OpenPrompt() {
     Prompt.Open = true;
-    Prompt.Typed.clear();
+    WipeText(Prompt.Typed);
+    Prompt.Typed.reserve(kMaxTyped); // never moved, so no copy of typed bytes is left behind
     Prompt.PasswordPromptStart = Host().ClockMs();
     Prompt.Under = MakeSurface(320, 240);
     if (Prompt.Under && Display.PrimarySurface) *Prompt.Under = *Display.PrimarySurface;
@@ -85,13 +87,15 @@ void ClosePrompt(PromptOutcome outcome) {
     if (Prompt.Under && Display.PrimarySurface) *Display.PrimarySurface = *Prompt.Under;
     Prompt.Under.reset();
     Prompt.Open = false;
+    WipeText(Prompt.Typed);
     ApplyOutcome(outcome);
 }
 
 PromptOutcome PromptKey(std::uint32_t code) {
     if (code == kEnter) {
-        return VerifyPassword(Shell.Password, Prompt.Typed) ? PromptOutcome::Accepted
-                                                            : PromptOutcome::Rejected;
+        const bool match = VerifyPassword(Shell.Password, Prompt.Typed);
+        WipeText(Prompt.Typed);
+        return match ? PromptOutcome::Accepted : PromptOutcome::Rejected;
     }
     if (code == kBackspace && !Prompt.Typed.empty()) {
         Prompt.Typed.pop_back();

@@ -7,9 +7,7 @@
 #include "settings/SettingsFile.h"
 #include "shell/MessageBox.h"
 
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace vunt {
@@ -45,17 +43,20 @@ bool WriteAtStart(const std::string& path, std::string_view bytes, char mark) {
 std::uint16_t StartRunMarker(const std::string& folder) {
     const std::string path = MarkerPath(folder);
     std::uint16_t position = 0;
-    std::error_code ec;
-    if (IsRegularFile(path)) {
-        std::vector<std::uint8_t> bytes;
-        ReadFilePrefix(path, kMarkerReadBytes, bytes);
-        if (!bytes.empty() && bytes[0] == kRunning) {
-            ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
-        }
-        position = MarkerPosition(bytes);
-    } else if (!std::filesystem::exists(path, ec)) {
-        WriteNewFile(path, {});
+    // Only a plain file is the marker: anything else in its place (a symlink to another file of
+    // the user's, say) is replaced by a new marker, written whole under another name first.
+    if (!IsPlainFile(path)) {
+        const auto running = static_cast<std::uint8_t>(kRunning);
+        if (WriteNewFile(path, std::span<const std::uint8_t>(&running, 1)))
+            Host().Trace("marker", std::string(1, kRunning));
+        return position;
     }
+    std::vector<std::uint8_t> bytes;
+    ReadFilePrefix(path, kMarkerReadBytes, bytes);
+    if (!bytes.empty() && bytes[0] == kRunning) {
+        ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+    }
+    position = MarkerPosition(bytes);
     WriteAtStart(path, std::string_view(&kRunning, 1), kRunning);
     return position;
 }

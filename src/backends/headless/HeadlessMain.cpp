@@ -4,6 +4,7 @@
 
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/headless/Png.h"
+#include "backends/posix/SafeFiles.h"
 #include "common/Hosting.h"
 #include "pictures/BmpReader.h"
 #include "shell/Entry.h"
@@ -12,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -30,23 +29,63 @@ bool ParseUnsigned(const char* text, std::uint32_t& out) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// The desktop picture: a PNG is read scaled down to this side at most, a BMP must hold no more
+// pixels than a picture of that side; the script is a small text.
+constexpr int kMaxDesktopSide = 4096;
+constexpr std::size_t kMaxDesktopFileBytes = std::size_t{256} << 20;
+constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+
+// The whole file, or why not: error is one line.
+bool ReadInputFile(const std::string& what, const std::string& path, std::size_t maxBytes,
+                   std::string& out, std::string& error) {
+    switch (ReadRegularFile(path, maxBytes, out)) {
+    case FileRead::Ok:
+        return true;
+    case FileRead::NotRegular:
+        error = "cannot read the " + what + " " + path + ": not a file";
+        break;
+    case FileRead::TooLarge:
+        error = "the " + what + " " + path + " is larger than " + std::to_string(maxBytes >> 10) +
+                " KB";
+        break;
+    case FileRead::Failed:
+        error = "cannot read the " + what + " " + path;
+        break;
+    }
+    return false;
 }
 
-// A PNG or BMP picture as RGB; false when it cannot be read.
-bool LoadDesktopPicture(const std::string& path, DesktopImage& out) {
+// Width and height from a BMP file's header (either kind), 0 when it has none.
+std::int64_t BmpPixels(const std::string& bytes) {
+    if (bytes.size() < 26) return 0;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    auto le = [b](std::size_t at, int n) {
+        std::uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+        return v;
+    };
+    if (le(14, 4) == 12) return std::int64_t{le(18, 2)} * le(20, 2);
+    const std::int64_t w = static_cast<std::int32_t>(le(18, 4));
+    const std::int64_t h = static_cast<std::int32_t>(le(22, 4));
+    return (w < 0 ? -w : w) * (h < 0 ? -h : h);
+}
+
+// A PNG or BMP picture as RGB; false with error when it cannot be had.
+bool LoadDesktopPicture(const std::string& path, DesktopImage& out, std::string& error) {
+    std::string bytes;
+    if (!ReadInputFile("desktop picture", path, kMaxDesktopFileBytes, bytes, error)) return false;
     std::vector<std::uint8_t> rgb;
     int width = 0, height = 0;
-    if (ReadPng(path, width, height, rgb)) {
+    if (ReadPng(path, width, height, rgb, kMaxDesktopSide)) {
         out = {width, height, std::move(rgb)};
         return true;
     }
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    error = "cannot read the desktop picture " + path;
+    if (BmpPixels(bytes) > std::int64_t{kMaxDesktopSide} * kMaxDesktopSide) {
+        error += ": larger than " + std::to_string(kMaxDesktopSide) + " x " +
+                 std::to_string(kMaxDesktopSide) + " pixels";
+        return false;
+    }
     RgbPicture picture;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     if (!DecodeBmp(std::span<const std::uint8_t>(data, bytes.size()), picture)) return false;
@@ -64,25 +103,17 @@ bool PrepareRun(HeadlessOptions& options, std::vector<ScriptEvent>& script, Desk
                 std::string& error) {
     std::string text;
     if (!options.input.empty()) {
-        if (!ReadWholeFile(options.input, text)) {
-            error = "cannot read the input file " + options.input;
-            return false;
-        }
+        if (!ReadInputFile("input file", options.input, kMaxScriptBytes, text, error)) return false;
         if (!ParseScript(text, script, error)) {
             error = options.input + ": " + error;
             return false;
         }
     }
-    if (!options.desktop.empty() && !LoadDesktopPicture(options.desktop, desktop)) {
-        error = "cannot read the desktop picture " + options.desktop;
+    if (!options.desktop.empty() && !LoadDesktopPicture(options.desktop, desktop, error))
         return false;
-    }
-    options.home =
-        options.home.empty() ? DefaultProgramFolder() : PrepareProgramFolder(options.home);
-    if (options.home.empty()) {
-        error = "cannot make the program folder";
-        return false;
-    }
+    options.home = options.home.empty() ? DefaultProgramFolder(error)
+                                        : PrepareProgramFolder(options.home, error);
+    if (options.home.empty()) return false;
     std::error_code ec;
     if (!options.dumpFolder.empty() &&
         !std::filesystem::create_directories(options.dumpFolder, ec) &&
@@ -111,19 +142,27 @@ bool ParseFrameList(const std::string& text, HeadlessOptions& out) {
     bool any = false;
     while (std::getline(items, item, ',')) {
         const std::size_t dash = item.find('-');
-        std::uint32_t first = 0, last = 0;
+        FrameRange range;
         if (dash == std::string::npos) {
-            if (!ParseUnsigned(item.c_str(), first)) return false;
-            last = first;
-        } else if (!ParseUnsigned(item.substr(0, dash).c_str(), first) ||
-                   !ParseUnsigned(item.substr(dash + 1).c_str(), last) || last < first ||
-                   last - first > 1000000) {
+            if (!ParseUnsigned(item.c_str(), range.first)) return false;
+            range.last = range.first;
+        } else if (!ParseUnsigned(item.substr(0, dash).c_str(), range.first) ||
+                   !ParseUnsigned(item.substr(dash + 1).c_str(), range.last) ||
+                   range.last < range.first) {
             return false;
         }
-        for (std::uint32_t f = first; f <= last; ++f) out.dumpFrames.insert(f);
+        out.dumpFrames.push_back(range);
         any = true;
     }
     return any;
+}
+
+bool DumpsFrame(const HeadlessOptions& options, std::uint32_t frame) {
+    if (options.dumpAll) return true;
+    for (const FrameRange& range : options.dumpFrames) {
+        if (frame >= range.first && frame <= range.last) return true;
+    }
+    return false;
 }
 
 namespace {
@@ -200,8 +239,17 @@ int RunHeadless(int argc, char** argv) {
     const int code = SaverEntry("/s");
     SetModalLoopHooks(nullptr);
     SetHost(nullptr);
-    if (trace != nullptr && trace != stdout) std::fclose(trace);
-    if (trace == stdout) std::fflush(stdout);
+    bool traceWritten = !platform.TraceFailed();
+    if (trace == stdout) {
+        traceWritten = std::fflush(stdout) == 0 && traceWritten;
+    } else if (trace != nullptr) {
+        traceWritten = std::fclose(trace) == 0 && traceWritten;
+    }
+    if (!traceWritten) {
+        std::fprintf(stderr, "vunt-screensaver: cannot write the trace %s\n",
+                     options.trace.c_str());
+        return 1;
+    }
     return code;
 }
 

@@ -3,12 +3,11 @@
 #include "backends/headless/HeadlessPlatform.h"
 
 #include "backends/headless/Png.h"
-#include "common/FileIo.h"
+#include "backends/posix/SafeFiles.h"
 #include "common/Trace.h"
 #include "display/Present.h"
 
 #include <ctime>
-#include <fstream>
 
 namespace vunt {
 
@@ -63,7 +62,7 @@ void HeadlessPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
     if (modal_ || !inFrame_) return;
     WriteLine(frameHead_, frameEvents_);
     inFrame_ = false;
-    if (options_.dumpAll || options_.dumpFrames.count(framesRun_) != 0) DumpFrame(framesRun_);
+    if (DumpsFrame(options_, framesRun_)) DumpFrame(framesRun_);
 }
 
 std::vector<std::uint8_t> HeadlessPlatform::LastFrameRgb() const {
@@ -85,26 +84,20 @@ void HeadlessPlatform::QueueScriptEvents() {
     if (framesRun_ >= options_.frames) return;
     while (ready_.empty() && scriptPos_ < script_.size() &&
            script_[scriptPos_].frame <= framesRun_ + 1) {
-        const ScriptEvent& event = script_[scriptPos_++];
-        clock_ += event.waitMs;
-        ready_.insert(ready_.end(), event.messages.begin(), event.messages.end());
+        QueueEvent(script_[scriptPos_++]);
     }
+}
+
+void HeadlessPlatform::QueueEvent(const ScriptEvent& event) {
+    clock_ += event.waitMs;
+    if (event.repeat == 0) return;
+    for (const Message& message : event.messages) ready_.push_back({message, event.repeat});
 }
 
 bool HeadlessPlatform::TakeModalEvent() {
     if (scriptPos_ >= script_.size()) return false;
-    const ScriptEvent& event = script_[scriptPos_++];
-    clock_ += event.waitMs;
-    ready_.insert(ready_.end(), event.messages.begin(), event.messages.end());
+    QueueEvent(script_[scriptPos_++]);
     return true;
-}
-
-// The saver itself ends silently beside another instance; a headless run says why it did nothing.
-bool HeadlessPlatform::AcquireInstanceLock() {
-    if (PosixPlatform::AcquireInstanceLock()) return true;
-    std::fprintf(stderr, "vunt-screensaver: another instance is running; this run does nothing "
-                         "(give it its own XDG_RUNTIME_DIR to run beside it)\n");
-    return false;
 }
 
 bool HeadlessPlatform::PollMessage(Message& out) {
@@ -126,8 +119,8 @@ bool HeadlessPlatform::PollMessage(Message& out) {
         }
     }
     if (!ready_.empty()) {
-        out = ready_.front();
-        ready_.pop_front();
+        out = ready_.front().message;
+        if (--ready_.front().count == 0) ready_.pop_front();
         if (out.type == MessageType::MusicEnd) musicPlaying_ = false;
         return true;
     }
@@ -165,8 +158,10 @@ bool HeadlessPlatform::SoundLoad(const PcmFormat& format, const std::vector<std:
 // The music behaves as the desktop's does: a file that cannot be read does not open, and stopping
 // a piece that plays reports its end like a piece that ran out.
 bool HeadlessPlatform::MusicOpen(const std::string& path) {
-    Trace("music", "open:" + path);
-    musicOpen_ = IsRegularFile(path) && std::ifstream(path, std::ios::binary).good();
+    Trace("music", "open:" + TraceWord(path));
+    std::FILE* file = OpenRegularStream(path);
+    musicOpen_ = file != nullptr;
+    if (file != nullptr) std::fclose(file);
     if (!musicOpen_) Trace("music", "unplayable");
     return musicOpen_;
 }
@@ -181,7 +176,7 @@ void HeadlessPlatform::MusicStop() {
     Trace("music", "stop");
     if (!musicPlaying_) return;
     musicPlaying_ = false;
-    ready_.push_back({MessageType::MusicEnd});
+    ready_.push_back({Message{MessageType::MusicEnd}, 1});
 }
 
 void HeadlessPlatform::MusicClose() {
@@ -189,8 +184,18 @@ void HeadlessPlatform::MusicClose() {
     musicOpen_ = musicPlaying_ = false;
 }
 
+// Values come escaped (TraceWord, TraceQuoted); any byte that could still break the line is
+// written \xHH here.
 void HeadlessPlatform::Trace(const std::string& key, const std::string& value) {
-    (inFrame_ ? frameEvents_ : pending_).push_back(key + "=" + value);
+    std::string event = key + "=";
+    for (unsigned char c : value) {
+        if (c >= ' ' && c <= '~') {
+            event += static_cast<char>(c);
+        } else {
+            event += TraceWord(std::string(1, static_cast<char>(c)));
+        }
+    }
+    (inFrame_ ? frameEvents_ : pending_).push_back(std::move(event));
 }
 
 void HeadlessPlatform::TraceFrame(const std::string& phase) {
@@ -212,7 +217,6 @@ void HeadlessPlatform::TraceRunEnd(const std::string& phase) {
     }
     inFrame_ = false;
     pending_.clear();
-    if (trace_ != nullptr) std::fflush(trace_);
 }
 
 std::string HeadlessPlatform::Head(std::uint32_t frame, const std::string& phase) const {
@@ -224,7 +228,9 @@ void HeadlessPlatform::WriteLine(const std::string& head, const std::vector<std:
     std::string line = head;
     for (const std::string& event : events) line += " " + event;
     line += "\n";
-    std::fputs(line.c_str(), trace_);
+    // Line by line, so that a run that dies keeps every line before it.
+    if (std::fwrite(line.data(), 1, line.size(), trace_) != line.size() || std::fflush(trace_) != 0)
+        traceFailed_ = true;
 }
 
 } // namespace vunt

@@ -11,11 +11,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace vunt {
+
+// Frames first to last, both included.
+struct FrameRange {
+    std::uint32_t first = 0, last = 0;
+};
 
 struct HeadlessOptions {
     std::string home;
@@ -28,7 +32,7 @@ struct HeadlessOptions {
     bool pixel555 = false;
     std::string dumpFolder;
     bool dumpAll = false;
-    std::set<std::uint32_t> dumpFrames;
+    std::vector<FrameRange> dumpFrames;
     std::string trace;
     bool hosted = false; // run as a host's saver would (--hosted), with sound only by --sound
     bool sound = false;
@@ -37,8 +41,10 @@ struct HeadlessOptions {
 // Parses the arguments after the program's name (--headless among them); false with a one-line
 // error for an unknown option or a bad argument.
 bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& out, std::string& error);
-// "1,30,100-120" or "all".
+// "1,30,100-120" or "all"; ranges stay ranges, so any list is a few bytes.
 bool ParseFrameList(const std::string& text, HeadlessOptions& out);
+// Whether --dump writes frame.
+bool DumpsFrame(const HeadlessOptions& options, std::uint32_t frame);
 
 class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
   public:
@@ -80,7 +86,6 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     bool PollMessage(Message& out) override;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
     bool AnswersMessageBoxes() override { return true; }
-    bool AcquireInstanceLock() override;
     // Setup mode is not part of headless runs.
     void ShowSetupDialog() override {}
 
@@ -103,6 +108,8 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     // The last frame presented, as RGB after the gamma ramp.
     std::vector<std::uint8_t> LastFrameRgb() const;
     std::uint32_t FramesRun() const { return framesRun_; }
+    // Whether a trace line could not be written.
+    bool TraceFailed() const { return traceFailed_; }
 
   private:
     void QueueScriptEvents();
@@ -114,7 +121,12 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     HeadlessOptions options_;
     std::vector<ScriptEvent> script_;
     std::size_t scriptPos_ = 0;
-    std::deque<Message> ready_;
+    struct Queued {
+        Message message;
+        std::uint32_t count; // a repeated message (mouse moves) is kept as a count
+    };
+    void QueueEvent(const ScriptEvent& event);
+    std::deque<Queued> ready_;
     DesktopImage desktop_;
     std::FILE* trace_;
     std::uint32_t clock_;
@@ -136,6 +148,7 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     PixelLayout layout_;
     bool musicOpen_ = false;
     bool musicPlaying_ = false; // until the piece is stopped, closed or its scripted end comes
+    bool traceFailed_ = false;
 };
 
 } // namespace vunt

@@ -16,7 +16,10 @@ inline bool WritePng(const std::string& path, int width, int height,
 }
 
 // Reads any PNG as RGB (alpha dropped against black, palettes and grey expanded); false when the
-// file is missing or broken, leaving the outputs empty.
-bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb);
+// file is missing or broken, leaving the outputs empty. A picture with a side above maxSide is
+// read row by row keeping every n-th pixel of every n-th row, the smallest n that brings both
+// sides within maxSide, so memory stays bounded by the result (interlaced ones are refused).
+bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb,
+             int maxSide = 16384);
 
 } // namespace vunt

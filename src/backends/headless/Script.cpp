@@ -48,7 +48,8 @@ bool ParseEvent(const std::string& event, const std::string& arg, ScriptEvent& o
     if (event == "move") {
         std::uint32_t count = 1;
         if (!arg.empty() && (!ParseNumber(arg, count) || count > 100000)) return false;
-        out.messages.assign(count, Message{MessageType::MouseMove});
+        out.messages.assign(count > 0 ? 1 : 0, Message{MessageType::MouseMove});
+        out.repeat = count;
         return true;
     }
     if (event == "text") {

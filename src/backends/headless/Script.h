@@ -9,10 +9,12 @@
 
 namespace vunt {
 
-// One line of the script: the messages it puts in the queue, or a wait of waitMs.
+// One line of the script: the messages it puts in the queue (repeat times over, kept as a
+// count), or a wait of waitMs.
 struct ScriptEvent {
     std::uint32_t frame = 0;
     std::vector<Message> messages;
+    std::uint32_t repeat = 1;
     std::uint32_t waitMs = 0;
 };
 

@@ -1,5 +1,7 @@
-// POSIX folder listing and folder test for the platform layer.
+// POSIX folder listing, the folder test and the safe file services of the platform layer.
 #include "backends/posix/PosixPlatform.h"
+
+#include "backends/posix/SafeFiles.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -28,6 +30,19 @@ bool PosixPlatform::ListFolder(const std::string& folder, std::vector<FolderEntr
 bool PosixPlatform::IsFolder(const std::string& path) {
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::FILE* PosixPlatform::OpenRegularFile(const std::string& path) {
+    return OpenRegularStream(path);
+}
+
+bool PosixPlatform::WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return WriteRegularFileStart(path, bytes.data(), bytes.size());
+}
+
+bool PosixPlatform::ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                                bool ownerOnly) {
+    return ReplaceWholeFile(path, bytes.data(), bytes.size(), ownerOnly ? 0600 : 0644);
 }
 
 } // namespace vunt

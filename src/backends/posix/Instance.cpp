@@ -1,21 +1,31 @@
 // The process services of the POSIX backends: the executable's path and the single-instance lock.
 #include "backends/posix/PosixPlatform.h"
 
+#include "common/ProgramFolder.h"
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vunt {
 
 namespace {
 
-// "VuntScreenSaver.lock" in the user's runtime folder, or a per-user name in /tmp without one.
-std::string InstanceLockPath() {
+// "VuntScreenSaver.lock" in a folder of the user's own: the runtime folder when there is one that
+// only the user may write, otherwise the program folder. A name in a folder that others may
+// write (/tmp) could be taken by anyone first.
+std::string InstanceLockPath(const std::string& programFolder) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/')
+    struct stat st {};
+    if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
         return std::string(runtime) + "/VuntScreenSaver.lock";
-    return "/tmp/VuntScreenSaver-" + std::to_string(getuid()) + ".lock";
+    return JoinPath(programFolder, "VuntScreenSaver.lock");
 }
 
 } // namespace
@@ -32,11 +42,19 @@ std::string ProcessExecutablePath() {
 
 bool PosixPlatform::AcquireInstanceLock() {
     if (lockFd_ >= 0) return true;
-    const int fd =
-        open(InstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+    const std::string path = InstanceLockPath(programFolder);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        std::fprintf(stderr, "vunt-screensaver: cannot open the lock %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
+        std::fprintf(stderr,
+                     "vunt-screensaver: another copy is running (it holds %s); this one "
+                     "ends\n",
+                     path.c_str());
         return false;
     }
     lockFd_ = fd;

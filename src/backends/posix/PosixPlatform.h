@@ -18,9 +18,20 @@ class PosixPlatform : public Platform {
     std::string ProgramFolder() override { return programFolder; }
     bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) override;
     bool IsFolder(const std::string& path) override;
+    // backends/posix/SafeFiles.h
+    std::FILE* OpenRegularFile(const std::string& path) override;
+    bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                     bool ownerOnly) override;
     void* LibraryOpen(const std::string& path) override;
     void* LibrarySymbol(void* library, const char* name) override;
     void LibraryClose(void* library) override;
+    // Plug-ins run in a helper process (backends/posix/PluginHelper.h), at most this long a call.
+    PluginReply PluginIsSupported(const std::string& pluginPath,
+                                  const std::string& picturePath) override;
+    PluginReply PluginGetPicture(const std::string& pluginPath,
+                                 const std::string& picturePath) override;
+    std::uint32_t pluginTimeLimitMs = 10000;
     bool AcquireInstanceLock() override;
     void ReleaseInstanceLock() override;
 
@@ -30,8 +41,8 @@ class PosixPlatform : public Platform {
 
 // The full path of the running executable (/proc/self/exe); empty when it cannot be read.
 std::string ProcessExecutablePath();
-// SIGTERM and SIGINT set a request instead of ending the process; the backend turns it into a
-// Terminate message (a clean end).
+// SIGTERM, SIGINT and SIGHUP (a closed terminal, a logout) set a request instead of ending the
+// process; the backend turns it into a Terminate message (a clean end).
 void InstallTerminationHandlers();
 // True once for each request received since the last call.
 bool TakeTerminationRequest();
@@ -40,14 +51,26 @@ inline constexpr const char* kInstalledCopyMark = "vunt-screensaver.installed";
 // Whether the executable's folder is a portable copy's program folder: writable and not marked
 // as an installed copy.
 bool PortableCopyFolder(const std::string& folder);
-// The program folder without --home: the executable's folder for a portable copy, otherwise
-// $XDG_CONFIG_HOME/vunt-screensaver (default ~/.config/vunt-screensaver), created on demand.
-std::string DefaultProgramFolder();
+// Whether a request has arrived that no one has taken yet (the request stays).
+bool TerminationPending();
+// The program folder without --home: the executable's folder for a portable copy
+// (PortableCopyFolder) of the user's own (ProgramFolderProblem), otherwise
+// $XDG_CONFIG_HOME/vunt-screensaver (default
+// ~/.config/vunt-screensaver), created on demand; empty with problem (one line) when none may be
+// used.
+std::string DefaultProgramFolder(std::string& problem);
 // The configuration folder the default rule falls back to, from the values of XDG_CONFIG_HOME
-// and HOME (either may be null); relative values are ignored, /tmp stands in for no home.
-std::string ConfigProgramFolder(const char* xdgConfigHome, const char* home);
+// and HOME (either may be null) and the home of the password database; relative values are
+// ignored; empty when there is no home at all.
+std::string ConfigProgramFolder(const char* xdgConfigHome, const char* home,
+                                const std::string& passwordHome);
+// The user's home folder as the password database has it; empty when it has none.
+std::string PasswordDatabaseHome();
+// Why folder may not be the program folder (one line), empty when it may: it must be a folder
+// that belongs to the user and that neither its group nor others may write, as ssh asks of ~/.ssh.
+std::string ProgramFolderProblem(const std::string& folder);
 // An explicit program folder made absolute and created (with its parents) when missing; empty
-// when it cannot be made.
-std::string PrepareProgramFolder(const std::string& folder);
+// with problem (one line) when it cannot be made or may not be used.
+std::string PrepareProgramFolder(const std::string& folder, std::string& problem);
 
 } // namespace vunt

@@ -1,14 +1,18 @@
 // Process services of the POSIX backends: termination signals as a clean end, and the choice
-// of the program folder.
+// of the program folder (the user's own, or none).
 #include "backends/posix/PosixPlatform.h"
 
 #include "common/ProgramFolder.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace vunt {
 
@@ -33,19 +37,45 @@ void MakeOwnFolders(const std::filesystem::path& folder, std::error_code& error)
 
 } // namespace
 
-std::string ConfigProgramFolder(const char* xdgConfigHome, const char* home) {
+std::string ConfigProgramFolder(const char* xdgConfigHome, const char* home,
+                                const std::string& passwordHome) {
     if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
         return std::string(xdgConfigHome) + "/vunt-screensaver";
-    const std::string base = home != nullptr && home[0] == '/' ? home : "/tmp";
+    std::string base = home != nullptr && home[0] == '/' ? home : passwordHome;
+    if (base.empty() || base[0] != '/') return {};
     return base + "/.config/vunt-screensaver";
+}
+
+std::string PasswordDatabaseHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr || found->pw_dir == nullptr)
+        return {};
+    return found->pw_dir;
+}
+
+std::string ProgramFolderProblem(const std::string& folder) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return "cannot use the program folder " + folder + ": not a folder";
+    if (st.st_uid != getuid())
+        return "the program folder " + folder + " belongs to another user; it is not used";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return "the program folder " + folder + " may be written by others (mode " + mode +
+               "); it is not used (chmod go-w " + folder + ")";
+    }
+    return {};
 }
 
 void InstallTerminationHandlers() {
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
 bool TakeTerminationRequest() {
@@ -54,15 +84,21 @@ bool TakeTerminationRequest() {
     return true;
 }
 
-std::string PrepareProgramFolder(const std::string& folder) {
+bool TerminationPending() {
+    return TerminationRequests != 0;
+}
+
+std::string PrepareProgramFolder(const std::string& folder, std::string& problem) {
     std::error_code error;
+    problem = "cannot make the program folder " + folder;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    if (error) return {};
+    if (folder.empty() || error) return {};
     MakeOwnFolders(absolute, error);
     if (!std::filesystem::is_directory(absolute, error)) return {};
     std::string normal = absolute.lexically_normal().string();
     while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-    return normal;
+    problem = ProgramFolderProblem(normal);
+    return problem.empty() ? normal : std::string();
 }
 
 bool PortableCopyFolder(const std::string& folder) {
@@ -70,11 +106,17 @@ bool PortableCopyFolder(const std::string& folder) {
     return access(JoinPath(folder, kInstalledCopyMark).c_str(), F_OK) != 0;
 }
 
-std::string DefaultProgramFolder() {
+std::string DefaultProgramFolder(std::string& problem) {
     const std::string own = FolderOf(ProcessExecutablePath());
-    if (PortableCopyFolder(own)) return own;
-    return PrepareProgramFolder(
-        ConfigProgramFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+    problem.clear();
+    if (PortableCopyFolder(own) && ProgramFolderProblem(own).empty()) return own;
+    const std::string config = ConfigProgramFolder(std::getenv("XDG_CONFIG_HOME"),
+                                                   std::getenv("HOME"), PasswordDatabaseHome());
+    if (config.empty()) {
+        problem = "cannot find your home folder (no HOME and none in the password database)";
+        return {};
+    }
+    return PrepareProgramFolder(config, problem);
 }
 
 } // namespace vunt

@@ -1,6 +1,7 @@
 // SDL2_mixer device, a converted PCM chunk replayed on channel 0, and music with an end notice.
 #include "backends/sdl/Audio.h"
 
+#include "backends/posix/SafeFiles.h"
 #include "backends/sdl/AlsaQuiet.h"
 
 #include <SDL_mixer.h>
@@ -124,6 +125,10 @@ bool DesktopAudio::OpenMusic(const std::string& path) {
         return true;
     }
     FreeKeptMusic();
+    // Only a regular file is music: the loader would wait for ever on a FIFO.
+    std::FILE* regular = OpenRegularStream(path);
+    if (regular == nullptr) return false;
+    std::fclose(regular);
     music_ = Mix_LoadMUS(path.c_str());
     if (music_ != nullptr) musicFile_ = file;
     return music_ != nullptr;

@@ -26,10 +26,11 @@ DesktopOptions ParseDesktopArguments(int argc, char** argv) {
 int RunDesktop(int argc, char** argv) {
     InstallTerminationHandlers();
     const DesktopOptions options = ParseDesktopArguments(argc, argv);
-    const std::string folder =
-        options.home.empty() ? DefaultProgramFolder() : PrepareProgramFolder(options.home);
+    std::string problem;
+    const std::string folder = options.home.empty() ? DefaultProgramFolder(problem)
+                                                    : PrepareProgramFolder(options.home, problem);
     if (folder.empty()) {
-        std::fprintf(stderr, "vunt-screensaver: cannot make the program folder\n");
+        std::fprintf(stderr, "vunt-screensaver: %s\n", problem.c_str());
         return 1;
     }
     int code = 0;

@@ -1,0 +1,219 @@
+// Hostile folders, files, plug-ins and options, each over a headless run: its exit code, its one
+// line on standard error (and nothing else there: no sanitizer report), the run marker, and the
+// event the trace shows.
+#include "common/Trace.h"
+#include "support/HeadlessRun.h"
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+namespace vunt {
+namespace {
+
+struct HostileCase;
+
+class HostileRun : public HeadlessRun {
+  public:
+    using HeadlessRun::home;
+    using HeadlessRun::root;
+
+    fs::path File(const std::string& name, const std::string& text) {
+        const fs::path path = root / name;
+        fs::create_directories(path.parent_path());
+        WriteText(path, text);
+        return path;
+    }
+    // A picture that the test plug-in "hostile" reads as its order, as the background picture.
+    void HostilePicture(Settings& settings, const std::string& order) {
+        fs::create_directories(root / "plugins");
+        fs::permissions(root / "plugins", fs::perms::owner_all);
+        fs::copy_file(fs::path(VUNT_BINARY_DIR) / "test-plugins" / "hostile.spi",
+                      root / "plugins" / "hostile.spi", fs::copy_options::overwrite_existing);
+        settings.SusiePlugIn = (root / "plugins").string();
+        settings.BackPicture = File("pic.tst", "HOSTILE " + order).string();
+    }
+    void Check(const HostileCase& c);
+
+    bool writeSettings = true; // false: the case leaves the settings file as it made it
+    int heldLock = -1;         // a lock the case holds during its run
+};
+
+struct HostileCase {
+    const char* name;
+    std::function<void(HostileRun&, Settings&)> prepare; // files and settings of the case
+    std::string arguments;
+    int exitCode;
+    std::string stderrLine; // a part of the one line expected; empty: nothing on stderr
+    char marker;            // the run marker's first byte afterwards; 0: no run marker
+    std::string event;      // an event the trace holds; empty: none asked for
+    const char* script = "20 key X\n";
+    std::function<void(HostileRun&)> after = nullptr; // checks of the files the run left
+};
+
+void HostileRun::Check(const HostileCase& c) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    Settings settings = DefaultSettings();
+    settings.OpeningCut = 1;
+    writeSettings = true;
+    if (c.prepare) c.prepare(*this, settings);
+    if (writeSettings) WriteSettings(home, settings);
+    EXPECT_EQ(Run("--frames 100 " + c.arguments, c.script), c.exitCode);
+    if (heldLock >= 0) close(heldLock);
+    heldLock = -1;
+    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    const std::string error = ReadText(root / "stderr.txt");
+    if (c.stderrLine.empty()) {
+        EXPECT_EQ(error, "");
+    } else {
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find(c.stderrLine), std::string::npos) << error;
+    }
+    if (c.marker == 0) {
+        EXPECT_FALSE(fs::exists(home / "xcheck.ch"));
+    } else {
+        EXPECT_EQ(Marker().substr(0, 1), std::string(1, c.marker));
+    }
+    if (!c.event.empty()) {
+        EXPECT_NE(LineWith(c.event), nullptr) << c.event;
+    }
+    if (c.after) c.after(*this);
+}
+
+// Holds an exclusive lock on path for the run.
+void HoldLock(HostileRun& run, const std::string& path) {
+    run.heldLock = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(run.heldLock, 0);
+    ASSERT_EQ(flock(run.heldLock, LOCK_EX | LOCK_NB), 0);
+}
+
+TEST_F(HostileRun, EachCaseEndsSafely) {
+    const auto plugin = [](const char* order) {
+        return [order](HostileRun& run, Settings& s) { run.HostilePicture(s, order); };
+    };
+    const std::string broke = "plugin=broke:" + TraceWord((root / "plugins/hostile.spi").string());
+    const HostileCase cases[] = {
+        {"a plug-in that crashes while asked", plugin("ask crash"), "", 0, "", 'B', broke},
+        {"a plug-in that aborts while asked", plugin("ask abort"), "", 0, "", 'B', broke},
+        {"a plug-in that calls exit while asked", plugin("ask exit"), "", 0, "", 'B', broke},
+        {"a plug-in that closes the file it was handed", plugin("ask fclose"), "", 0, "", 'B', ""},
+        {"a plug-in that writes to standard output", plugin("ask stdout"), "", 0, "", 'B', ""},
+        {"a plug-in that crashes while decoding", plugin("decode crash"), "", 0, "", 'B', broke},
+        {"a plug-in that aborts while decoding", plugin("decode abort"), "", 0, "", 'B', broke},
+        {"a plug-in that calls exit while decoding", plugin("decode exit"), "", 0, "", 'B', broke},
+        {"a header of 8192 x 8192 x 32 with a 16-byte block", plugin("decode huge"), "", 0, "", 'B',
+         ""},
+        {"RLE whose biSizeImage is past the block", plugin("decode rle"), "", 0, "", 'B', ""},
+        {"8 bits with 2 palette entries", plugin("decode palette"), "", 0, "", 'B', ""},
+        {"a 4-byte info block", plugin("decode tinyinfo"), "", 0, "", 'B', ""},
+        {"a stored hash of absurd cost",
+         [](HostileRun&, Settings& s) {
+             s.Password = "$argon2id$v=19$m=65536,t=100000,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
+                          "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
+         },
+         "", 0, "", 'A', "prompt=rejected", "20 key X\n20 text pw\n20 key Enter\n"},
+        {"a frame list that names the last frame", nullptr,
+         "--dump-frames 4294967295,1-4294967295 --dump " + (root / "frames").string(), 0, "", 'B',
+         ""},
+        {"a folder as the input script", nullptr, "--input " + root.string(), 2,
+         "cannot read the input file", 0, ""},
+        {"a device as the input script", nullptr, "--input /dev/zero", 2,
+         "cannot read the input file /dev/zero", 0, ""},
+        {"a folder as the desktop", nullptr, "--desktop " + root.string(), 2,
+         "cannot read the desktop picture", 0, ""},
+        {"a device as the desktop", nullptr, "--desktop /dev/zero", 2,
+         "cannot read the desktop picture /dev/zero", 0, ""},
+        {"a trace that cannot be written", nullptr, "--trace /dev/full", 1,
+         "cannot write the trace /dev/full", 'B', ""},
+        {"a program folder anyone may write",
+         [](HostileRun& run, Settings&) { fs::permissions(run.home, fs::perms::all); }, "", 2,
+         "may be written by others (mode 0777)", 0, ""},
+        {"a plug-in folder anyone may write",
+         [](HostileRun& run, Settings& s) {
+             run.HostilePicture(s, "decode ok");
+             fs::permissions(run.root / "plugins", fs::perms::all);
+         },
+         "", 0, "is not used: it or its folder belongs to another user or others may write it", 'B',
+         "plugin=refused:" + TraceWord((root / "plugins/hostile.spi").string())},
+        {"a FIFO named like a plug-in",
+         [](HostileRun& run, Settings& s) {
+             run.HostilePicture(s, "decode ok");
+             ASSERT_EQ(mkfifo((run.root / "plugins/a.spi").c_str(), 0600), 0);
+         },
+         "", 0, "", 'B', ""},
+        {"FIFOs as the text, the touch sound and the music",
+         [](HostileRun& run, Settings& s) {
+             for (const char* name : {"text.fifo", "sound.fifo", "music.fifo"})
+                 ASSERT_EQ(mkfifo((run.root / name).c_str(), 0600), 0);
+             s.TEXT = (run.root / "text.fifo").string();
+             s.TouchSound = (run.root / "sound.fifo").string();
+             s.BackMusic = (run.root / "music.fifo").string();
+         },
+         "", 0, "", 'B', "music=open:" + TraceWord((home / "VuntScreenSaver.mid").string())},
+        {"a device as the playlist", [](HostileRun&, Settings& s) { s.BackMusic = "/dev/zero"; },
+         "", 0, "", 'B', "music=open:" + TraceWord((home / "VuntScreenSaver.mid").string())},
+        {"a run marker that is a symlink to another file",
+         [](HostileRun& run, Settings&) {
+             run.File("profile", "PROFILE");
+             fs::create_symlink(run.root / "profile", run.home / "xcheck.ch");
+         },
+         "", 0, "", 'B', "marker=A", "20 key X\n",
+         [](HostileRun& run) {
+             EXPECT_EQ(ReadText(run.root / "profile"), "PROFILE");
+             EXPECT_FALSE(fs::is_symlink(run.home / "xcheck.ch"));
+         }},
+        {"a settings file that is a symlink to an empty file",
+         [](HostileRun& run, Settings&) {
+             run.File("victim", "");
+             fs::create_symlink(run.root / "victim", run.home / "VuntScreenSaver.ini");
+             run.writeSettings = false;
+         },
+         "", 0, "", 'B', "message=\"PleaseSetteingFirst\"", "20 key X\n",
+         [](HostileRun& run) { EXPECT_EQ(fs::file_size(run.root / "victim"), 0u); }},
+        {"a default asset that is a dangling symlink",
+         [](HostileRun& run, Settings&) {
+             fs::create_symlink(run.root / "planted", run.home / "VuntScreenSaver.mid");
+         },
+         "", 0, "", 'B', "", "20 key X\n",
+         [](HostileRun& run) { EXPECT_FALSE(fs::exists(run.root / "planted")); }},
+        {"default assets cut short, and one of the user's own",
+         [](HostileRun& run, Settings&) {
+             WriteText(run.home / "VuntScr.doc", "");
+             WriteText(run.home / "VuntScreenSaver.wav", "RIFF");
+             WriteText(run.home / "VuntScreenSaver.mid", "my own tune");
+         },
+         "", 0, "", 'B', "", "20 key X\n",
+         [](HostileRun& run) {
+             EXPECT_EQ(fs::file_size(run.home / "VuntScr.doc"), 9473u);
+             EXPECT_EQ(fs::file_size(run.home / "VuntScreenSaver.wav"), 3982u);
+             EXPECT_EQ(ReadText(run.home / "VuntScreenSaver.mid"), "my own tune");
+         }},
+        {"a fresh program folder", [](HostileRun& run, Settings&) { run.writeSettings = false; },
+         "", 0, "", 'B', "", "20 key X\n",
+         [](HostileRun& run) {
+             EXPECT_EQ(fs::status(run.home / "VuntScreenSaver.ini").permissions(),
+                       fs::perms::owner_read | fs::perms::owner_write);
+             for (const auto& entry : fs::directory_iterator(run.home))
+                 EXPECT_EQ(entry.path().string().find(".new-"), std::string::npos)
+                     << "a temporary file left behind";
+         }},
+        {"a lock planted in /tmp without a runtime folder",
+         [](HostileRun& run, Settings&) {
+             unsetenv("XDG_RUNTIME_DIR");
+             HoldLock(run, "/tmp/VuntScreenSaver-" + std::to_string(getuid()) + ".lock");
+         },
+         "", 0, "", 'B', ""},
+        {"another copy holding the lock",
+         [](HostileRun& run, Settings&) {
+             HoldLock(run, (run.root / "run/VuntScreenSaver.lock").string());
+         },
+         "", 0, "another copy is running", 0, ""},
+    };
+    for (const HostileCase& c : cases) Check(c);
+}
+
+} // namespace
+} // namespace vunt
