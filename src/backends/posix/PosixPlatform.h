@@ -13,6 +13,8 @@ class PosixPlatform : public Platform {
   public:
     // The program folder; set by the backend from --home or the default rule before the run.
     std::string programFolder;
+    // The single-instance lock's name (a hosted run's names its host window).
+    std::string lockName = "VuntScreenSaver";
 
     std::string ExecutablePath() override;
     std::string ProgramFolder() override { return programFolder; }

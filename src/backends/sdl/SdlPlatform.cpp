@@ -7,6 +7,8 @@
 #include "backends/sdl/X11Desktop.h"
 #include "display/Present.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -57,12 +59,6 @@ bool RendersOnHardware(SDL_Renderer* renderer) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software", "swrast"})
         if (std::strstr(name, soft) != nullptr) return false;
     return true;
-}
-
-// The window xscreensaver hands its screen hacks, when it runs this one (0 otherwise).
-unsigned long ScreenSaverHostWindow() {
-    const char* id = std::getenv("XSCREENSAVER_WINDOW");
-    return id != nullptr ? std::strtoul(id, nullptr, 0) : 0;
 }
 
 // Whether the machine has a graphics device at all; without one, trying OpenGL only loads a
@@ -200,10 +196,24 @@ void SdlPlatform::ChooseMonitor() {
     }
 }
 
+bool SdlPlatform::UseHostWindow(unsigned long window) {
+    hostWindow_ = window;
+    return host_.Open(window);
+}
+
 bool SdlPlatform::CreateWindow() {
-    if (const unsigned long host = ScreenSaverHostWindow()) {
-        window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(host));
-        if (window_ != nullptr) return true;
+    if (hostWindow_ != 0) {
+        // The host's window may go away under any call: its X errors are survived, not fatal.
+        SurviveXErrors();
+        window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(hostWindow_));
+        return window_ != nullptr;
+    }
+    if (windowed_) {
+        window_ =
+            SDL_CreateWindow("Vunt Screen Saver", SDL_WINDOWPOS_CENTERED_DISPLAY(monitorIndex_),
+                             SDL_WINDOWPOS_CENTERED_DISPLAY(monitorIndex_), 960, 720,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        return window_ != nullptr;
     }
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
                          SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -220,7 +230,7 @@ bool SdlPlatform::CreateWindow() {
 bool SdlPlatform::OpenWindow() {
     if (window_ != nullptr) return true;
     if (!EnsureVideo() || !CreateWindow()) return false;
-    if (ScreenSaverHostWindow() == 0 && HasGraphicsDevice())
+    if (hostWindow_ == 0 && HasGraphicsDevice())
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ != nullptr && !RendersOnHardware(renderer_)) {
         SDL_DestroyRenderer(renderer_);
@@ -245,11 +255,13 @@ const char* SdlPlatform::PresentationName() {
 }
 
 void SdlPlatform::ShowWindow() {
-    if (window_ == nullptr) return;
+    if (window_ == nullptr || hostWindow_ != 0) return; // the host shows its window and holds input
     SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
-    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
-    SDL_StartTextInput();
+    if (!windowed_) {
+        SDL_RaiseWindow(window_);
+        SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        SDL_StartTextInput();
+    }
     if (renderer_ != nullptr) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -258,10 +270,22 @@ void SdlPlatform::ShowWindow() {
 }
 
 void SdlPlatform::CloseWindow() {
+    // The host's window may be gone already: its errors are read here, while they are survived,
+    // and not when SDL closes its connection with the fatal handler back in place.
+    void* display = nullptr;
+    if (hostWindow_ != 0) {
+        SurviveXErrors();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window_ != nullptr && SDL_GetWindowWMInfo(window_, &info) &&
+            info.subsystem == SDL_SYSWM_X11)
+            display = info.info.x11.display;
+    }
     xrender_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (display != nullptr) SyncXDisplay(display);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -283,7 +307,9 @@ int SdlPlatform::ScreenHeight() {
     return EnsureVideo() ? monitor_.h : 240;
 }
 
+// A host's window covers the desktop: the picture it offers of it, else black.
 bool SdlPlatform::DesktopSnapshot(DesktopImage& out) {
+    if (hostWindow_ != 0) return host_.Screenshot(out);
     if (!EnsureVideo()) return false;
     return ReadRootWindow(monitor_.x, monitor_.y, monitor_.w, monitor_.h, out);
 }
@@ -305,6 +331,7 @@ void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
 
 void SdlPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) {
     if (window_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    if (hostWindow_ != 0) SurviveXErrors(); // SDL may have put its own handler back
     rgb_.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
     const PixelMasks masks = DisplayMasks();
     ConvertFrameToRgb(frame, LayoutFromMasks(masks.red, masks.green, masks.blue), ramp,
@@ -362,7 +389,7 @@ void SdlPlatform::PresentToSurface(int width, int height) {
 }
 
 void SdlPlatform::HideCursor() {
-    SDL_ShowCursor(SDL_DISABLE);
+    if (!windowed_) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void SdlPlatform::MonitorLowPower() {
@@ -415,7 +442,8 @@ void SdlPlatform::TranslateEvent(const SDL_Event& event) {
 
 bool SdlPlatform::PollMessage(Message& out) {
     if (queue_.empty()) {
-        if (PoliteEndRequested() && !terminateSent_) {
+        // A host that takes its window away ends the run like SIGTERM: cleanly.
+        if ((PoliteEndRequested() || (hostWindow_ != 0 && host_.Gone())) && !terminateSent_) {
             terminateSent_ = true;
             queue_.push_back({MessageType::Terminate, 0});
         }
@@ -431,7 +459,7 @@ bool SdlPlatform::PollMessage(Message& out) {
 // Once the saver's window covers the screen and holds the keyboard, a desktop box could be
 // neither seen nor answered; the text then goes to the standard error stream instead.
 void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
-    if (window_ != nullptr || !ShowBoxInChild(text, caption))
+    if (window_ != nullptr || hostWindow_ != 0 || windowed_ || !ShowBoxInChild(text, caption))
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 

@@ -24,6 +24,11 @@ class SdlPlatform : public PosixPlatform {
     SdlPlatform();
     ~SdlPlatform() override;
 
+    // Runs the show in the host's window (an X11 window id); false when it names no window.
+    bool UseHostWindow(unsigned long window);
+    // Runs the show in a normal resizable window instead of full screen.
+    void UseOwnWindow() { windowed_ = true; }
+
     std::uint32_t ClockMs() override;
     void WaitTick() override;
     void SleepUntilMs(std::uint32_t ms) override;
@@ -98,6 +103,9 @@ class SdlPlatform : public PosixPlatform {
     std::vector<Message> translated_;
     DesktopAudio audio_;
     X11PowerState power_;
+    X11HostWindow host_; // the host's window, when one runs the saver
+    unsigned long hostWindow_ = 0;
+    bool windowed_ = false;
     bool resting_ = false; // no frames while the monitor is off
     std::FILE* frameLog_ = nullptr;
     std::FILE* trace_ = nullptr;

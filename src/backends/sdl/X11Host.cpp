@@ -57,8 +57,20 @@ bool ParseWindowId(const std::string& text, unsigned long& out) {
     return true;
 }
 
+unsigned long RootWindowId() {
+    Display* display = OpenDisplay();
+    if (display == nullptr) return 0;
+    const Window root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+}
+
 void SurviveXErrors() {
     XSetErrorHandler(CountXError);
+}
+
+void SyncXDisplay(void* display) {
+    XSync(static_cast<Display*>(display), False);
 }
 
 bool TakeXErrorSeen() {

@@ -46,9 +46,14 @@ class X11PowerState {
     std::uint32_t readAt_ = 0;
 };
 
+// The root window of the display named by $DISPLAY; 0 without one.
+unsigned long RootWindowId();
+
 // X errors the saver survives (a host window destroyed under it) are counted, not fatal:
 // installs a process-wide X error handler that ignores them.
 void SurviveXErrors();
+// Waits until the X server has answered every request sent on display (an Xlib Display*).
+void SyncXDisplay(void* display);
 // Whether an X error has been ignored since the last call.
 bool TakeXErrorSeen();
 
