@@ -27,6 +27,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/vunt-screensaver.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
 install(FILES ${CMAKE_SOURCE_DIR}/data/vunt-screensaver-setup.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The module finds the saver relative to itself, so a staged or relocated install works too.
+file(RELATIVE_PATH VUNT_MODULE_TO_BIN /prefix/${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock
+     /prefix/${CMAKE_INSTALL_BINDIR})
 configure_file(${CMAKE_SOURCE_DIR}/data/saver_vunt-screensaver.in
                ${CMAKE_BINARY_DIR}/saver_vunt-screensaver @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/saver_vunt-screensaver DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock)

@@ -105,7 +105,17 @@ bool X11HostWindow::Open(unsigned long window) {
 bool X11HostWindow::Screenshot(DesktopImage& out) {
     auto* display = static_cast<Display*>(display_);
     if (display == nullptr) return false;
-    const Pixmap pixmap = ScreenshotPixmap(display, window_);
+    // xscreensaver keeps it on its own window, which may be the hack's window or a parent of it.
+    Pixmap pixmap = 0;
+    Window at = window_;
+    for (int depth = 0; depth < 4 && pixmap == 0 && at != 0; ++depth) {
+        pixmap = ScreenshotPixmap(display, at);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, at, &root, &parent, &children, &count) == 0) break;
+        if (children != nullptr) XFree(children);
+        at = parent == root ? 0 : parent;
+    }
     if (pixmap == 0) return false;
     Window root = 0;
     int x = 0, y = 0;
