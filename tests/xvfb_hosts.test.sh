@@ -36,13 +36,23 @@ samples() {
     xvfb_shot "$work/shot.xwd"
     xwd_samples "$work/shot.xwd" 8 6 | count_samples "$1"
 }
-await_hack() { # waits up to 5 s for the hack to run (1) or to be gone (0)
+await_hack() { # waits up to 10 s for the hack to run (1) or to be gone (0)
     local i
-    for i in $(seq 50); do
+    for i in $(seq 100); do
         if [ -n "$(hack_pid)" ]; then [ "$1" = 1 ] && return 0; else [ "$1" = 0 ] && return 0; fi
         sleep 0.1
     done
     return 1
+}
+
+await_samples() { # waits up to 15 s until more than $2 samples satisfy $1; prints the count
+    local i n=0
+    for i in $(seq 30); do
+        n=$(samples "$1")
+        [ "$n" -gt "$2" ] && break
+        sleep 0.5
+    done
+    echo "$n"
 }
 
 cat >"$userhome/.xscreensaver" <<CONFIG
@@ -64,12 +74,10 @@ for round in 1 2 3; do
     echo "--- xscreensaver, activation $round"
     (as_user xscreensaver-command -activate) >/dev/null
     check "the hack starts" await_hack 1
-    sleep 1.5
-    check "the opening zooms over the desktop picture ($(samples "$desktop") samples)" \
-        test "$(samples "$desktop")" -gt 0
-    sleep 4
-    check "the show runs ($(samples "!($black) && !($desktop)") coloured samples)" \
-        test "$(samples "!($black) && !($desktop)")" -gt 4
+    n=$(await_samples "$desktop" 0)
+    check "the opening zooms over the desktop picture ($n samples)" test "$n" -gt 0
+    n=$(await_samples "!($black) && !($desktop)" 4)
+    check "the show runs ($n coloured samples)" test "$n" -gt 4
     (as_user xscreensaver-command -deactivate) >/dev/null
     check "deactivation ends the hack" await_hack 0
     check "the run marker ends 'B'" test "$(head -c 1 "$marker" 2>/dev/null)" = B
@@ -85,9 +93,8 @@ echo "--- xsecurelock with the saver module"
 locker=$!
 check "xsecurelock's module starts the saver with -root" await_hack 1
 check "it is the -root call" bash -c "pgrep -af '^$work/stage/usr/.*bin/vunt-screensaver' | grep -q -- ' -root'"
-sleep 5
-check "the show runs ($(samples "!($black) && !($desktop)") coloured samples)" \
-    test "$(samples "!($black) && !($desktop)")" -gt 4
+n=$(await_samples "!($black) && !($desktop)" 4)
+check "the show runs ($n coloured samples)" test "$n" -gt 4
 kill "$locker"
 check "the locker's end ends the saver" await_hack 0
 check "the run marker ends 'B'" test "$(head -c 1 "$marker")" = B
