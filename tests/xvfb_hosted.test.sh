@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Hosted runs under Xvfb: two copies in two host windows at once, a host window destroyed under
-# its saver, SIGTERM, bad window ids, no boxes and no ALSA chatter.
+# its saver, SIGTERM, the window for trying it, bad window ids, no boxes and no ALSA chatter.
 set -uo pipefail
 build=$1
 source_dir=$2
@@ -55,6 +55,20 @@ SAVER=$saverB
 await_exit 2
 check "SIGTERM ends a hosted saver with exit code 0 (got $CODE)" test "$CODE" = 0
 check "its run marker says it ended cleanly" test "$(head -c 1 "$work/b/xcheck.ch")" = B
+
+# --window: a normal window of its own that input does not end; SIGTERM ends it cleanly.
+VUNT_FRAME_LOG=$work/w.log "$bin" --window --home "$work/w" 2>"$work/w.err" &
+SAVER=$!
+own=$(xdotool search --sync --name '^Vunt Screen Saver$' | head -1)
+check "--window opens a window of its own" test -n "$own"
+sleep 2
+xdotool mousemove --window "$own" 10 10 mousemove --window "$own" 200 150 click 1 key x
+sleep 1
+check "keys, clicks and moves do not end it" running
+check "it shows frames ($(frames "$work/w.log"))" test "$(frames "$work/w.log")" -gt 60
+kill -TERM "$SAVER"
+await_exit 2
+check "SIGTERM ends it with exit code 0 (got $CODE)" test "$CODE" = 0
 
 # Bad window ids: one line on stderr and exit code 2.
 while IFS='|' read -r variable arguments; do
