@@ -17,10 +17,8 @@ seconds=${2:-30}
 bin=$build/vunt-screensaver
 [ -x "$bin" ] || { echo "no $bin: build first (make build)"; exit 1; }
 source "$src/tests/xvfb.sh"
-work=$(mktemp -d)
+make_work
 trap 'xvfb_stop; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Reads frame start times (microseconds) and prints the schedule comparison.
 analyse() {

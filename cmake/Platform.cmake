@@ -1,8 +1,9 @@
-# The platform side: shared POSIX services, the headless and SDL backends, the executable.
+# The platform side: shared POSIX services, the headless, SDL and GTK backends, the executable.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrender)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 
 function(vunt_platform_library name dir)
@@ -22,8 +23,14 @@ vunt_platform_library(vunt_sdl sdl)
 target_link_libraries(vunt_sdl PUBLIC vunt_core vunt_posix PkgConfig::SDL2 PkgConfig::SDL2_MIXER
                       PkgConfig::X11)
 
+# The GTK 3 backend: desktop message boxes.
+file(GLOB_RECURSE VUNT_GTK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/gtk/*.cpp)
+add_library(vunt_gtk STATIC ${VUNT_GTK_SOURCES})
+target_include_directories(vunt_gtk PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(vunt_gtk PUBLIC vunt_core PkgConfig::GTK3)
+
 add_executable(vunt-screensaver ${CMAKE_SOURCE_DIR}/src/backends/Main.cpp)
-target_link_libraries(vunt-screensaver PRIVATE vunt_headless vunt_sdl)
+target_link_libraries(vunt-screensaver PRIVATE vunt_headless vunt_sdl vunt_gtk)
 set_target_properties(vunt-screensaver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Picture plug-ins (.spi) are built beside the executable, where an empty plug-in folder looks.

@@ -3,7 +3,8 @@
 # runs it for a while. Usage: fuzz/run-fuzzer.sh PARSER [seconds=60] [work-dir=build-fuzz-PARSER]
 # PARSER is the name of a fuzz/PARSER_fuzzer.cpp: bmp seeds from the bmpsuite corpus
 # ($VUNT_TESTDATA_DIR, default ../shared/testdata), settings from the default record, playlist
-# from a small m3u file, script from a small input script, trace from a few hostile values.
+# from a small m3u file, script from a small input script, trace from a few hostile values, wave
+# and model from the built-in click and model.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 target="${1:?usage: fuzz/run-fuzzer.sh PARSER [seconds] [work-dir]}"
@@ -23,6 +24,10 @@ if [ -z "$(ls -A "$work/corpus")" ]; then
     seeds="${VUNT_TESTDATA_DIR:-$src/../shared/testdata}/bmpsuite"
     if [ "$target" = settings ]; then
         cp "$src/resources/text-124.bin" "$work/corpus/"
+    elif [ "$target" = wave ]; then
+        cp "$src/resources/wave-118.wav" "$work/corpus/"
+    elif [ "$target" = model ]; then
+        cp "$src/resources/model-125.txt" "$work/corpus/"
     elif [ "$target" = script ]; then
         printf '# a script\n1 key A\n2 move 51\n3 text Secret\n4 wait 3000\n5 keyup 0x41\n' \
             >"$work/corpus/seed"

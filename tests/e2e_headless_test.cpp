@@ -67,7 +67,8 @@ TEST_F(HeadlessRun, ExitsByKeyClickAndEnoughMoves) {
     } cases[] = {
         {"300 key Space\n", 300}, {"300 click\n", 300},   {"300 rclick\n", 300},
         {"300 move 50\n", 0},     {"300 move 51\n", 300}, {"300 move 50\n310 move\n", 310},
-        {"20 click\n", 20},       {"300 keyup X\n", 0},
+        {"20 click\n", 20},       {"300 keyup X\n", 0},   {"300 release\n", 300},
+        {"300 rrelease\n", 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -1,9 +1,9 @@
 // The desktop backend on an X display: snapshot, window, presented pixels, input messages.
 // It paints the root window and types keys, so it runs only on the private Xvfb that
 // tests/xvfb_platform.test.sh starts (which sets VUNT_TEST_XVFB).
-#include "display/Display.h"
 #include "backends/sdl/SdlPlatform.h"
 #include "backends/sdl/X11Desktop.h"
+#include "display/Display.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,6 @@ TEST_F(SdlDesktop, FramesFillTheScreenWithSquarePixelsAndBlackBars) {
 }
 
 TEST_F(SdlDesktop, KeysAndMouseArriveAsMessages) {
-    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
     ASSERT_TRUE(platform.OpenWindow());
     platform.ShowWindow();
     Pump(300);

@@ -1,5 +1,6 @@
 // The desktop backend's translation of keys and the placement of the frame on the screen.
 #include "backends/sdl/Keys.h"
+#include "backends/sdl/Monitors.h"
 #include "backends/sdl/SdlPlatform.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,11 @@ TEST(SdlKeys, VirtualKeyCodes) {
         {SDLK_TAB, SDL_SCANCODE_TAB, 0x09},
         {SDLK_KP_5, SDL_SCANCODE_KP_5, 0x65},
         {SDLK_MINUS, SDL_SCANCODE_MINUS, 0xBD},
+        {SDLK_KP_EQUALS, SDL_SCANCODE_KP_EQUALS, 0x92},
+        {SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 0xB3},
+        {SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, 0xAF},
+        {SDLK_AUDIOREWIND, SDL_SCANCODE_AUDIOREWIND, 0xFF},
+        {SDLK_MODE, SDL_SCANCODE_MODE, 0xFF},
         {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0},
     };
     for (const Case& c : cases)
@@ -106,6 +112,35 @@ TEST(SdlPresent, FrameFitsWithSquarePixelsAndBlackBars) {
         EXPECT_EQ(r.y, c.expected.y) << c.w << "x" << c.h;
         EXPECT_EQ(r.w, c.expected.w) << c.w << "x" << c.h;
         EXPECT_EQ(r.h, c.expected.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(SdlMonitors, TheShowUnderThePointerBlackOnEveryOtherDisplay) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Rect> displays;
+        SDL_Point pointer;
+        int show;
+        std::vector<int> blacks;
+    };
+    const SDL_Rect left{0, 0, 1920, 1080}, right{1920, 0, 2560, 1440};
+    const Case cases[] = {
+        {"one display", {left}, {10, 10}, 0, {}},
+        {"pointer on the first of two", {left, right}, {100, 100}, 0, {1}},
+        {"pointer on the second of two", {left, right}, {2000, 1200}, 1, {0}},
+        {"pointer on none: the first", {left, right}, {1000, 1300}, 0, {1}},
+        {"left of the primary", {{0, 0, 1280, 1024}, {-1280, 0, 1280, 1024}}, {-5, 5}, 1, {0}},
+        {"three in a row", {left, right, {4480, 0, 1920, 1080}}, {4500, 10}, 2, {0, 1}},
+        {"a mirror of the show gets none", {left, left, right}, {10, 10}, 0, {2}},
+        {"an overlapping one gets none", {left, {1000, 0, 1920, 1080}}, {10, 10}, 0, {}},
+        {"two mirrors elsewhere get one", {left, right, right}, {10, 10}, 0, {1}},
+        {"stacked", {left, {0, 1080, 1920, 1080}}, {10, 1500}, 1, {0}},
+        {"no displays", {}, {0, 0}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const MonitorLayout layout = LayOutMonitors(c.displays, c.pointer);
+        EXPECT_EQ(layout.show, c.show) << c.name;
+        EXPECT_EQ(layout.blacks, c.blacks) << c.name;
     }
 }
 

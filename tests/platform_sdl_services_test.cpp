@@ -71,12 +71,22 @@ TEST(SdlMonitorPower, WithoutAnXDisplayNothingHappens) {
 TEST(SdlMessageBox, WithoutADisplayTheTextGoesToStandardError) {
     const char* saved = std::getenv("DISPLAY");
     const std::string keep = saved ? saved : "";
-    unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    SdlPlatform platform;
-    testing::internal::CaptureStderr();
-    platform.DesktopMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error!!: ShutDownFailer CheckYourSystem\n");
+    const char* displays[] = {nullptr, ":9999"}; // none named, and one where no server listens
+    for (const char* display : displays) {
+        if (display != nullptr) {
+            setenv("DISPLAY", display, 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+        SdlPlatform platform;
+        platform.boxProgram = VUNT_BINARY_DIR "/vunt-screensaver";
+        testing::internal::CaptureStderr();
+        platform.DesktopMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Error!!: ShutDownFailer CheckYourSystem\n")
+            << (display ? display : "no display");
+    }
     if (saved) setenv("DISPLAY", keep.c_str(), 1);
 }
 
@@ -144,9 +154,10 @@ class SdlAudio : public ::testing::Test {
 TEST_F(SdlAudio, SoundBufferTakesPcmItCanPlay) {
     const std::vector<std::uint8_t> click(3924, 0x10);
     EXPECT_TRUE(platform.SoundLoad({1, 22050, 16}, click));
-    platform.SoundPlay();
-    platform.SoundPlay();
+    EXPECT_TRUE(platform.SoundPlay());
+    EXPECT_FALSE(platform.SoundPlay()) << "a play while the sound still sounds does nothing";
     EXPECT_TRUE(platform.SoundLoad({2, 44100, 8}, click));
+    EXPECT_TRUE(platform.SoundPlay()) << "a new sound starts from silence";
     EXPECT_FALSE(platform.SoundLoad({1, 22050, 24}, click));
     EXPECT_FALSE(platform.SoundLoad({1, 22050, 16}, {}));
     platform.SoundPlay();

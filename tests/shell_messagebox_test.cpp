@@ -64,13 +64,14 @@ TEST_F(MessageBoxTest, AnsweredByEnterSpaceEscapeOrAClick) {
     const Message answers[] = {{MessageType::KeyDown, 0x0D},
                                {MessageType::KeyDown, 0x20},
                                {MessageType::KeyDown, 0x1B},
-                               {MessageType::LeftButton, 0}};
+                               {MessageType::LeftButtonUp, 0}};
     const Surface frame = *Display.PrimarySurface;
     for (const Message& answer : answers) {
         host.events.clear();
         host.messages = {{MessageType::MouseMove, 0},
                          {MessageType::KeyDown, 'A'},
                          {MessageType::RightButton, 0},
+                         {MessageType::LeftButton, 0},
                          answer,
                          {MessageType::KeyDown, 'B'}};
         ShowMessageBox("Kein \"Bild\"", "Fehler");

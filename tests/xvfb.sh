@@ -2,6 +2,45 @@
 # workspace with checks for the tests that run the saver. Source it; xvfb_start W H exports
 # DISPLAY (returns 1 when no server can be started).
 
+# A test without Xvfb is skipped as a whole (exit 77); a missing tool it needs besides is a
+# failure, since tools/packages.txt installs them all.
+xvfb_require() { # TOOL...
+    command -v Xvfb >/dev/null 2>&1 || { echo "skip: Xvfb is not installed"; exit 77; }
+    require_tools "$@"
+}
+require_tools() { # TOOL...
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
+    done
+}
+
+# xvfb_start, or the end of the test when the installed server does not start.
+xvfb_start_or_fail() { # W H
+    xvfb_start "$@" && return 0
+    echo "FAIL: Xvfb does not start"
+    exit 1
+}
+
+# A scratch folder $work, with a runtime folder of its own so that the saver's single-instance
+# lock is not shared with other runs.
+make_work() {
+    work=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# Waits (up to 30 s) until process $1 has stopped itself (VUNT_STOP_FRAMES); false when it ends.
+await_process_stopped() {
+    local i
+    for i in $(seq 3000); do
+        [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = T ] && return 0
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.01
+    done
+    return 1
+}
+
 xvfb_start() {
     command -v Xvfb >/dev/null 2>&1 || return 1
     XVFB_DIR=$(mktemp -d)
@@ -36,12 +75,13 @@ xwd_field() {
 xvfb_shot() { xwd -root -silent >"$1"; }
 
 # "x y r g b" for a grid of $2 x $3 sample points (cell centres) of the XWD file $1 (24-bit
-# TrueColor, 32 bits a pixel, as Xvfb -screen WxHx24 gives).
+# TrueColor, in pixels of 32 bits as Xvfb -screen WxHx24 gives, or of 24 as Xorg's dummy driver).
 xwd_samples() {
     local file=$1 cols=$2 rows=$3
-    local hs bpl ncolors lsb width height
+    local hs bpl ncolors lsb width height bytes
     hs=$(xwd_field "$file" 0)
     lsb=$(($(xwd_field "$file" 7) == 0))
+    bytes=$(($(xwd_field "$file" 11) / 8))
     bpl=$(xwd_field "$file" 12)
     ncolors=$(xwd_field "$file" 19)
     width=$(xwd_field "$file" 4)
@@ -51,8 +91,12 @@ xwd_samples() {
         for ((i = 0; i < cols; i++)); do
             x=$(((2 * i + 1) * width / (2 * cols)))
             y=$(((2 * j + 1) * height / (2 * rows)))
-            read -r -a b < <(od -An -tu1 -j $((hs + ncolors * 12 + y * bpl + x * 4)) -N4 "$file")
-            if ((lsb)); then p=$((b[0] | (b[1] << 8) | (b[2] << 16))); else p=$((b[3] | (b[2] << 8) | (b[1] << 16))); fi
+            read -r -a b < <(od -An -tu1 -j $((hs + ncolors * 12 + y * bpl + x * bytes)) -N"$bytes" "$file")
+            if ((lsb)); then
+                p=$((b[0] | (b[1] << 8) | (b[2] << 16)))
+            else
+                p=$((b[bytes - 1] | (b[bytes - 2] << 8) | (b[bytes - 3] << 16)))
+            fi
             echo "$x $y $(((p >> 16) & 255)) $(((p >> 8) & 255)) $((p & 255))"
         done
     done
@@ -65,14 +109,12 @@ count_samples() { awk "{ r = \$3; g = \$4; b = \$5 } $1 { n++ } END { print n + 
 # runtime folder of its own (so other tests' runs do not count as a second instance), removed at
 # exit with Xvfb and the saver $SAVER when it still runs; $failures counts the failed checks.
 saver_workspace() {
-    work=$(mktemp -d)
+    make_work
     home=$work/home
     mkdir -p "$home"
     SAVER=
     failures=0
     trap saver_cleanup EXIT
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 saver_cleanup() {
     [ -n "$SAVER" ] && kill -9 "$SAVER" 2>/dev/null
@@ -85,6 +127,15 @@ check() { # NAME CONDITION...
     if "$@"; then echo "ok: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
 }
 running() { kill -0 "$SAVER" 2>/dev/null; }
+# Ends a test: success, or the number of failed checks and the files named (the saver's output).
+checks_done() { # FILE...
+    if ((failures > 0)); then
+        echo "$failures check(s) failed; saver output:"
+        cat "$@"
+        exit 1
+    fi
+    echo "all checks passed"
+}
 # Waits for the saver to end (at most $1 seconds) and sets CODE to its exit code.
 await_exit() {
     local i

@@ -5,13 +5,11 @@ set -u
 build=$1
 src=$2
 bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "skip: $bin is not built"; exit 77; }
-for tool in xdotool sox oggenc lame; do
-    command -v $tool >/dev/null || { echo "skip: $tool is not installed"; exit 77; }
-done
-[ -r /usr/share/sounds/sf2/TimGM6mb.sf2 ] || { echo "skip: no General MIDI soundfont"; exit 77; }
+[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 source "$src/tests/xvfb.sh"
-xvfb_start 640 480 || { echo "skip: Xvfb cannot start"; exit 77; }
+xvfb_require xdotool sox oggenc lame
+[ -r /usr/share/sounds/sf2/TimGM6mb.sf2 ] || { echo "FAIL: no General MIDI soundfont"; exit 1; }
+xvfb_start_or_fail 640 480
 saver_workspace
 mkdir -p "$work/music"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
@@ -94,9 +92,4 @@ xdotool key space
 await_exit 10
 check "it ends with exit code 0 (got $CODE)" test "$CODE" = 0
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed; saver output and trace:"
-    cat "$work/out" "$trace"
-    exit 1
-fi
-echo "all checks passed"
+checks_done "$work/out" "$trace"

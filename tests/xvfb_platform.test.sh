@@ -5,13 +5,13 @@ set -u
 build=$1
 src=$2
 tests=$build/tests/platform_tests
-[ -x "$tests" ] || { echo "skip: $tests is not built"; exit 77; }
-command -v xdotool >/dev/null || { echo "skip: xdotool is not installed"; exit 77; }
+[ -x "$tests" ] || { echo "FAIL: $tests is not built"; exit 1; }
 source "$src/tests/xvfb.sh"
+xvfb_require xdotool
 trap xvfb_stop EXIT
 for size in "1280 1024" "1920 1080"; do
     # shellcheck disable=SC2086
-    xvfb_start $size || { echo "skip: Xvfb cannot start"; exit 77; }
+    xvfb_start_or_fail $size
     echo "screen $size on $DISPLAY"
     for way in xrender surface; do
         echo "presenting through $way"

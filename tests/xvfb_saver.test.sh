@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # The saver end to end on a private Xvfb, checked by screenshots, exit codes and the run marker.
 # Covered: its message box, the opening over the desktop, the loading colour, the show, the exit
-# by mouse and by key, SIGTERM, the countdown's black screen, the single instance.
+# by mouse and by key, SIGTERM, the countdown's black screen, the single instance, the password
+# prompt's input (the waking key, AltGr characters), keys without a virtual-key code, a button
+# held from before the start, and the refusal to run with no screen.
 set -u
 build=$1
 src=$2
 bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "skip: $bin is not built"; exit 77; }
-for tool in xdotool xwd xsetroot xwininfo; do
-    command -v $tool >/dev/null || { echo "skip: $tool is not installed"; exit 77; }
-done
+[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 source "$src/tests/xvfb.sh"
-xvfb_start 1280 960 || { echo "skip: Xvfb cannot start"; exit 77; }
+xvfb_require xdotool xwd xsetroot xwininfo
+xvfb_start_or_fail 1280 960
 saver_workspace
+saver_home=$home # the program folder of the next start_saver
 export SDL_AUDIODRIVER=dummy
 
-start_saver() {
+start_saver() { # [FRAME,FRAME...]: frames at which the saver stops itself to be looked at
     : >"$work/frames"
-    VUNT_FRAME_LOG=$work/frames "$bin" --home "$home" /s >"$work/out" 2>&1 &
+    VUNT_STOP_FRAMES=${1:-} VUNT_FRAME_LOG=$work/frames "$bin" --home "$saver_home" /s \
+        >"$work/out" 2>&1 &
     SAVER=$!
 }
 frames() { grep -vc "^#" "$work/frames"; }
@@ -31,7 +33,18 @@ await_frames() {
     done
     return 1
 }
-marker() { head -c1 "$home/xcheck.ch" 2>/dev/null; }
+await_stopped() { await_process_stopped "$SAVER"; }
+marker() { head -c1 "$saver_home/xcheck.ch" 2>/dev/null; }
+# Waits (up to 10 s) until the password prompt (a modal loop) has opened and takes input.
+await_prompt() {
+    local i
+    for i in $(seq 1000); do
+        grep -q "^# modal loop open" "$work/frames" && return 0
+        running || return 1
+        sleep 0.01
+    done
+    return 1
+}
 shot_count() { # CONDITION: how many of 48 samples of the screen satisfy it
     xvfb_shot "$work/shot.xwd"
     xwd_samples "$work/shot.xwd" 8 6 | count_samples "$1"
@@ -54,34 +67,23 @@ xsetroot -solid '#3060c0'
 desktop='r > 24 && r < 80 && g > 64 && g < 140 && b > 160'
 
 echo "--- first run: no settings yet, the mouse ends it"
-start_saver
+# It stops itself at frame 60, while the title is still small over the desktop snapshot, and at
+# frame 255: a frame is logged once it has been handed to the X server, which may still show the
+# one before, and frames 253 to 256 (the last zoom frames and the loading frame) are all in the
+# basic colour.
+start_saver 60,255
 await_box PleaseSetteingFirst
 check "the missing settings are announced on the desktop" test -n "$box"
 [ -n "$box" ] && xdotool windowfocus "$box" key Return
-check "the opening starts" await_frames 20
-# Until about frame 150 the title is still small: most of the screen is the desktop snapshot.
-kill -STOP "$SAVER"
-at=$(frames)
+check "Enter answers the box" await_frames 1
+check "the opening stops at frame 60 to be looked at" await_stopped
 n=$(shot_count "$desktop")
+check "the opening shows the desktop snapshot ($n/48 samples, frame $(frames))" test "$n" -ge 30
 kill -CONT "$SAVER"
-if ((at <= 150)); then
-    check "the opening shows the desktop snapshot ($n/48 samples)" test "$n" -ge 30
-else
-    echo "note: stopped at frame $at, the title already covers the snapshot; not checked"
-fi
-# A frame is logged once it has been handed to the X server, which may still show the one before:
-# frames 253 to 256 (the last zoom frames and the loading frame) are all in the basic colour.
-if await_frames 254; then
-    kill -STOP "$SAVER"
-    at=$(frames)
-    if ((at <= 256)); then
-        n=$(shot_count 'r < 48 && g > 150 && b < 48')
-        check "the end of the opening shows the basic colour ($n/48 samples)" test "$n" -ge 46
-    else
-        echo "note: stopped at frame $at, past the loading frame; basic colour not checked"
-    fi
-    kill -CONT "$SAVER"
-fi
+check "the opening stops at frame 255 to be looked at" await_stopped
+n=$(shot_count 'r < 48 && g > 150 && b < 48')
+check "the end of the opening shows the basic colour ($n/48 samples, frame $(frames))" test "$n" -ge 46
+kill -CONT "$SAVER"
 check "the show runs" await_frames 560
 # A random effect may darken the screen for a moment: a few looks, a second apart.
 for i in 1 2 3; do
@@ -91,11 +93,17 @@ for i in 1 2 3; do
     sleep 1
 done
 check "the show draws its background ($n/48 like the desktop, $m/48 lit)" test "$n" -le 4 -a "$m" -ge 24
-for i in $(seq 20); do xdotool mousemove $((100 + i % 2 * 7)) 100; done
+# COUNT mouse moves in one go, jumping between two points around (X, Y).
+mouse_moves() { # COUNT X Y
+    local i moves=()
+    for ((i = 0; i < $1; i++)); do moves+=(mousemove $(($2 + i % 2 * 7)) "$3"); done
+    xdotool "${moves[@]}"
+}
+mouse_moves 20 100 100
 sleep 0.5
 check "twenty mouse moves do not end the saver" running
 before=$(frames)
-for i in $(seq 40); do xdotool mousemove $((200 + i % 2 * 7)) 200; done
+mouse_moves 40 200 200
 await_exit 10
 check "more mouse moves end it with exit code 0 (got $CODE)" test "$CODE" = 0
 closing=$(($(frames) - before))
@@ -164,9 +172,86 @@ await_exit 5
 check "SIGTERM takes the box down and ends the saver with exit code 0 (got $CODE)" test "$CODE" = 0
 check "no box is left behind" test -z "$(box_window PleaseSetteingFirst)"
 
-if ((failures > 0)); then
-    echo "$failures check(s) failed; saver output:"
-    cat "$work/out"
-    exit 1
+# The input runs use a program folder of their own: the default settings, with a plain password
+# in the third field (a length byte at offset 9) where one is given.
+saver_home=$work/input
+mkdir -p "$saver_home" "$work/defaults"
+"$bin" --headless --home "$work/defaults" --frames 1 >/dev/null 2>&1
+use_password() { # PASSWORD (empty: none)
+    local d=$work/defaults/VuntScreenSaver.ini
+    { head -c9 "$d"; printf "\\$(printf %03o "$(printf %s "$1" | wc -c)")%s" "$1"; tail -c+11 "$d"
+    } >"$saver_home/VuntScreenSaver.ini"
+}
+
+echo "--- the key that wakes the password prompt is not typed into it"
+use_password qz
+start_saver
+await_frames 30
+xdotool key q
+check "a key opens the password prompt" await_prompt
+xdotool key q z Return
+await_exit 10
+check "qz and Enter are accepted: the saver ends with exit code 0 (got $CODE)" test "$CODE" = 0
+check "the run marker says it ended cleanly" test "$(marker)" = B
+
+echo "--- AltGr characters reach the password prompt (German layout)"
+if setxkbmap de; then
+    use_password '@€{'
+    start_saver
+    await_frames 30
+    xdotool key space
+    check "a key opens the password prompt" await_prompt
+    xdotool key ISO_Level3_Shift+q ISO_Level3_Shift+e ISO_Level3_Shift+7 Return
+    await_exit 10
+    check "@€{ typed with AltGr is accepted: exit code 0 (got $CODE)" test "$CODE" = 0
+    setxkbmap us
+else
+    echo "FAIL: the German keyboard layout cannot be set"
+    failures=$((failures + 1))
 fi
-echo "all checks passed"
+
+use_password ''
+echo "--- keys without a virtual-key code end the saver"
+for key in KP_Equal XF86AudioPlay XF86AudioRaiseVolume; do
+    start_saver
+    await_frames 30
+    xdotool key $key
+    await_exit 10
+    check "$key ends it with exit code 0 (got $CODE)" test "$CODE" = 0
+done
+
+echo "--- a button held down before the start ends the saver when it is released"
+for button in 1 3; do
+    xdotool mousemove 640 480 mousedown $button
+    start_saver
+    await_frames 30
+    sleep 0.3
+    check "button $button held from before does not end it" running
+    xdotool mouseup $button
+    await_exit 10
+    check "the release of button $button ends it with exit code 0 (got $CODE)" test "$CODE" = 0
+done
+
+echo "--- no screen: the saver refuses to run unseen"
+# Each refusal leaves the running mark behind; without the marker file no box asks about it.
+for way in "env -u DISPLAY -u WAYLAND_DISPLAY" "env SDL_VIDEODRIVER=offscreen" "env SDL_VIDEODRIVER=dummy"; do
+    rm -f "$saver_home/xcheck.ch"
+    $way "$bin" --home "$saver_home" /s >"$work/out" 2>&1 &
+    SAVER=$!
+    await_exit 10 || kill -9 "$SAVER"
+    check "$way: exit code 1 (got $CODE)" test "$CODE" = 1
+    check "$way: the display failure is on stderr" grep -q "cannot set up the display" "$work/out"
+done
+
+echo "--- hosted by xscreensaver: no desktop box, the missing settings written silently"
+rm -f "$saver_home/VuntScreenSaver.ini" "$saver_home/xcheck.ch"
+XSCREENSAVER_WINDOW=$(xwininfo -root | awk '/Window id:/ { print $4 }') start_saver
+check "a hosted run goes on without a box" await_frames 30
+check "no box is shown" test -z "$(box_window PleaseSetteingFirst)"
+check "the missing settings are written without a message" \
+    bash -c "[ -s '$saver_home/VuntScreenSaver.ini' ] && ! grep -q PleaseSetteingFirst '$work/out'"
+kill -TERM "$SAVER"
+await_exit 5
+check "SIGTERM ends the hosted run with exit code 0 (got $CODE)" test "$CODE" = 0
+
+checks_done "$work/out"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in tools/packages.txt (tools/packages-saver.txt with --saver)
 # that are missing; quiet when all are there.
+# Another installer may hold the package locks: the dpkg lock is waited for (up to ten minutes),
+# and the locks apt-get does not wait for (the package lists, the download cache) are tried again.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 list="$here/packages.txt"
@@ -15,5 +17,18 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt=($sudo apt-get -o DPkg::Lock::Timeout=600 -qq)
+# apt-get with its output kept quiet; tried again while another apt-get holds the package lists'
+# or the download cache's lock (which DPkg::Lock::Timeout does not cover), for up to ten minutes.
+apt_quietly() { # ARGS...
+  local attempt errors
+  for attempt in $(seq 60); do
+    if errors=$("${apt[@]}" "$@" 2>&1 >/dev/null); then return 0; fi
+    grep -q 'Could not get lock' <<<"$errors" || break
+    sleep 10
+  done
+  echo "$errors" >&2
+  return 1
+}
+apt_quietly update
+apt_quietly install -y --no-install-recommends "${missing[@]}"

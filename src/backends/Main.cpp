@@ -1,9 +1,11 @@
-// The executable's main: prints the usage, or picks the headless or the desktop backend and
-// hands over to the core.
+// The executable's main: prints the usage, shows a desktop box in the box mode, or picks the
+// headless or the desktop backend and hands over to the core.
+#include "backends/gtk/DesktopBox.h"
 #include "backends/headless/HeadlessMain.h"
 #include "backends/sdl/DesktopMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -25,8 +27,8 @@ constexpr const char* kUsage =
     "  --seed N            the random seed instead of the clock's value\n"
     "  --clock MS          the virtual millisecond clock's start (default 1000)\n"
     "  --input FILE        scripted input, one 'FRAME EVENT [ARG]' a line: key K, keydown K,\n"
-    "                      keyup K, move [COUNT], click, rclick, text STRING, deactivate,\n"
-    "                      musicend, wait MS\n"
+    "                      keyup K, move [COUNT], click, rclick, release, rrelease,\n"
+    "                      text STRING, deactivate, musicend, wait MS\n"
     "  --desktop PICTURE   the desktop picture (PNG or BMP; black when absent)\n"
     "  --pixel-format F    the display's 16-bit layout, 565 (default) or 555\n"
     "  --dump DIR          write presented frames as DIR/frame-NNNNNN.png\n"
@@ -46,6 +48,11 @@ bool Has(int argc, char** argv, const char* option) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], vunt::kDesktopBoxOption) == 0) {
+        const int code = vunt::RunDesktopBox(argv[2], argv[3]);
+        std::fflush(stdout);
+        _Exit(code); // the toolkit's caches are the process's to drop, not a leak to report
+    }
     if (Has(argc, argv, "--help") || Has(argc, argv, "-h")) {
         std::fputs(kUsage, stdout);
         return 0;

@@ -4,6 +4,7 @@
 #include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
+#include "effects/Model.h"
 #include "effects/PendingSteps.h"
 #include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
@@ -45,7 +46,7 @@ void ComposeFrame() {
     if (Compose.Polygon3D) DrawModel();
     if (Compose.Auto_Word) {
         TypewriterStep();
-        BlitClipped(back, 0, Compose.TextWindowY, 288, 192, Display.TextSurface.get(), 0, 0,
+        BlitClipped(back, 0, Typewriter.TextWindowY, 288, 192, Display.TextSurface.get(), 0, 0,
                     CopyKeyed);
     }
     StatusOverlayStep();

@@ -16,9 +16,8 @@ struct ComposeState {
     std::array<std::int32_t, kEffectCount> EffectMask{}; // in EffectId order
     bool PartitionBusy = false;
     bool WindowBusy = false;
-    bool Auto_Word = false;      // typewriter and the text-window effects
-    bool Polygon3D = false;      // "3D Polygon": the wire-frame model
-    std::int8_t TextWindowY = 0; // vertical offset of the text window (owned by the typewriter)
+    bool Auto_Word = false; // typewriter and the text-window effects
+    bool Polygon3D = false; // "3D Polygon": the wire-frame model
 };
 extern ComposeState Compose;
 void ResetCompose();

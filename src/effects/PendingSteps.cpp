@@ -4,8 +4,6 @@
 namespace vunt {
 
 void BackgroundChangeStep() {}
-void DrawModel() {}
-void TypewriterStep() {}
 void PartitionStep() {}
 void GuruguruStep() {}
 void ExpansionStep() {}

@@ -27,7 +27,12 @@ struct TypewriterState {
 extern TypewriterState Typewriter;
 void ResetTypewriter();
 
-// One frame of typing; draws only into TextSurface (and WorkSurface).
+// The state the loading pass starts the typewriter with: the first line read with a limit of 36,
+// its length, and the first character step on the fourth frame.
+void StartTypewriter();
+
+// One frame of typing: the character step, the line end (glide and scroll) and the cursor. Draws
+// only into TextSurface (and WorkSurface).
 void TypewriterStep();
 
 } // namespace vunt

@@ -50,7 +50,7 @@ class NullPlatform : public Platform {
         (void)data;
         return false;
     }
-    void SoundPlay() override {}
+    bool SoundPlay() override { return false; }
     void SoundClose() override {}
     bool MusicOpen(const std::string& path) override {
         (void)path;

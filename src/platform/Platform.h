@@ -20,17 +20,18 @@ struct GammaRamp;
 
 // A message of the window's queue, as the window procedure sees it.
 enum class MessageType : std::uint8_t {
-    KeyDown,     // code: Windows virtual-key code
-    KeyUp,       // code: Windows virtual-key code
-    Char,        // code: the typed character (8-bit)
-    MouseMove,   // one mouse motion event
-    LeftButton,  // left button pressed
-    RightButton, // right button pressed
-    Deactivate,  // the window lost activation (focus)
-    MusicEnd,    // the music service's end notice: the piece now playing has ended
-    Close,       // the window is being closed from outside (window manager, end of a headless run)
-    Terminate, // SIGTERM, SIGINT or SIGHUP: a polite end, ended like the exit sequence (clean-exit
-               // mark)
+    KeyDown,       // code: Windows virtual-key code
+    KeyUp,         // code: Windows virtual-key code
+    Char,          // code: the typed character (8-bit)
+    MouseMove,     // one mouse motion event
+    LeftButton,    // left button pressed
+    RightButton,   // right button pressed
+    LeftButtonUp,  // left button released
+    RightButtonUp, // right button released
+    Deactivate,    // the window lost activation (focus)
+    MusicEnd,      // the music service's end notice: the piece now playing has ended
+    Close,     // the window is being closed from outside (window manager, end of a headless run)
+    Terminate, // SIGTERM, SIGINT or SIGHUP: a polite end, ended like the exit sequence
 };
 
 struct Message {
@@ -136,8 +137,9 @@ class Platform {
     virtual bool SoundOpen() = 0;
     // Loads PCM data into the one sound buffer, replacing what it held.
     virtual bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) = 0;
-    // Plays the sound buffer from its start (restarting it when it is still playing).
-    virtual void SoundPlay() = 0;
+    // Plays the sound buffer once from its start, as a static buffer plays: while it is still
+    // sounding a play does nothing. True when this call started it.
+    virtual bool SoundPlay() = 0;
     virtual void SoundClose() = 0;
 
     // --- music ---

@@ -7,6 +7,7 @@
 #include "display/Display.h"
 #include "display/Gamma.h"
 #include "display/Zoom.h"
+#include "effects/Model.h"
 #include "effects/TypewriterText.h"
 #include "pictures/FolderScan.h"
 #include "platform/Platform.h"
@@ -100,6 +101,7 @@ void Shutdown() {
     SoundRelease();
     ReleaseSnapshot();
     CloseStreams();
+    ReleaseWireModel();
     if (Shell.SettingsFile.open) CloseSettingsFile(Shell.SettingsFile);
     CloseFolderScan(SharedFolderScan);
     if (Shell.InstanceLocked) {

@@ -45,7 +45,7 @@ BoxOutcome MessageBoxMessage(const Message& message) {
         return message.code == kEnter || message.code == kSpace || message.code == kEscape
                    ? BoxOutcome::Answered
                    : BoxOutcome::Pending;
-    case MessageType::LeftButton:
+    case MessageType::LeftButtonUp: // a click is a push button's: it answers when released
         return BoxOutcome::Answered;
     default:
         return BoxOutcome::Pending;

@@ -14,7 +14,8 @@ enum class BoxOutcome : std::uint8_t { Pending, Answered, Interrupted };
 // exists this is the desktop's box; afterwards the box is drawn over the frame on screen and runs
 // its own modal loop. Loss of activation or a close ends it early and is left for the window.
 void ShowMessageBox(const std::string& text, const std::string& caption);
-// One message of the in-screen box's loop: Enter, Space, Escape or a left click answer it.
+// One message of the in-screen box's loop: Enter, Space, Escape or a left click answer it (the
+// click on its release, so that the release does not reach the window afterwards).
 BoxOutcome MessageBoxMessage(const Message& message);
 // Draws the box with its caption, text and OK button, centred on surface.
 void DrawMessageBox(Surface* surface, const std::string& text, const std::string& caption);

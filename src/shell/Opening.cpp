@@ -8,6 +8,7 @@
 #include "display/Gamma.h"
 #include "display/Zoom.h"
 #include "effects/Compose.h"
+#include "effects/Model.h"
 #include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
 #include "effects/TypewriterText.h"
@@ -15,9 +16,11 @@
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
+#include "shell/MessageBox.h"
 #include "shell/Shell.h"
 #include "sound/Music.h"
 #include "sound/Sound.h"
+#include "sound/TouchSound.h"
 
 namespace vunt {
 
@@ -88,8 +91,13 @@ void LoadSettingsRest() {
     if (f.Resume == 0) SetPlaylistPosition(0);
     LoadPictureField(f.BackPicture, Display.BackPictureSurface, 107);
     LoadPictureField(f.FontPicture, Display.FontSurface, 106);
+    ApplyModelSettings(f);
     OpenTypewriterText(f.TEXT);
+    ApplyTypewriterSettings(f);
     PrepareTouchSound(f.TouchSound, f.PlaySound != 0);
+    if (const auto message = LoadWave(Sound.TouchSoundPath)) {
+        ShowMessageBox(message->text, message->caption);
+    }
     PrepareBackMusic(f.BackMusic);
     ApplyComposeSettings(f, TypewriterText.TextStream != nullptr);
     if (StartBackgroundMusic(f.PlayBackMusic != 0)) RequestSongTitle();

@@ -9,8 +9,10 @@
 #include "display/Display.h"
 #include "display/Distort.h"
 #include "effects/Compose.h"
+#include "effects/Model.h"
 #include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
+#include "effects/Typewriter.h"
 #include "effects/TypewriterText.h"
 #include "pictures/ChangeSchedule.h"
 #include "pictures/FolderScan.h"
@@ -25,6 +27,7 @@
 #include "sound/Music.h"
 #include "sound/Playlist.h"
 #include "sound/Sound.h"
+#include "sound/TouchSound.h"
 
 namespace vunt {
 
@@ -45,12 +48,15 @@ void ResetProcessState() {
     // sound
     ResetMusic();
     ResetSound();
+    ResetTouchSound();
     // effects
     ResetCompose();
     ResetStatusOverlay();
     ResetSongTitle();
     ResetPlaylist();
+    ResetTypewriter();
     ResetTypewriterText();
+    ResetWireModel();
     // shell
     ResetShell();
     ResetPacing();

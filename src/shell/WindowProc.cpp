@@ -84,7 +84,8 @@ void SecondExitRequest() {
 
 bool IsInput(MessageType type) {
     return type == MessageType::KeyDown || type == MessageType::MouseMove ||
-           type == MessageType::LeftButton || type == MessageType::RightButton;
+           type == MessageType::LeftButton || type == MessageType::RightButton ||
+           type == MessageType::LeftButtonUp || type == MessageType::RightButtonUp;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "common/ProgramFolder.h"
 #include "platform/Platform.h"
+#include "sound/TouchSound.h"
 
 namespace vunt {
 
@@ -30,6 +31,7 @@ void SoundRelease() {
     if (!Sound.SoundOpen) return;
     Host().SoundClose();
     Sound.SoundOpen = false;
+    TouchSound.TouchBuffer = false;
 }
 
 } // namespace vunt

@@ -152,6 +152,22 @@ bool HeadlessPlatform::SoundLoad(const PcmFormat& format, const std::vector<std:
     Trace("sound", "load:" + std::to_string(format.channels) + "x" +
                        std::to_string(format.bitsPerSample) + "@" +
                        std::to_string(format.samplesPerSecond) + ":" + std::to_string(data.size()));
+    const int frameBytes = format.channels * (format.bitsPerSample / 8);
+    soundFrames_ = frameBytes > 0 ? data.size() / static_cast<std::size_t>(frameBytes) : 0;
+    soundRate_ =
+        format.samplesPerSecond > 0 ? static_cast<std::uint32_t>(format.samplesPerSecond) : 0;
+    soundStarted_ = false;
+    return true;
+}
+
+// The sound lasts soundFrames_ / soundRate_ seconds of the virtual clock from its start.
+bool HeadlessPlatform::SoundPlay() {
+    Trace("sound", "play");
+    if (soundRate_ == 0) return false;
+    const std::uint64_t elapsed = clock_ - soundStart_;
+    if (soundStarted_ && elapsed * soundRate_ < soundFrames_ * 1000) return false;
+    soundStarted_ = true;
+    soundStart_ = clock_;
     return true;
 }
 

@@ -91,7 +91,7 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;
-    void SoundPlay() override { Trace("sound", "play"); }
+    bool SoundPlay() override;
     void SoundClose() override { Trace("sound", "close"); }
     bool MusicOpen(const std::string& path) override;
     bool MusicPlay() override;
@@ -149,6 +149,10 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     bool musicOpen_ = false;
     bool musicPlaying_ = false; // until the piece is stopped, closed or its scripted end comes
     bool traceFailed_ = false;
+    std::uint64_t soundFrames_ = 0; // sample frames of the loaded sound
+    std::uint32_t soundRate_ = 0;   // its samples per second; 0 when nothing is loaded
+    bool soundStarted_ = false;
+    std::uint32_t soundStart_ = 0; // virtual clock at the last start
 };
 
 } // namespace vunt

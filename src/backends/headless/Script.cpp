@@ -62,6 +62,10 @@ bool ParseEvent(const std::string& event, const std::string& arg, ScriptEvent& o
         out.messages.push_back({MessageType::LeftButton, 1});
     else if (event == "rclick")
         out.messages.push_back({MessageType::RightButton, 2});
+    else if (event == "release")
+        out.messages.push_back({MessageType::LeftButtonUp, 0});
+    else if (event == "rrelease")
+        out.messages.push_back({MessageType::RightButtonUp, 0});
     else if (event == "deactivate")
         out.messages.push_back({MessageType::Deactivate});
     else if (event == "musicend")

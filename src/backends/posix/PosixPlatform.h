@@ -43,6 +43,14 @@ class PosixPlatform : public Platform {
 
 // The full path of the running executable (/proc/self/exe); empty when it cannot be read.
 std::string ProcessExecutablePath();
+// How a desktop box in a child process ended: answered, never shown (no display, no program),
+// or taken down because stopRequested turned true while it was open.
+enum class BoxRun { Answered, NotShown, Stopped };
+// Starts program with the arguments option, caption and text in a process group of its own and
+// waits for it, polling stopRequested; a box that ends with exit code 0 was answered.
+BoxRun RunBoxProcess(const std::string& program, const std::string& option,
+                     const std::string& caption, const std::string& text, bool (*stopRequested)());
+
 // SIGTERM, SIGINT and SIGHUP (a closed terminal, a logout) set a request instead of ending the
 // process; the backend turns it into a Terminate message (a clean end).
 void InstallTerminationHandlers();

@@ -61,7 +61,9 @@ bool DesktopAudio::Open() {
     QuietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) return false;
     if (EndEventType == 0) EndEventType = SDL_RegisterEvents(1);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Buffers of 512 sample frames (11.6 ms): closing the device waits for two of them to drain,
+    // and the end after a SIGTERM (xss-lock's unlock) should take well under 100 ms.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         return false;
     }
@@ -100,8 +102,9 @@ bool DesktopAudio::LoadSound(const PcmFormat& format, const std::vector<std::uin
     return chunk_ != nullptr;
 }
 
-void DesktopAudio::PlaySound() {
-    if (chunk_ != nullptr) Mix_PlayChannel(0, chunk_, 0);
+bool DesktopAudio::PlaySound() {
+    if (chunk_ == nullptr || Mix_Playing(0) != 0) return false;
+    return Mix_PlayChannel(0, chunk_, 0) == 0;
 }
 
 void DesktopAudio::FreeSound() {

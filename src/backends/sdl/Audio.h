@@ -34,7 +34,8 @@ class DesktopAudio {
     ~DesktopAudio() { Close(); }
     bool Open();
     bool LoadSound(const PcmFormat& format, const std::vector<std::uint8_t>& data);
-    void PlaySound();
+    // Starts the sound unless it is still playing; true when it started it.
+    bool PlaySound();
     void FreeSound();
     bool OpenMusic(const std::string& path);
     bool PlayMusic();

@@ -96,7 +96,9 @@ int RunDesktop(int argc, char** argv) {
         Hosting = {host.hosted || options.windowed, options.sound || !host.hosted};
         const bool ownMode = host.hosted || options.windowed;
         SetHost(&platform);
+        SetModalLoopHooks(&platform);
         code = SaverEntry(ownMode ? "/s" : options.commandLine);
+        SetModalLoopHooks(nullptr);
         SetHost(nullptr);
     }
     return code;
@@ -105,7 +107,7 @@ int RunDesktop(int argc, char** argv) {
 } // namespace vunt
 
 // Leak checks (sanitizer builds) ignore what the system's D-Bus library keeps until exit when
-// SDL's video starts it.
+// SDL's video starts it, and the font patterns fontconfig keeps for the process's font map.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
 }

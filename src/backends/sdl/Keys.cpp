@@ -69,7 +69,32 @@ constexpr KeyPair kScancodeKeys[] = {
     {SDL_SCANCODE_RIGHTBRACKET, 0xDD},
     {SDL_SCANCODE_APOSTROPHE, 0xDE},
     {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
+    {SDL_SCANCODE_KP_EQUALS, 0x92},
+    {SDL_SCANCODE_KP_COMMA, 0x6C},
+    {SDL_SCANCODE_SLEEP, 0x5F},
+    {SDL_SCANCODE_AC_BACK, 0xA6},
+    {SDL_SCANCODE_AC_FORWARD, 0xA7},
+    {SDL_SCANCODE_AC_REFRESH, 0xA8},
+    {SDL_SCANCODE_AC_STOP, 0xA9},
+    {SDL_SCANCODE_AC_SEARCH, 0xAA},
+    {SDL_SCANCODE_AC_BOOKMARKS, 0xAB},
+    {SDL_SCANCODE_AC_HOME, 0xAC},
+    {SDL_SCANCODE_AUDIOMUTE, 0xAD},
+    {SDL_SCANCODE_MUTE, 0xAD},
+    {SDL_SCANCODE_VOLUMEDOWN, 0xAE},
+    {SDL_SCANCODE_VOLUMEUP, 0xAF},
+    {SDL_SCANCODE_AUDIONEXT, 0xB0},
+    {SDL_SCANCODE_AUDIOPREV, 0xB1},
+    {SDL_SCANCODE_AUDIOSTOP, 0xB2},
+    {SDL_SCANCODE_AUDIOPLAY, 0xB3},
+    {SDL_SCANCODE_MAIL, 0xB4},
+    {SDL_SCANCODE_MEDIASELECT, 0xB5},
+    {SDL_SCANCODE_COMPUTER, 0xB6},
+    {SDL_SCANCODE_CALCULATOR, 0xB7},
 };
+
+// The code of a key that has no virtual-key code of its own, as the platform reports such keys.
+constexpr std::uint32_t kNoVirtualKey = 0xFF;
 
 std::uint32_t FunctionKey(SDL_Scancode scancode) {
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
@@ -105,7 +130,7 @@ std::uint32_t VirtualKeyFromSdl(SDL_Keycode sym, SDL_Scancode scancode) {
     if (std::uint32_t f = FunctionKey(scancode)) return f;
     for (const KeyPair& k : kScancodeKeys)
         if (k.scancode == scancode) return k.vk;
-    return 0;
+    return scancode != SDL_SCANCODE_UNKNOWN || sym != SDLK_UNKNOWN ? kNoVirtualKey : 0;
 }
 
 bool IsSystemKey(SDL_Keycode sym, Uint16 modifiers) {

@@ -1,6 +1,7 @@
 // The SDL2 desktop backend: window, presentation, messages, clock, message boxes, sound, music.
 #include "backends/sdl/SdlPlatform.h"
 
+#include "backends/gtk/DesktopBox.h"
 #include "backends/sdl/Clock.h"
 #include "backends/sdl/Keys.h"
 #include "backends/sdl/Scaler.h"
@@ -10,12 +11,10 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vunt {
@@ -67,36 +66,53 @@ bool HasGraphicsDevice() {
     return access("/dev/dri", F_OK) == 0;
 }
 
-// Shows the box from a child process in its own process group, so that a polite end asked for
-// while it is open can take the box down; true when the box was shown and answered.
-bool ShowBoxInChild(const std::string& text, const std::string& caption) {
-    const pid_t pid = fork();
-    if (pid < 0) {
-        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                                        nullptr) == 0;
+// Whether a desktop box could be shown at all: an X or Wayland display is named.
+bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') return true;
     }
-    if (pid == 0) {
-        setpgid(0, 0);
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
-        const int rc = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(),
-                                                text.c_str(), nullptr);
-        _exit(rc == 0 ? 0 : 1);
+    return false;
+}
+
+// Whether SDL's video driver puts the window on a screen someone looks at: the offscreen and
+// dummy drivers, which SDL falls back to without a display, show nothing and take no input.
+bool ShowsOnAScreen(const char* driver) {
+    if (driver == nullptr) return false;
+    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// The release of the left or right button as the X server reports it. SDL drops the release of
+// a button it did not see pressed (one held down when the saver started), so releases are taken
+// from the X events themselves.
+bool ReleasedButton(const SDL_SysWMmsg* msg, MessageType& out) {
+    if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = msg->msg.x11.event;
+    if (x.type != ButtonRelease) return false;
+    if (x.xbutton.button == Button1) {
+        out = MessageType::LeftButtonUp;
+    } else if (x.xbutton.button == Button3) {
+        out = MessageType::RightButtonUp;
+    } else {
+        return false;
     }
-    setpgid(pid, pid);
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (done < 0 && errno != EINTR) return false;
-        if (PoliteEndRequested()) {
-            kill(-pid, SIGTERM);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            return true;
+    return true;
+}
+
+// The numbers of a comma-separated list such as "60,255"; anything else in it is skipped.
+std::vector<std::uint32_t> FrameNumbers(const char* list) {
+    std::vector<std::uint32_t> out;
+    for (const char* p = list; *p != '\0';) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(p, &end, 10);
+        if (end == p) {
+            ++p;
+            continue;
         }
-        SDL_Delay(10);
+        out.push_back(static_cast<std::uint32_t>(n));
+        p = end;
     }
+    return out;
 }
 
 } // namespace
@@ -120,6 +136,7 @@ SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {
     UsePreciseTimers();
     SetSdlHints();
     if (const char* log = std::getenv("VUNT_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
+    if (const char* stops = std::getenv("VUNT_STOP_FRAMES")) stopFrames_ = FrameNumbers(stops);
     if (const char* trace = std::getenv("VUNT_TRACE")) trace_ = std::fopen(trace, "w");
 }
 
@@ -174,31 +191,58 @@ LocalTime SdlPlatform::Now() {
 bool SdlPlatform::EnsureVideo() {
     if (videoReady_) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (!ShowsOnAScreen(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     videoReady_ = true;
     ChooseMonitor();
     return true;
 }
 
-// The monitor under the mouse pointer (the first one when the pointer is on none).
+// The monitor under the mouse pointer for the show, black windows for the others.
 void SdlPlatform::ChooseMonitor() {
     int px = 0, py = 0;
     SDL_GetGlobalMouseState(&px, &py);
-    const SDL_Point pointer{px, py};
-    const int count = SDL_GetNumVideoDisplays();
-    for (int i = count - 1; i >= 0; --i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
-        if (i == 0 || SDL_PointInRect(&pointer, &bounds)) {
-            monitor_ = bounds;
-            monitorIndex_ = i;
-            return;
-        }
+    const std::vector<SDL_Rect> displays = DisplayBounds();
+    layout_ = LayOutMonitors(displays, SDL_Point{px, py});
+    if (displays.empty()) return;
+    monitorIndex_ = layout_.show;
+    monitor_ = displays[static_cast<std::size_t>(layout_.show)];
+}
+
+// A black, borderless window over each display the show does not use; it never takes the
+// keyboard, which stays grabbed by the show's window alone.
+void SdlPlatform::CreateBlackWindows() {
+    if (!blackWindows_.empty() || hostWindow_ != 0 || windowed_) return;
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                         SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    for (int display : layout_.blacks) {
+        SDL_Rect r{0, 0, 320, 240};
+        SDL_GetDisplayBounds(display, &r);
+        SDL_Window* black =
+            SDL_CreateWindow("VuntScreenSaver", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                             SDL_WINDOWPOS_CENTERED_DISPLAY(display), r.w, r.h, flags);
+        if (black != nullptr) blackWindows_.push_back(black);
     }
 }
 
 bool SdlPlatform::UseHostWindow(unsigned long window) {
     hostWindow_ = window;
     return host_.Open(window);
+}
+
+void SdlPlatform::PaintBlack(SDL_Window* black) {
+    SDL_Surface* surface = SDL_GetWindowSurface(black);
+    if (surface == nullptr) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(black);
+}
+
+bool SdlPlatform::IsBlackWindow(Uint32 windowId) const {
+    return std::any_of(blackWindows_.begin(), blackWindows_.end(),
+                       [&](SDL_Window* w) { return SDL_GetWindowID(w) == windowId; });
 }
 
 bool SdlPlatform::CreateWindow() {
@@ -242,9 +286,10 @@ bool SdlPlatform::OpenWindow() {
     const char* forced = std::getenv("VUNT_PRESENT");
     const bool surfaceOnly = forced != nullptr && std::strcmp(forced, "surface") == 0;
     if (renderer_ == nullptr && !surfaceOnly) xrender_.Open(window_);
+    CreateBlackWindows();
     if (frameLog_ != nullptr)
-        std::fprintf(frameLog_, "# presenting through %s, screen %dx%d\n", PresentationName(),
-                     monitor_.w, monitor_.h);
+        std::fprintf(frameLog_, "# presenting through %s, screen %dx%d, %zu more displays black\n",
+                     PresentationName(), monitor_.w, monitor_.h, blackWindows_.size());
     return true;
 }
 
@@ -256,6 +301,10 @@ const char* SdlPlatform::PresentationName() {
 
 void SdlPlatform::ShowWindow() {
     if (window_ == nullptr || hostWindow_ != 0) return; // the host shows its window and holds input
+    for (SDL_Window* black : blackWindows_) {
+        SDL_ShowWindow(black);
+        PaintBlack(black);
+    }
     SDL_ShowWindow(window_);
     if (!windowed_) {
         SDL_RaiseWindow(window_);
@@ -284,8 +333,12 @@ void SdlPlatform::CloseWindow() {
     xrender_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr && hostWindow_ == 0) UnmapWindow(window_);
+    for (SDL_Window* black : blackWindows_) UnmapWindow(black);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (display != nullptr) SyncXDisplay(display);
+    for (SDL_Window* black : blackWindows_) SDL_DestroyWindow(black);
+    blackWindows_.clear();
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -323,10 +376,15 @@ void SdlPlatform::LogFrame(std::uint64_t start) {
     std::fflush(frameLog_);
 }
 
+// Frames named in VUNT_STOP_FRAMES stop the process once they are shown (SIGSTOP), so that a
+// test can look at the screen at that frame and let the saver go on with SIGCONT.
 void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
     const std::uint64_t start = MonotonicMicros();
     PresentFrame(frame, ramp);
     LogFrame(start);
+    ++presented_;
+    if (std::find(stopFrames_.begin(), stopFrames_.end(), presented_) != stopFrames_.end())
+        raise(SIGSTOP);
 }
 
 void SdlPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) {
@@ -407,8 +465,8 @@ void SdlPlatform::TranslateEvent(const SDL_Event& event) {
     case SDL_KEYUP:
         TranslateKeyEvent(event.key, translated_);
         break;
-    case SDL_TEXTINPUT:
-        if ((SDL_GetModState() & KMOD_ALT) == 0) TranslateTextEvent(event.text, translated_);
+    case SDL_TEXTINPUT: // whatever the modifiers: AltGr arrives as the right Alt
+        TranslateTextEvent(event.text, translated_);
         break;
     case SDL_MOUSEMOTION:
         translated_.push_back({MessageType::MouseMove, 0});
@@ -419,12 +477,13 @@ void SdlPlatform::TranslateEvent(const SDL_Event& event) {
         else if (event.button.button == SDL_BUTTON_RIGHT)
             translated_.push_back({MessageType::RightButton, 0});
         break;
+    case SDL_SYSWMEVENT: {
+        MessageType released;
+        if (ReleasedButton(event.syswm.msg, released)) translated_.push_back({released, 0});
+        break;
+    }
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus_ = true;
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus_) {
-            hadFocus_ = false;
-            translated_.push_back({MessageType::Deactivate, 0});
-        }
+        TranslateWindowEvent(event.window);
         break;
     default:
         if (event.type != 0 && event.type == MusicEndEventType())
@@ -440,6 +499,49 @@ void SdlPlatform::TranslateEvent(const SDL_Event& event) {
     }
 }
 
+// The text of keys pressed before a modal loop opened is not for it (the key that opened the
+// password prompt would otherwise be its first character): what waits of it is dropped. The
+// frame log notes the loop, so that a test knows when its input is taken.
+void SdlPlatform::ModalLoop(bool open) {
+    if (open) {
+        std::erase_if(queue_, [](const Message& m) { return m.type == MessageType::Char; });
+        if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+            SDL_PumpEvents();
+            SDL_FlushEvent(SDL_TEXTINPUT);
+        }
+    }
+    if (frameLog_ != nullptr) {
+        std::fputs(open ? "# modal loop open\n" : "# modal loop closed\n", frameLog_);
+        std::fflush(frameLog_);
+    }
+}
+
+// The show's window losing the focus is a deactivation, unless the focus went to one of the
+// black windows (a click on another monitor): the show's window takes it back. Which of the two
+// it was is known once the events waiting have been read.
+void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& event) {
+    if (IsBlackWindow(event.windowID)) {
+        if (event.event == SDL_WINDOWEVENT_EXPOSED) PaintBlack(SDL_GetWindowFromID(event.windowID));
+        if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusToBlack_ = true;
+        return;
+    }
+    if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus_ = true;
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus_) {
+        hadFocus_ = false;
+        focusLost_ = true;
+    }
+}
+
+void SdlPlatform::SettleFocus() {
+    if (focusToBlack_ && window_ != nullptr) {
+        SDL_RaiseWindow(window_);
+        SDL_SetWindowInputFocus(window_);
+    } else if (focusLost_) {
+        queue_.push_back({MessageType::Deactivate, 0});
+    }
+    focusLost_ = focusToBlack_ = false;
+}
+
 bool SdlPlatform::PollMessage(Message& out) {
     if (queue_.empty()) {
         // A host that takes its window away ends the run like SIGTERM: cleanly.
@@ -449,6 +551,7 @@ bool SdlPlatform::PollMessage(Message& out) {
         }
         SDL_Event event;
         while (SDL_WasInit(SDL_INIT_EVENTS) != 0 && SDL_PollEvent(&event)) TranslateEvent(event);
+        SettleFocus();
     }
     if (queue_.empty()) return false;
     out = queue_.front();
@@ -457,10 +560,16 @@ bool SdlPlatform::PollMessage(Message& out) {
 }
 
 // Once the saver's window covers the screen and holds the keyboard, a desktop box could be
-// neither seen nor answered; the text then goes to the standard error stream instead.
+// neither seen nor answered, and a host (xscreensaver) owns the screen and the keyboard; the text
+// then goes to the standard error stream instead, as it does where no display opens.
 void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
-    if (window_ != nullptr || hostWindow_ != 0 || windowed_ || !ShowBoxInChild(text, caption))
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    if (window_ == nullptr && hostWindow_ == 0 && !windowed_ && DisplayNamed()) {
+        const std::string program = boxProgram.empty() ? ExecutablePath() : boxProgram;
+        if (RunBoxProcess(program, kDesktopBoxOption, caption, text, PoliteEndRequested) !=
+            BoxRun::NotShown)
+            return;
+    }
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 bool SdlPlatform::SoundOpen() {
@@ -474,8 +583,8 @@ bool SdlPlatform::SoundLoad(const PcmFormat& format, const std::vector<std::uint
     return audio_.LoadSound(format, data);
 }
 
-void SdlPlatform::SoundPlay() {
-    audio_.PlaySound();
+bool SdlPlatform::SoundPlay() {
+    return audio_.PlaySound();
 }
 
 void SdlPlatform::SoundClose() {

@@ -3,8 +3,10 @@
 
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/Audio.h"
+#include "backends/sdl/Monitors.h"
 #include "backends/sdl/X11Host.h"
 #include "backends/sdl/XRenderPresent.h"
+#include "shell/InScreenBox.h"
 
 #include <SDL.h>
 
@@ -19,7 +21,7 @@ namespace vunt {
 // pixels that fits, centred (black bars fill the rest).
 SDL_Rect FitFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
 
-class SdlPlatform : public PosixPlatform {
+class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
   public:
     SdlPlatform();
     ~SdlPlatform() override;
@@ -28,6 +30,8 @@ class SdlPlatform : public PosixPlatform {
     bool UseHostWindow(unsigned long window);
     // Runs the show in a normal resizable window instead of full screen.
     void UseOwnWindow() { windowed_ = true; }
+    // The program that shows desktop boxes in its box mode; empty: this executable.
+    std::string boxProgram;
 
     std::uint32_t ClockMs() override;
     void WaitTick() override;
@@ -50,11 +54,12 @@ class SdlPlatform : public PosixPlatform {
     bool RestWhileMonitorOff() override;
 
     bool PollMessage(Message& out) override;
+    void ModalLoop(bool open) override;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;
-    void SoundPlay() override;
+    bool SoundPlay() override;
     void SoundClose() override;
 
     bool MusicOpen(const std::string& path) override;
@@ -74,12 +79,17 @@ class SdlPlatform : public PosixPlatform {
 
   private:
     void TranslateEvent(const SDL_Event& event);
+    void TranslateWindowEvent(const SDL_WindowEvent& event);
+    void SettleFocus();
     bool EnsureVideo();
     bool CreateWindow();
     const char* PresentationName();
     void PresentThroughRenderer(int width, int height);
     void PresentToSurface(int width, int height);
     void ChooseMonitor();
+    void CreateBlackWindows();
+    void PaintBlack(SDL_Window* black);
+    bool IsBlackWindow(Uint32 windowId) const;
     void PresentFrame(const Surface& frame, const GammaRamp* ramp);
     void LogFrame(std::uint64_t start);
 
@@ -87,6 +97,8 @@ class SdlPlatform : public PosixPlatform {
     bool videoReady_ = false;
     SDL_Rect monitor_{0, 0, 320, 240};
     int monitorIndex_ = 0;
+    MonitorLayout layout_;
+    std::vector<SDL_Window*> blackWindows_;
     int textureWidth_ = 0, textureHeight_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -96,6 +108,8 @@ class SdlPlatform : public PosixPlatform {
     SDL_Rect barsLayout_{};                    // its size and the frame's place on it
     std::vector<std::uint8_t> rgb_;
     bool hadFocus_ = false;
+    bool focusLost_ = false;    // the show's window lost the focus in the events just read
+    bool focusToBlack_ = false; // and one of the black windows gained it
     bool closeSent_ = false;
     bool terminateSent_ = false;
     bool dpmsToRestore_ = false;
@@ -108,6 +122,8 @@ class SdlPlatform : public PosixPlatform {
     bool windowed_ = false;
     bool resting_ = false; // no frames while the monitor is off
     std::FILE* frameLog_ = nullptr;
+    std::vector<std::uint32_t> stopFrames_;
+    std::uint32_t presented_ = 0;
     std::FILE* trace_ = nullptr;
     unsigned long tracedFrames_ = 0;
 };

@@ -1,6 +1,7 @@
 // XGetImage of the root window converted to RGB, and DPMS standby, with X errors kept quiet.
 #include "backends/sdl/X11Desktop.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/dpms.h>
@@ -40,11 +41,6 @@ std::uint8_t ChannelByte(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255u / max);
 }
 
-bool HasDisplayName() {
-    const char* name = std::getenv("DISPLAY");
-    return name != nullptr && name[0] != '\0';
-}
-
 } // namespace
 
 void ImageToRgb(_XImage* image, DesktopImage& out) {
@@ -60,6 +56,24 @@ void ImageToRgb(_XImage* image, DesktopImage& out) {
             *p++ = ChannelByte(pixel, image->blue_mask);
         }
     }
+}
+
+namespace {
+
+bool HasDisplayName() {
+    const char* name = std::getenv("DISPLAY");
+    return name != nullptr && name[0] != '\0';
+}
+
+} // namespace
+
+void UnmapWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XUnmapWindow(info.info.x11.display, info.info.x11.window);
+    XSync(info.info.x11.display, False);
 }
 
 bool ReadRootWindow(int x, int y, int width, int height, DesktopImage& out) {

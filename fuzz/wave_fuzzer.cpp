@@ -1,0 +1,17 @@
+// libFuzzer target for the RIFF/WAVE reader: any bytes as a whole file.
+#include "sound/WaveReader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vunt::WaveFile wave;
+    if (vunt::ReadWave({data, size}, wave) == vunt::WaveFault::None) {
+        const std::uint8_t* first = wave.Data.data();
+        if (wave.Data.size() > size ||
+            (wave.Data.size() > 0 && (first < data || first + wave.Data.size() > data + size))) {
+            __builtin_trap();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,70 @@
+// The touch sound: LoadWave with its four messages, and PlayTouchSound.
+#include "sound/TouchSound.h"
+
+#include "common/FileIo.h"
+#include "platform/Platform.h"
+#include "sound/Sound.h"
+
+#include <vector>
+
+namespace vunt {
+
+TouchSoundState TouchSound;
+
+void ResetTouchSound() {
+    TouchSound = TouchSoundState{};
+}
+
+namespace {
+
+// A click is a fraction of a second; a longer file is read no further than this.
+constexpr std::size_t kMaxWaveFileBytes = 32u << 20;
+constexpr const char* kCaption = "DirectSound";
+
+// PCM of 8 or 16 bits, mono or stereo, at a rate a sound buffer takes.
+bool BufferTakes(const WaveFormat& f) {
+    return f.FormatTag == 1 && (f.Channels == 1 || f.Channels == 2) &&
+           (f.BitsPerSample == 8 || f.BitsPerSample == 16) && f.SamplesPerSec >= 100 &&
+           f.SamplesPerSec <= 200000;
+}
+
+} // namespace
+
+SoundMessage WaveFaultMessage(WaveFault fault) {
+    switch (fault) {
+    case WaveFault::NotRiffWave:
+        return {"WAVE形式のRIFFファイルではなかとです！", kCaption};
+    case WaveFault::NoFmtChunk:
+        return {"fmtのチャンクはなかとです！", kCaption};
+    case WaveFault::NoDataChunk:
+        return {"dataのチャンクはなかとです！", kCaption};
+    case WaveFault::None:
+        break;
+    }
+    return {"失敗！！", kCaption};
+}
+
+std::optional<SoundMessage> LoadWave(const std::string& path) {
+    TouchSound.TouchBuffer = false;
+    if (!Sound.SoundOpen) return std::nullopt;
+    std::vector<std::uint8_t> file;
+    if (!IsRegularFile(path) || !ReadFilePrefix(path, kMaxWaveFileBytes, file)) {
+        return WaveFaultMessage(WaveFault::None);
+    }
+    WaveFile wave;
+    const WaveFault fault = ReadWave(file, wave);
+    if (fault != WaveFault::None) return WaveFaultMessage(fault);
+    if (!BufferTakes(wave.Format) || wave.Data.empty()) return std::nullopt;
+    const PcmFormat format{wave.Format.Channels, static_cast<int>(wave.Format.SamplesPerSec),
+                           wave.Format.BitsPerSample};
+    TouchSound.TouchBuffer =
+        Host().SoundLoad(format, std::vector<std::uint8_t>(wave.Data.begin(), wave.Data.end()));
+    return std::nullopt;
+}
+
+void PlayTouchSound() {
+    if (!TouchSound.TouchBuffer) return;
+    if (Host().SoundPlay()) Host().Trace("sound", "click");
+}
+
+} // namespace vunt

@@ -1,0 +1,38 @@
+// A bounded RIFF/WAVE reader: finds the "fmt " and "data" chunks of a WAVE file held in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace vunt {
+
+// The wave-format record as the "fmt " chunk holds it (little-endian, 18 bytes).
+struct WaveFormat {
+    std::uint16_t FormatTag = 0;
+    std::uint16_t Channels = 0;
+    std::uint32_t SamplesPerSec = 0;
+    std::uint32_t AvgBytesPerSec = 0;
+    std::uint16_t BlockAlign = 0;
+    std::uint16_t BitsPerSample = 0;
+    std::uint16_t ExtraSize = 0;
+    bool operator==(const WaveFormat&) const = default;
+};
+inline constexpr std::size_t kWaveFormatSize = 18;
+
+// Why a file is not read, in the order the reader meets them.
+enum class WaveFault : std::uint8_t { None, NotRiffWave, NoFmtChunk, NoDataChunk };
+
+// A read WAVE file: its format record and its sound data (a view into the bytes given).
+struct WaveFile {
+    WaveFormat Format;
+    std::span<const std::uint8_t> Data;
+};
+
+// Reads file: the first top-level chunk "RIFF" of form "WAVE"; inside it the first "fmt " chunk,
+// whose first 18 bytes at most fill the cleared record; after it the first "data" chunk. A chunk
+// counts only when its whole body lies inside its parent; odd sizes are followed by a pad byte.
+// The RIFF chunk may announce one byte more than the file holds: a last pad byte left out.
+WaveFault ReadWave(std::span<const std::uint8_t> file, WaveFile& out);
+
+} // namespace vunt
