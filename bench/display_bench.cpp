@@ -1,10 +1,10 @@
 // The display primitives beside SDL2's blitter doing the same rectangles and beside memcpy.
 //
 // Run: BUILD/bench/display_bench --benchmark_repetitions=5 (the ratio table follows the runs)
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
-#include "common/Random.h"
 #include "display/Zoom.h"
 
 #include <SDL.h>

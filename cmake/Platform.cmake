@@ -5,6 +5,7 @@ pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrender)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 
 function(vunt_platform_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/${dir}/*.cpp)
@@ -14,16 +15,16 @@ endfunction()
 
 vunt_platform_library(vunt_posix posix)
 target_include_directories(vunt_posix PRIVATE ${CMAKE_SOURCE_DIR}/include)
-target_link_libraries(vunt_posix PUBLIC vunt_core ${CMAKE_DL_LIBS})
+target_link_libraries(vunt_posix PUBLIC vunt_core PkgConfig::FREETYPE ${CMAKE_DL_LIBS})
 
 vunt_platform_library(vunt_headless headless)
 target_link_libraries(vunt_headless PUBLIC vunt_core vunt_posix PkgConfig::PNG)
 
 vunt_platform_library(vunt_sdl sdl)
-target_link_libraries(vunt_sdl PUBLIC vunt_core vunt_posix PkgConfig::SDL2 PkgConfig::SDL2_MIXER
-                      PkgConfig::X11)
+target_link_libraries(vunt_sdl PUBLIC vunt_core vunt_posix vunt_gtk PkgConfig::SDL2
+                      PkgConfig::SDL2_MIXER PkgConfig::X11)
 
-# The GTK 3 backend: desktop message boxes.
+# The GTK 3 backend: desktop message boxes and the setup dialog.
 file(GLOB_RECURSE VUNT_GTK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/gtk/*.cpp)
 add_library(vunt_gtk STATIC ${VUNT_GTK_SOURCES})
 target_include_directories(vunt_gtk PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -1,7 +1,7 @@
 // Pixel layout, colour packing, the sine table, the random source and the copy rules.
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "common/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The gamma-ramp operations entry by entry, and the noise mosaic's density, draws and picture.
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Gamma.h"
-#include "common/Random.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest.h>

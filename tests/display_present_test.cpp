@@ -1,6 +1,6 @@
 // Frame conversion to RGB through the ramp on both pixel layouts, PNG files and the golden helper.
-#include "display/Present.h"
 #include "backends/headless/Png.h"
+#include "display/Present.h"
 #include "support/Golden.h"
 
 #include <gtest/gtest-spi.h>

@@ -1,4 +1,5 @@
 // The typewriter: line reading, timing, mistake bursts, the click rule, glide and scroll pictures.
+#include "common/ProgramFolder.h"
 #include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
@@ -6,6 +7,7 @@
 #include "effects/TypewriterText.h"
 #include "pictures/PictureLoad.h"
 #include "platform/NullPlatform.h"
+#include "resources/BuiltIn.h"
 #include "sound/Sound.h"
 #include "sound/TouchSound.h"
 #include "support/Golden.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -49,6 +52,7 @@ class TypewriterTest : public ::testing::Test {
         SetHost(&host);
     }
     void TearDown() override {
+        ResetProgramFolder();
         SetHost(nullptr);
         ResetTypewriterText();
         ResetTouchSound();
@@ -107,6 +111,38 @@ TEST_F(TypewriterTest, LinesAsTheStreamGivesThem) {
         }
         EXPECT_EQ(lines, c.lines) << c.what;
         EXPECT_EQ(Typewriter.TypeLineLength, lines.back().size()) << c.what;
+    }
+}
+
+TEST_F(TypewriterTest, TextSettingPicksTheFileToType) {
+    Program.Folder = folder.string();
+    std::ofstream(folder / "mine.txt", std::ios::binary) << "Mine\r\nmore\r\n";
+    std::ofstream(folder / "default", std::ios::binary) << "not this\r\n";
+    std::filesystem::create_directory(folder / "sub");
+    const auto builtIn = BuiltInResource("text", 111);
+    const auto lineEnd = std::find(builtIn.begin(), builtIn.begin() + 35, '\n');
+    const std::string builtInLine(builtIn.begin(),
+                                  lineEnd == builtIn.begin() + 35 ? lineEnd : lineEnd + 1);
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string firstLine;
+        bool builtInWritten;
+    } cases[] = {
+        {"a file of the user's", "mine.txt", "Mine\r\n", false},
+        {"default, although a file has that name", "default", builtInLine, true},
+        {"a missing file", "gone.txt", builtInLine, true},
+        {"a folder", "sub", builtInLine, true},
+        {"an empty name", "", builtInLine, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder / "VuntScr.doc");
+        OpenTypewriterText(c.name);
+        ASSERT_NE(TypewriterText.TextStream, nullptr) << c.what;
+        EXPECT_EQ(Line(), c.firstLine) << c.what;
+        EXPECT_EQ(Typewriter.TypeLineLength, c.firstLine.size()) << c.what;
+        EXPECT_EQ(Typewriter.TypeDelayTarget, 4) << c.what;
+        EXPECT_EQ(std::filesystem::exists(folder / "VuntScr.doc"), c.builtInWritten) << c.what;
     }
 }
 

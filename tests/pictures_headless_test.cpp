@@ -1,6 +1,6 @@
 // Headless runs of the saver with a BMP, PNG, JPEG, missing or broken file as the background.
-#include "pictures/BmpReader.h"
 #include "backends/headless/Png.h"
+#include "pictures/BmpReader.h"
 #include "resources/BuiltIn.h"
 #include "support/TestPictures.h"
 

@@ -36,29 +36,14 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
 }
 
-// Records the desktop message boxes.
-struct MessageHost : NullPlatform {
-    std::vector<std::string> messages;
-    void DesktopMessageBox(const std::string& text, const std::string& caption) override {
-        messages.push_back(text + "|" + caption);
-    }
-};
-
-// A fresh folder for one test, removed afterwards; messages go to the recording host.
+// A fresh folder for one test, removed afterwards.
 class SettingsFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder = FreshTestFolder("vunt-settings");
-        SetHost(&host);
-    }
-    void TearDown() override {
-        SetHost(nullptr);
-        fs::remove_all(folder);
-    }
+    void SetUp() override { folder = FreshTestFolder("vunt-settings"); }
+    void TearDown() override { fs::remove_all(folder); }
     fs::path File() const { return folder / "VuntScreenSaver.ini"; }
 
     fs::path folder;
-    MessageHost host;
 };
 
 // Every value of a record different from the default record's.
@@ -271,15 +256,15 @@ TEST(SettingsCodec, RangesSkipAheadAndStartAgain) {
     EXPECT_EQ(stream.nextField, 3);
 }
 
-TEST_F(SettingsFolder, MissingOrEmptyFileGetsTheMessageAndTheDefaultRecord) {
+TEST_F(SettingsFolder, MissingOrEmptyFileGetsTheNoticeAndTheDefaultRecord) {
+    EXPECT_EQ(MissingSettingsNotice(), (Notice{"PleaseSetteingFirst", "PleaseSetteingFirst"}));
     for (bool empty : {false, true}) {
         fs::remove(File());
         if (empty) WriteFile(File(), {});
-        host.messages.clear();
         SettingsStream stream;
-        ASSERT_TRUE(OpenSettingsFile(folder.string(), stream));
-        EXPECT_EQ(host.messages,
-                  std::vector<std::string>{"PleaseSetteingFirst|PleaseSetteingFirst"});
+        EXPECT_FALSE(ReadSettingsFile(folder.string(), stream));
+        EXPECT_FALSE(stream.open);
+        CreateDefaultSettings(folder.string(), stream);
         const auto record = DefaultSettingsRecord();
         EXPECT_EQ(ReadFile(File()), Bytes(record.begin(), record.end()));
         EXPECT_EQ(stream.bytes, Bytes(record.begin(), record.end()));
@@ -294,8 +279,7 @@ TEST_F(SettingsFolder, ExistingFiveByteFileIsReadAsItIs) {
     const Bytes five = {4, 'a', 'b', 'c', 'd'};
     WriteFile(File(), five);
     SettingsStream stream;
-    ASSERT_TRUE(OpenSettingsFile(folder.string(), stream));
-    EXPECT_TRUE(host.messages.empty());
+    ASSERT_TRUE(ReadSettingsFile(folder.string(), stream));
     EXPECT_EQ(stream.bytes, five);
     EXPECT_EQ(ReadFile(File()), five);
     Settings want = DefaultSettings();
@@ -305,8 +289,9 @@ TEST_F(SettingsFolder, ExistingFiveByteFileIsReadAsItIs) {
 
 TEST_F(SettingsFolder, UnwritableFolderRunsOnTheDefaultsInMemory) {
     SettingsStream stream;
-    ASSERT_TRUE(OpenSettingsFile((folder / "no-such-folder").string(), stream));
-    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_FALSE(ReadSettingsFile((folder / "no-such-folder").string(), stream));
+    CreateDefaultSettings((folder / "no-such-folder").string(), stream);
+    EXPECT_TRUE(stream.open);
     EXPECT_EQ(DecodeSettings(stream.bytes), DefaultSettings());
     EXPECT_FALSE(fs::exists(folder / "no-such-folder"));
 }

@@ -14,7 +14,7 @@ namespace {
 class EntryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSaverState();
+        ResetProcessState();
         folder = FreshTestFolder("vunt-entry");
         host.folder = folder.string();
         host.displayWorks = false; // saver mode ends right after trying to open the display
@@ -40,7 +40,7 @@ TEST_F(EntryTest, SecondCharacterSelectsTheMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         host.windowsOpened = host.setupDialogs = 0;
-        ResetSaverState();
+        ResetProcessState();
         const int code = SaverEntry(c.line);
         EXPECT_EQ(host.windowsOpened, c.saver ? 1 : 0);
         EXPECT_EQ(host.setupDialogs, c.setup ? 1 : 0);

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,13 @@ class FakeHost : public NullPlatform {
     }
     std::string ProgramFolder() override { return folder; }
     bool AcquireInstanceLock() override { return lockFree; }
-    void ShowSetupDialog() override { ++setupDialogs; }
+    // What the user does in the setup dialog (nothing: the dialog is closed at once).
+    std::function<void(SetupForm&, SetupDialogActions&)> setupDialog;
+    bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) override {
+        ++setupDialogs;
+        if (setupDialog) setupDialog(form, actions);
+        return true;
+    }
 
     std::uint32_t ClockMs() override { return clock; }
     void WaitTick() override { clock += tick; }
@@ -68,11 +75,6 @@ class FakeHost : public NullPlatform {
         messages.push_back({MessageType::KeyDown, 0x0D});
     }
 };
-
-// Puts every record of the process back to its start value.
-inline void ResetSaverState() {
-    ResetProcessState();
-}
 
 // The display as start-up leaves it: primary, back buffer and the first scratch surfaces.
 inline void SetUpDisplay() {

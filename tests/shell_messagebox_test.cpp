@@ -33,7 +33,7 @@ struct LoopHooks : ModalLoopHooks {
 class MessageBoxTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
         SetModalLoopHooks(&hooks);
         SetUpDisplay();
@@ -103,6 +103,28 @@ TEST_F(MessageBoxTest, DrawnCentredOverTheFrameWithTheGlyphStrip) {
     ExpectMatchesGolden(*Display.PrimarySurface, "shell_message_box", Display.Layout);
 }
 
+// A text the glyph strip cannot draw is rendered by the platform (here the headless backend's
+// FreeType renderer with IPA Gothic): one of the touch sound's messages, the widest of them.
+TEST(RenderedMessageBox, JapaneseTextIsDrawnInTheBox) {
+    ResetProcessState();
+    HeadlessPlatform platform;
+    SetHost(&platform);
+    SetUpDisplay();
+    LoadBitmapResource(Display.FontSurface, 106);
+    LoadBitmapResource(Display.BackPictureSurface, 107);
+    BlitFast(Display.PrimarySurface.get(), 0, 0, 320, 240, Display.BackPictureSurface.get(), 0, 0,
+             CopyAll);
+    const std::string text = "WAVE\xe5\xbd\xa2\xe5\xbc\x8f\xe3\x81\xae"
+                             "RIFF\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab"
+                             "\xe3\x81\xa7\xe3\x81\xaf\xe3\x81\xaa\xe3\x81\x8b"
+                             "\xe3\x81\xa8\xe3\x81\xa7\xe3\x81\x99\xef\xbc\x81";
+    EXPECT_EQ(TextWidth(text, 36), 8 * 8 + 15 * 16) << "half-width Latin, full-width kana";
+    DrawMessageBox(Display.PrimarySurface.get(), text, "DirectSound");
+    ExpectMatchesGolden(*Display.PrimarySurface, "shell_message_box_japanese", Display.Layout);
+    ReleaseDisplay();
+    SetHost(nullptr);
+}
+
 // A headless run's box is recorded and answered at once: the script's events stay for the show.
 TEST(HeadlessMessageBox, RecordedAndAnsweredAtOnce) {
     struct Case {
@@ -110,7 +132,7 @@ TEST(HeadlessMessageBox, RecordedAndAnsweredAtOnce) {
         std::size_t eventsLeft;
     };
     for (const Case& c : {Case{"1 click\n", 1}, Case{"1 key Enter\n", 1}, Case{"", 0}}) {
-        ResetSaverState();
+        ResetProcessState();
         std::vector<ScriptEvent> script;
         std::string error;
         ASSERT_TRUE(ParseScript(c.script, script, error)) << error;

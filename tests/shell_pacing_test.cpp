@@ -9,7 +9,7 @@ namespace {
 class FrameWaitTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
     }
     void TearDown() override { SetHost(nullptr); }
@@ -88,10 +88,10 @@ TEST_F(FrameWaitTest, OneSleepAFrameKeepsTheTickByTickSchedule) {
         {"the sixteenth clock's wrap", (1u << 28) - 40, {}},
     };
     for (const auto& c : cases) {
-        ResetSaverState();
+        ResetProcessState();
         host.clock = c.clock;
         const std::vector<std::uint32_t> byTicks = FrameStarts(12, c.work);
-        ResetSaverState();
+        ResetProcessState();
         SleepingHost sleeping;
         sleeping.clock = c.clock;
         SetHost(&sleeping);

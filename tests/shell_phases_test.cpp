@@ -26,7 +26,7 @@ std::vector<char> FileBytes(const std::filesystem::path& path) {
 class PhasesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
         SetUpDisplay();
         folder = FreshTestFolder("vunt-phases");
@@ -101,7 +101,8 @@ TEST_F(PhasesTest, CountdownRunningOutStartsTheClosing) {
 }
 
 TEST_F(PhasesTest, OpeningZoomThenLoadingPassWithDefaults) {
-    ASSERT_TRUE(OpenSettingsFile(Program.Folder, Shell.SettingsFile));
+    ASSERT_FALSE(ReadSettingsFile(Program.Folder, Shell.SettingsFile));
+    CreateDefaultSettings(Program.Folder, Shell.SettingsFile);
     ReadSettingsFields(Shell.SettingsFile, 1, 8, Shell.Fields);
     LoadPictureField(Shell.Fields.VuntPicture, Display.VuntPictureSurface, 105);
     Shell.BasicColorG = 200;

@@ -13,7 +13,7 @@ namespace {
 
 TEST(PasswordPromptTest, DrawsOverTheFrameWithMaskedTyping) {
     FakeHost host;
-    ResetSaverState();
+    ResetProcessState();
     SetHost(&host);
     SetUpDisplay();
     LoadBitmapResource(Display.BackPictureSurface, 107);

@@ -77,7 +77,7 @@ TEST_F(WindowProcedureTest, DecisionTable) {
     for (const WindowCase& c : kCases) {
         SCOPED_TRACE(c.name);
         FakeHost host;
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
         SetUpDisplay();
         Program.Folder = folder.string();
@@ -116,7 +116,7 @@ TEST_F(WindowProcedureTest, DecisionTable) {
 
 TEST_F(WindowProcedureTest, PromptTimesOutAndEscapeDoesNothing) {
     FakeHost host;
-    ResetSaverState();
+    ResetProcessState();
     SetHost(&host);
     SetUpDisplay();
     Shell.Password = "pw";
@@ -143,7 +143,7 @@ TEST_F(WindowProcedureTest, BackKeyThenTheEndOfThePiecePlaysTheEntryBefore) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.playing);
         FakeHost host;
-        ResetSaverState();
+        ResetProcessState();
         SetHost(&host);
         Playlist.PlaylistEntries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
         Playlist.PlaylistOpen = true;
@@ -160,7 +160,7 @@ TEST_F(WindowProcedureTest, BackKeyThenTheEndOfThePiecePlaysTheEntryBefore) {
 
 TEST_F(WindowProcedureTest, ShutdownTwiceReleasesOnce) {
     FakeHost host;
-    ResetSaverState();
+    ResetProcessState();
     SetHost(&host);
     SetUpDisplay();
     Shutdown();

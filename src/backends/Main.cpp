@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: vunt-screensaver [/s | /p HWND | /c | /a] [--home DIR]\n"
+    "       vunt-screensaver [--home DIR] --list-settings\n"
+    "       vunt-screensaver [--home DIR] --set NAME=VALUE ...\n"
     "       vunt-screensaver --headless [--home DIR] [--frames N] [--seed N] [--clock MS]\n"
     "           [--input FILE] [--desktop PICTURE] [--pixel-format 565|555]\n"
     "           [--dump DIR] [--dump-frames LIST] [--trace FILE] [--hosted [--sound]]\n"
@@ -21,6 +23,9 @@ constexpr const char* kUsage =
     "  /p 1234             a preview request: ends at once\n"
     "  anything else       the setup dialog\n"
     "  --home DIR          the program folder (settings, run marker, default files)\n"
+    "  --list-settings     print every setting as NAME=VALUE\n"
+    "  --set NAME=VALUE    change settings (by the setup dialog's rules) and save them;\n"
+    "                      a refused name or value changes nothing (exit code 2)\n"
     "\n"
     "Headless runs (saver mode without a display; every clock is virtual):\n"
     "  --frames N          end after N frames as if the window were closed (default 600)\n"

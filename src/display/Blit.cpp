@@ -179,4 +179,19 @@ void DrawGlyphs(Surface* surface, int x, int y, const char* text, int count) {
     }
 }
 
+void DrawTextBitmap(Surface* surface, int x, int y, const TextBitmap& text, std::uint16_t color) {
+    if (surface == nullptr) return;
+    if (text.coverage.size() < static_cast<std::size_t>(text.width) * text.height) return;
+    for (int row = 0; row < text.height; ++row) {
+        const int sy = y + row;
+        if (sy < 0 || sy >= surface->height) continue;
+        const std::uint8_t* line =
+            text.coverage.data() + static_cast<std::size_t>(row) * text.width;
+        for (int col = 0; col < text.width; ++col) {
+            const int sx = x + col;
+            if (sx >= 0 && sx < surface->width && line[col] != 0) surface->At(sx, sy) = color;
+        }
+    }
+}
+
 } // namespace vunt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "display/Surface.h"
+#include "platform/Platform.h"
 
 #include <cstdint>
 
@@ -44,6 +45,9 @@ void BlitClipped(Surface* destination, int x, int y, int width, int height, cons
 // Draws the first count (0-255) characters of text as 8 x 16 cells of the glyph strip
 // (Display.FontSurface), keyed, from (x, y); codes 127 and up draw nothing but take their place.
 void DrawGlyphs(Surface* surface, int x, int y, const char* text, int count);
+
+// The inked pixels of a rendered text line in colour, from (x, y), clipped to the surface.
+void DrawTextBitmap(Surface* surface, int x, int y, const TextBitmap& text, std::uint16_t color);
 
 // A line with LinePen from (x1, y1) to (x2, y2): the start point drawn, the end point not.
 void DrawLine(Surface* surface, int x1, int y1, int x2, int y2);

@@ -2,9 +2,9 @@
 // The presenter maps every frame through WorkingGammaRamp, so changing the ramp applies it.
 #include "display/Gamma.h"
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
-#include "common/Random.h"
 
 #include <algorithm>
 

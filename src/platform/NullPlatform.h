@@ -44,6 +44,12 @@ class NullPlatform : public Platform {
         (void)text;
         (void)caption;
     }
+    bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) override {
+        (void)utf8;
+        (void)pixelHeight;
+        (void)out;
+        return false;
+    }
     bool SoundOpen() override { return false; }
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override {
         (void)format;
@@ -129,7 +135,11 @@ class NullPlatform : public Platform {
     }
     bool AcquireInstanceLock() override { return true; }
     void ReleaseInstanceLock() override {}
-    void ShowSetupDialog() override {}
+    bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) override {
+        (void)form;
+        (void)actions;
+        return false;
+    }
     void Trace(const std::string& key, const std::string& value) override {
         (void)key;
         (void)value;

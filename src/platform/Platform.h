@@ -17,6 +17,8 @@ namespace vunt {
 
 struct Surface;
 struct GammaRamp;
+struct SetupForm;
+class SetupDialogActions;
 
 // A message of the window's queue, as the window procedure sees it.
 enum class MessageType : std::uint8_t {
@@ -60,6 +62,13 @@ struct PcmFormat {
 // Local calendar date and time, as the status overlay shows it.
 struct LocalTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, weekday = 0;
+};
+
+// A line of text rendered by the platform: width x height pixels, row after row, one byte of
+// coverage a pixel (0 nothing, 255 fully inked).
+struct TextBitmap {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> coverage;
 };
 
 // What became of a call into a picture plug-in; plug-ins run in a helper process of their own,
@@ -133,6 +142,11 @@ class Platform {
     // A message box on the desktop (used before the saver's window exists), answered with OK.
     virtual void DesktopMessageBox(const std::string& text, const std::string& caption) = 0;
 
+    // --- text ---
+    // Renders a line of UTF-8 text (Japanese included) pixelHeight pixels high in the saver's
+    // font, for the texts the glyph strip cannot draw; false when it cannot be rendered.
+    virtual bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) = 0;
+
     // --- sound ---
     virtual bool SoundOpen() = 0;
     // Loads PCM data into the one sound buffer, replacing what it held.
@@ -185,8 +199,9 @@ class Platform {
     // The single-instance lock: true when this process now holds it.
     virtual bool AcquireInstanceLock() = 0;
     virtual void ReleaseInstanceLock() = 0;
-    // The modal setup dialog (setup mode); returns when it is closed.
-    virtual void ShowSetupDialog() = 0;
+    // The modal setup dialog over form (setup mode), its buttons running actions; returns when
+    // it is closed. False when it cannot be shown (no display).
+    virtual bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) = 0;
 
     // --- diagnostics ---
     // Records an event of the current frame in the run's trace (headless runs); " key=value".

@@ -20,10 +20,6 @@ bool SodiumReady() {
     return ready;
 }
 
-bool IsHashString(const std::string& stored) {
-    return stored.rfind(kHashPrefix, 0) == 0;
-}
-
 // The value of "name=digits" at the start of text, up to the next ',' or '$'; false when it is
 // not that or exceeds limit.
 bool ParameterWithin(std::string_view text, char name, unsigned long long limit) {
@@ -69,6 +65,10 @@ bool PlainTextEqual(const std::string& stored, const std::string& typed) {
 }
 
 } // namespace
+
+bool IsHashString(const std::string& stored) {
+    return stored.rfind(kHashPrefix, 0) == 0;
+}
 
 std::string HashPassword(const std::string& password) {
     if (password.empty() || !SodiumReady()) return {};

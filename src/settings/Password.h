@@ -14,6 +14,9 @@ inline constexpr unsigned kMaxHashMemoryKiB = 65536;
 // bytes, so it fits the settings file's Password text field). Empty for an empty password (no
 // password prompt) and when hashing fails (out of memory): the caller then keeps the old value.
 std::string HashPassword(const std::string& password);
+// Whether a stored value is a hash string (starts "$argon2"); anything else is a legacy plain
+// password.
+bool IsHashString(const std::string& stored);
 // Whether typed matches the stored value: a value starting "$argon2" is verified as a hash
 // string (a malformed one, or one costlier than kMaxHashPasses and kMaxHashMemoryKiB with one
 // lane, matches nothing); anything else is a legacy plain password compared byte for byte in

@@ -2,9 +2,7 @@
 #include "settings/Settings.h"
 
 #include "common/FileIo.h"
-#include "common/Hosting.h"
 #include "common/ProgramFolder.h"
-#include "platform/Platform.h"
 #include "resources/BuiltIn.h"
 
 #include <filesystem>
@@ -15,36 +13,39 @@ namespace {
 
 constexpr int kDefaultRecordId = 124;
 
+} // namespace
+
 std::string SettingsPath(const std::string& folder) {
     return JoinPath(folder, kSettingsFileName);
 }
 
-// At most kMaxSettingsBytes of the file; empty when it is missing or cannot be read.
 std::vector<std::uint8_t> ReadSettingsBytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     ReadFilePrefix(path, kMaxSettingsBytes, bytes);
     return bytes;
 }
 
-} // namespace
-
 std::span<const std::uint8_t> DefaultSettingsRecord() {
     return BuiltInResource("text", kDefaultRecordId);
 }
 
-bool OpenSettingsFile(const std::string& folder, SettingsStream& out) {
-    const std::string path = SettingsPath(folder);
+bool ReadSettingsFile(const std::string& folder, SettingsStream& out) {
     out = SettingsStream{};
-    out.bytes = ReadSettingsBytes(path);
-    if (out.bytes.empty()) {
-        // A host's window takes no answers: the defaults are written without a word.
-        if (!Hosting.Hosted) Host().DesktopMessageBox("PleaseSetteingFirst", "PleaseSetteingFirst");
-        const std::span<const std::uint8_t> record = DefaultSettingsRecord();
-        WriteSettingsBytes(path, record);
-        out.bytes.assign(record.begin(), record.end());
-    }
+    out.bytes = ReadSettingsBytes(SettingsPath(folder));
+    out.open = !out.bytes.empty();
+    return out.open;
+}
+
+Notice MissingSettingsNotice() {
+    return {"PleaseSetteingFirst", "PleaseSetteingFirst"};
+}
+
+void CreateDefaultSettings(const std::string& folder, SettingsStream& out) {
+    const std::span<const std::uint8_t> record = DefaultSettingsRecord();
+    WriteSettingsBytes(SettingsPath(folder), record);
+    out = SettingsStream{};
+    out.bytes.assign(record.begin(), record.end());
     out.open = true;
-    return !out.bytes.empty();
 }
 
 void CloseSettingsFile(SettingsStream& stream) {

@@ -2,6 +2,7 @@
 // record back.
 #pragma once
 
+#include "common/Notice.h"
 #include "settings/SettingsFields.h"
 #include "settings/SettingsFile.h"
 
@@ -17,15 +18,22 @@ inline constexpr const char* kSettingsFileName = "VuntScreenSaver.ini";
 // No record can use more bytes than this: 52 fields of at most 256 bytes each.
 inline constexpr std::size_t kMaxSettingsBytes = 52 * 256;
 
+// folder/VuntScreenSaver.ini.
+std::string SettingsPath(const std::string& folder);
+// At most kMaxSettingsBytes of the file at path; empty when it is missing or cannot be read.
+std::vector<std::uint8_t> ReadSettingsBytes(const std::string& path);
+
 // The built-in 113-byte default record (resources/text-124.bin).
 std::span<const std::uint8_t> DefaultSettingsRecord();
 
-// Opens folder/VuntScreenSaver.ini (its first kMaxSettingsBytes bytes are all any reader can
-// use). A missing or empty file gets the message "PleaseSetteingFirst" and is written anew
-// with the default record (mode 0600); when that cannot be written the default record is used
-// from memory. The stream is positioned at field 1; false only when no record could be had at
-// all.
-bool OpenSettingsFile(const std::string& folder, SettingsStream& out);
+// Reads folder/VuntScreenSaver.ini into out (its first kMaxSettingsBytes bytes are all any
+// reader can use), positioned at field 1; false, and out empty, when it is missing or empty.
+bool ReadSettingsFile(const std::string& folder, SettingsStream& out);
+// What a missing or empty settings file tells the user before the default record replaces it.
+Notice MissingSettingsNotice();
+// Writes the default record as folder/VuntScreenSaver.ini (mode 0600) and opens out on it, from
+// memory when it cannot be written; positioned at field 1.
+void CreateDefaultSettings(const std::string& folder, SettingsStream& out);
 // Ends reading: the stream holds nothing afterwards.
 void CloseSettingsFile(SettingsStream& stream);
 

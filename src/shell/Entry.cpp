@@ -12,9 +12,11 @@
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "shell/Closing.h"
+#include "shell/MessageBox.h"
 #include "shell/Opening.h"
 #include "shell/RunLoop.h"
 #include "shell/RunMarker.h"
+#include "shell/SetupMode.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
 #include "sound/Music.h"
@@ -56,6 +58,14 @@ void ReadStartSettings() {
     if (f.OpeningCut != 0) OpeningZoom.OpeningCounter = 0;
 }
 
+// The settings file, or the notice of a missing one and the default record in its place.
+void OpenSettings() {
+    if (ReadSettingsFile(Program.Folder, Shell.SettingsFile)) return;
+    // A host's window takes no answers: the defaults are written without a word.
+    if (!Hosting.Hosted) ShowMessageBox(MissingSettingsNotice());
+    CreateDefaultSettings(Program.Folder, Shell.SettingsFile);
+}
+
 bool DisplayReady() {
     const int result = InitDisplay();
     Shell.WindowOpen = Display.Ready;
@@ -71,7 +81,7 @@ int EndSaver(int code) {
 
 int RunSaver() {
     SetPlaylistPosition(StartRunMarker(Program.Folder));
-    OpenSettingsFile(Program.Folder, Shell.SettingsFile);
+    OpenSettings();
     WindowCreated();
     TakeDesktopSnapshot();
     if (!DisplayReady()) {
@@ -99,7 +109,7 @@ int SaverEntry(const std::string& commandLine) {
     Shell.InstanceLocked = true;
     const char mode = commandLine.size() >= 2 ? commandLine[1] : '\0';
     if (mode == 's' || mode == 'S') return RunSaver();
-    if (mode != 'p') Host().ShowSetupDialog();
+    if (mode != 'p') RunSetupMode(Program.Folder);
     Host().ReleaseInstanceLock();
     Shell.InstanceLocked = false;
     return 0;

@@ -25,7 +25,14 @@ ModalLoopHooks& ModalHooks();
 
 // A box at (x, y, width, height): dark blue body, an 18-pixel bright blue title bar, white frame.
 void DrawBoxChrome(Surface* surface, int x, int y, int width, int height);
-// The first maxCells characters of text in glyph cells, centred between left and left + width.
+// Whether the glyph strip draws every character of text (codes 0 to 126).
+bool GlyphStripDraws(const std::string& text);
+// The width in pixels DrawCentredText gives text: the line as the platform renders it, or
+// maxCells glyph cells at most.
+int TextWidth(const std::string& text, int maxCells);
+// Text centred between left and left + width, 16 pixels high from y: a text the glyph strip
+// cannot draw (Japanese) as the line the platform renders, in white; any other text, and any
+// the platform cannot render, as its first maxCells characters in glyph cells.
 void DrawCentredText(Surface* surface, int left, int width, int y, const std::string& text,
                      int maxCells);
 

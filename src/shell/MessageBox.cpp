@@ -1,4 +1,4 @@
-// The in-screen message box: its drawing with the glyph strip and its modal loop.
+// The in-screen message box: its drawing (glyph strip or rendered text) and its modal loop.
 #include "shell/MessageBox.h"
 
 #include "common/Hosting.h"
@@ -18,12 +18,8 @@ namespace vunt {
 namespace {
 
 constexpr std::uint32_t kEnter = 0x0D, kEscape = 0x1B, kSpace = 0x20;
-constexpr int kMaxCells = 36; // the widest box, 312 pixels, still fits the screen
+constexpr int kMaxCells = 36; // the widest box of glyph cells, 312 pixels, still fits the screen
 constexpr int kBoxH = 72, kButtonW = 40, kButtonH = 18;
-
-int Cells(const std::string& text) {
-    return static_cast<int>(std::min<std::size_t>(text.size(), kMaxCells));
-}
 
 void DrawCentred(Surface* s, int y, const std::string& text) {
     DrawCentredText(s, 0, s->width, y, text, kMaxCells);
@@ -56,7 +52,8 @@ void DrawMessageBox(Surface* s, const std::string& text, const std::string& capt
     if (s == nullptr) return;
     const PixelLayout& l = Display.Layout;
     const std::uint16_t white = PackColor(l.RedMax, l.GreenMax, l.BlueMax);
-    const int w = std::max(8 * std::max(Cells(text), Cells(caption)) + 24, 120);
+    const int textW = std::max(TextWidth(text, kMaxCells), TextWidth(caption, kMaxCells));
+    const int w = std::min(std::max(textW + 24, 120), s->width);
     const int x = (s->width - w) / 2, y = (s->height - kBoxH) / 2;
     DrawBoxChrome(s, x, y, w, kBoxH);
     DrawCentred(s, y + 1, caption);
@@ -64,6 +61,10 @@ void DrawMessageBox(Surface* s, const std::string& text, const std::string& capt
     const int bx = (s->width - kButtonW) / 2, by = y + kBoxH - kButtonH - 6;
     FrameRect(s, bx, by, kButtonW, kButtonH, white);
     DrawCentred(s, by + 1, "OK");
+}
+
+void ShowMessageBox(const Notice& notice) {
+    if (!notice.text.empty()) ShowMessageBox(notice.text, notice.caption);
 }
 
 void ShowMessageBox(const std::string& text, const std::string& caption) {

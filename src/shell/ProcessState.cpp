@@ -48,12 +48,12 @@ void ResetProcessState() {
     // sound
     ResetMusic();
     ResetSound();
+    ResetPlaylist();
     ResetTouchSound();
     // effects
     ResetCompose();
     ResetStatusOverlay();
     ResetSongTitle();
-    ResetPlaylist();
     ResetTypewriter();
     ResetTypewriterText();
     ResetWireModel();

@@ -7,7 +7,9 @@
 #include "settings/SettingsFile.h"
 #include "shell/MessageBox.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace vunt {
@@ -38,6 +40,16 @@ bool WriteAtStart(const std::string& path, std::string_view bytes, char mark) {
     return true;
 }
 
+// The bytes of the plain-file marker at path, with the warning when they hold the running mark.
+std::vector<std::uint8_t> WarnedMarkerBytes(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    ReadFilePrefix(path, kMarkerReadBytes, bytes);
+    if (!bytes.empty() && bytes[0] == kRunning) {
+        ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::uint16_t StartRunMarker(const std::string& folder) {
@@ -51,14 +63,25 @@ std::uint16_t StartRunMarker(const std::string& folder) {
             Host().Trace("marker", std::string(1, kRunning));
         return position;
     }
-    std::vector<std::uint8_t> bytes;
-    ReadFilePrefix(path, kMarkerReadBytes, bytes);
-    if (!bytes.empty() && bytes[0] == kRunning) {
-        ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
-    }
-    position = MarkerPosition(bytes);
+    position = MarkerPosition(WarnedMarkerBytes(path));
     WriteAtStart(path, std::string_view(&kRunning, 1), kRunning);
     return position;
+}
+
+void CheckRunMarker(const std::string& folder) {
+    const std::string path = MarkerPath(folder);
+    std::error_code ec;
+    if (IsPlainFile(path)) {
+        WarnedMarkerBytes(path);
+    } else if (std::filesystem::symlink_status(path, ec).type() ==
+               std::filesystem::file_type::not_found) {
+        WriteNewFile(path, {});
+    }
+}
+
+void DeleteRunMarker(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::remove(MarkerPath(folder), ec);
 }
 
 void WriteCleanExitMarker(const std::string& folder, std::uint16_t playlistPosition) {

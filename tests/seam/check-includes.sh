@@ -44,5 +44,12 @@ for layer in $core; do
   fi
 done
 
+# Nothing below the shell shows a box: the shell's ShowMessageBox is the desktop box's one caller.
+hits=$(grep -rn 'DesktopMessageBox(' $(for l in $core; do [ -d "$src/$l" ] && echo "$src/$l"; done) |
+  grep -v -e "^$src/platform/" -e "^$src/shell/MessageBox.cpp:")
+if [ -n "$hits" ]; then
+  echo "desktop message boxes outside the shell's ShowMessageBox:"; echo "$hits"; failed=1
+fi
+
 [ "$failed" = 0 ] && echo "includes: every layer includes only downward"
 exit "$failed"

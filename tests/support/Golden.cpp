@@ -1,8 +1,8 @@
 // Golden-picture comparison: exact match with a committed PNG, the actual picture kept on failure.
 #include "support/Golden.h"
 
-#include "display/Present.h"
 #include "backends/headless/Png.h"
+#include "display/Present.h"
 
 #include <gtest/gtest.h>
 

@@ -87,7 +87,7 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
     bool AnswersMessageBoxes() override { return true; }
     // Setup mode is not part of headless runs.
-    void ShowSetupDialog() override {}
+    bool ShowSetupDialog(SetupForm&, SetupDialogActions&) override { return false; }
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;

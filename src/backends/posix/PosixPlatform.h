@@ -1,6 +1,7 @@
 // The POSIX services every Linux backend shares: files, folders, libraries, process, lock.
 #pragma once
 
+#include "backends/posix/TextRenderer.h"
 #include "platform/Platform.h"
 
 #include <string>
@@ -36,9 +37,13 @@ class PosixPlatform : public Platform {
     std::uint32_t pluginTimeLimitMs = 10000;
     bool AcquireInstanceLock() override;
     void ReleaseInstanceLock() override;
+    bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) override {
+        return text_.Render(utf8, pixelHeight, out);
+    }
 
   private:
     int lockFd_ = -1;
+    TextRenderer text_;
 };
 
 // The full path of the running executable (/proc/self/exe); empty when it cannot be read.

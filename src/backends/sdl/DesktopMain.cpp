@@ -6,6 +6,7 @@
 #include "backends/sdl/X11Host.h"
 #include "common/Hosting.h"
 #include "shell/Entry.h"
+#include "shell/SettingsCommand.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,12 @@ DesktopOptions ParseDesktopArguments(int argc, char** argv) {
             options.sound = true;
         } else if (arg == "--window") {
             options.windowed = true;
+        } else if (arg == "--list-settings") {
+            options.listSettings = true;
+        } else if (arg == "--set") {
+            options.setSettings = true;
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+                options.assignments.push_back(argv[++i]);
         } else {
             if (!options.commandLine.empty()) options.commandLine += ' ';
             options.commandLine += arg;
@@ -73,6 +80,20 @@ bool TakeHostWindow(const HostWindowChoice& choice, SdlPlatform& platform) {
     return true;
 }
 
+// --list-settings and --set need no display: only the backend's file services are used.
+int RunSettingsCommand(const DesktopOptions& options, const std::string& folder) {
+    if (options.setSettings && options.assignments.empty()) {
+        std::fprintf(stderr, "vunt-screensaver: --set takes NAME=VALUE ...\n");
+        return 2;
+    }
+    SdlPlatform platform;
+    platform.programFolder = folder;
+    SetHost(&platform);
+    const int code = SettingsCommandEntry(options.listSettings, options.assignments);
+    SetHost(nullptr);
+    return code;
+}
+
 } // namespace
 
 int RunDesktop(int argc, char** argv) {
@@ -86,6 +107,7 @@ int RunDesktop(int argc, char** argv) {
         std::fprintf(stderr, "vunt-screensaver: %s\n", problem.c_str());
         return 1;
     }
+    if (options.listSettings || options.setSettings) return RunSettingsCommand(options, folder);
     int code = 0;
     {
         SdlPlatform platform;
@@ -107,7 +129,18 @@ int RunDesktop(int argc, char** argv) {
 } // namespace vunt
 
 // Leak checks (sanitizer builds) ignore what the system's D-Bus library keeps until exit when
-// SDL's video starts it, and the font patterns fontconfig keeps for the process's font map.
+// SDL's video starts it, the font patterns fontconfig keeps for the process's font map, and the
+// caches GTK, GLib, Pango and Cairo keep for the process's life once the setup dialog has run.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+    return "leak:libdbus-1.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libcairo.so\n"
+           "leak:libharfbuzz.so\n";
 }

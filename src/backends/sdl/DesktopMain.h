@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vunt {
 
@@ -11,8 +12,11 @@ struct DesktopOptions {
     bool root = false;        // -root, --root: the host's window (XSCREENSAVER_WINDOW) or the root
     bool hasWindowId = false; // -window-id ID, --window-id ID
     std::string windowId;
-    bool sound = false;    // --sound: a hosted run plays the key click and the music
-    bool windowed = false; // --window: a normal resizable window
+    bool sound = false;                   // --sound: a hosted run plays the key click and the music
+    bool windowed = false;                // --window: a normal resizable window
+    bool listSettings = false;            // --list-settings
+    bool setSettings = false;             // --set NAME=VALUE ...
+    std::vector<std::string> assignments; // the NAME=VALUE arguments after --set
 };
 
 DesktopOptions ParseDesktopArguments(int argc, char** argv);

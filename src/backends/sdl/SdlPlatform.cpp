@@ -2,6 +2,7 @@
 #include "backends/sdl/SdlPlatform.h"
 
 #include "backends/gtk/DesktopBox.h"
+#include "backends/gtk/SetupDialog.h"
 #include "backends/sdl/Clock.h"
 #include "backends/sdl/Keys.h"
 #include "backends/sdl/Scaler.h"
@@ -563,6 +564,7 @@ bool SdlPlatform::PollMessage(Message& out) {
 // neither seen nor answered, and a host (xscreensaver) owns the screen and the keyboard; the text
 // then goes to the standard error stream instead, as it does where no display opens.
 void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
+    if (ShowSetupDialogMessage(text, caption)) return;
     if (window_ == nullptr && hostWindow_ == 0 && !windowed_ && DisplayNamed()) {
         const std::string program = boxProgram.empty() ? ExecutablePath() : boxProgram;
         if (RunBoxProcess(program, kDesktopBoxOption, caption, text, PoliteEndRequested) !=
@@ -570,6 +572,10 @@ void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& 
             return;
     }
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+bool SdlPlatform::ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) {
+    return RunSetupDialog(form, actions, PoliteEndRequested);
 }
 
 bool SdlPlatform::SoundOpen() {

@@ -56,6 +56,7 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     bool PollMessage(Message& out) override;
     void ModalLoop(bool open) override;
     void DesktopMessageBox(const std::string& text, const std::string& caption) override;
+    bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) override;
 
     bool SoundOpen() override;
     bool SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) override;
@@ -69,8 +70,6 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     void MusicStop() override;
     void MusicClose() override;
 
-    // The setup dialog is not there yet: setup mode ends at once.
-    void ShowSetupDialog() override {}
     // Desktop runs write no trace.
     // With VUNT_TRACE=FILE, each event goes to FILE as a line "frame=N key=value".
     void Trace(const std::string& key, const std::string& value) override;
