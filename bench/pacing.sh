@@ -3,6 +3,9 @@
 #
 #   bench/pacing.sh [BUILD_DIR [SECONDS]]     (default: build, 30 seconds of show per size)
 #
+# PACING_SETTINGS names another settings file than the default record, PACING_SIZES other screen
+# sizes ("1280x960 1920x1080" by default).
+#
 # For each screen size it starts `vunt-screensaver /s` on a private Xvfb with the default
 # settings, lets the opening and fade-in pass (10 s), then records SECONDS of the running show:
 # every frame's start time and presentation time (the backend writes them to $VUNT_FRAME_LOG),
@@ -78,12 +81,14 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # Wake-ups so far: the context switches of all the saver's threads.
 wakeups() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 
-for size in "1280 960" "1920 1080"; do
+settings=${PACING_SETTINGS:-$src/resources/text-124.bin}
+for wxh in ${PACING_SIZES:-1280x960 1920x1080}; do
+    size="${wxh%x*} ${wxh#*x}"
     # shellcheck disable=SC2086
     xvfb_start $size || { echo "Xvfb cannot start"; exit 1; }
     home=$work/home-${size% *}
     mkdir -p "$home"
-    cp "$src/resources/text-124.bin" "$home/VuntScreenSaver.ini"
+    cp "$settings" "$home/VuntScreenSaver.ini"
     VUNT_FRAME_LOG=$work/frames SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
         "$bin" --home "$home" /s >"$work/out" 2>&1 &
     pid=$!

@@ -14,8 +14,10 @@ function(vunt_platform_library name dir)
 endfunction()
 
 vunt_platform_library(vunt_posix posix)
+find_package(Threads REQUIRED)
 target_include_directories(vunt_posix PRIVATE ${CMAKE_SOURCE_DIR}/include)
-target_link_libraries(vunt_posix PUBLIC vunt_core PkgConfig::FREETYPE ${CMAKE_DL_LIBS})
+target_link_libraries(vunt_posix PUBLIC vunt_core PkgConfig::FREETYPE ${CMAKE_DL_LIBS}
+                      Threads::Threads)
 
 vunt_platform_library(vunt_headless headless)
 target_link_libraries(vunt_headless PUBLIC vunt_core vunt_posix PkgConfig::PNG)
@@ -39,8 +41,14 @@ file(GLOB VUNT_PLUGIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugins/*.cp
 if(VUNT_PLUGIN_SOURCES)
   add_library(vunt-pictures MODULE ${VUNT_PLUGIN_SOURCES})
   target_include_directories(vunt-pictures PRIVATE ${CMAKE_SOURCE_DIR}/include)
-  target_link_libraries(vunt-pictures PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::SDL2)
+  find_package(JPEG REQUIRED)
+  target_link_libraries(vunt-pictures PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::SDL2 JPEG::JPEG)
   set_target_properties(vunt-pictures PROPERTIES PREFIX "" SUFFIX ".spi"
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(vunt-screensaver vunt-pictures)
 endif()
+
+# A writer of photo-like JPEG and BMP files of any size, for the picture tests and the benchmarks.
+find_package(JPEG REQUIRED)
+add_executable(make-test-photo ${CMAKE_SOURCE_DIR}/tools/make_test_photo.cpp)
+target_link_libraries(make-test-photo PRIVATE JPEG::JPEG)

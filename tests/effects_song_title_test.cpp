@@ -140,7 +140,11 @@ TEST_F(SongTitleTest, ShowingAgainRestartsWithTheSameStrip) {
     for (int i = 0; i < 100; ++i) Frame();
     const std::vector<std::uint16_t> strip = Display.TitleStripSurface->pixels;
     ShowSongTitleAgain();
+    const std::uint8_t style = SongTitle.TitleExitStyle;
+    const std::uint32_t seed = RandomSeed;
     Frame();
+    EXPECT_EQ(SongTitle.TitleExitStyle, style) << "the style the request chose";
+    EXPECT_EQ(RandomSeed, seed) << "no further random draw";
     EXPECT_EQ(SongTitle.TitleFrame, 1);
     EXPECT_EQ(FirstDrawnColumn(), 319);
     EXPECT_EQ(Display.TitleStripSurface->pixels, strip);

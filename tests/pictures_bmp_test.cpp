@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -359,6 +360,123 @@ TEST(PicturesBmp, CorpusBadFilesNeverCrash) {
             EXPECT_EQ(pic.rgb.size(), static_cast<std::size_t>(pic.width) * pic.height * 3);
         }
     }
+}
+
+} // namespace
+} // namespace vunt
+
+namespace vunt {
+namespace {
+
+// Bytes read as a file.
+struct MemoryFile {
+    explicit MemoryFile(const Bytes& content)
+        : bytes(content), file(fmemopen(bytes.data(), bytes.size(), "rb")) {}
+    ~MemoryFile() {
+        if (file != nullptr) std::fclose(file);
+    }
+    Bytes bytes;
+    std::FILE* file;
+};
+
+// A whole picture sampled to width x height as the nearest-pixel stretch samples it.
+RgbPicture NearestSample(const RgbPicture& pic, int width, int height) {
+    RgbPicture out{width, height, Bytes(static_cast<std::size_t>(width) * height * 3)};
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i) {
+            const auto sx = static_cast<int>(std::int64_t{i} * pic.width / width);
+            const auto sy = static_cast<int>(std::int64_t{j} * pic.height / height);
+            for (int k = 0; k < 3; ++k)
+                out.rgb[(static_cast<std::size_t>(j) * width + i) * 3 + k] =
+                    pic.rgb[(static_cast<std::size_t>(sy) * pic.width + sx) * 3 + k];
+        }
+    return out;
+}
+
+// Decoding straight to a size keeps exactly the pixels the stretch of the whole picture keeps.
+void ExpectSampledLikeWhole(const Bytes& file) {
+    RgbPicture whole;
+    ASSERT_TRUE(DecodeBmp(file, whole));
+    const std::pair<int, int> sizes[] = {{320, 240}, {1, 1}, {7, 3}, {whole.width * 2 + 1, 5}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        MemoryFile in(file);
+        RgbPicture sampled;
+        ASSERT_TRUE(DecodeBmpSampled(in.file, w, h, sampled));
+        EXPECT_EQ(sampled.width, w);
+        EXPECT_EQ(sampled.height, h);
+        EXPECT_TRUE(sampled.rgb == NearestSample(whole, w, h).rgb);
+    }
+}
+
+TEST(PicturesBmp, SampledDecodeKeepsTheNearestPixelsOfEveryLayout) {
+    for (const DecodeCase& c : DecodeCases()) {
+        SCOPED_TRACE(c.name);
+        ExpectSampledLikeWhole(MakeBmp(c.layout));
+    }
+}
+
+TEST(PicturesBmp, SampledDecodeKeepsTheNearestPixelsOfTheCorpus) {
+    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << "no bmpsuite at " << kSuite;
+    for (const char* folder : {"g", "q"}) {
+        for (const auto& path : SuiteFiles(folder)) {
+            SCOPED_TRACE(path.filename().string());
+            const Bytes file = ReadFile(path);
+            RgbPicture whole;
+            if (DecodeBmp(file, whole)) ExpectSampledLikeWhole(file);
+        }
+    }
+}
+
+// Pictures far over the whole-picture limit: a 24-bit 12000 x 9000 file (sparse on disk, black
+// but for two bands of rows) and an RLE 12000 x 8500 one.
+TEST(PicturesBmp, SampledDecodeReadsPicturesOverTheWholePictureLimit) {
+    const std::filesystem::path folder = FreshTestFolder("bigbmp");
+    const std::filesystem::path path = folder / "big.bmp";
+    const int w = 12000, h = 9000, stride = w * 3;
+    BmpLayout big{.width = w, .height = h, .bpp = 24};
+    Bytes head = MakeBmp(big);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(head.data()), 54);
+        const Bytes red = [&] {
+            Bytes row;
+            for (int x = 0; x < w; ++x) row.insert(row.end(), {0, 0, 255});
+            return row;
+        }();
+        for (int y : {0, 1, 2, h - 1}) { // bottom-up: stored rows 0-2 are the last rows
+            out.seekp(54 + std::streamoff{y} * stride);
+            out.write(reinterpret_cast<const char*>(red.data()), stride);
+        }
+        out.seekp(54 + std::streamoff{h} * stride - 1);
+        out.put(0);
+    }
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    RgbPicture pic;
+    EXPECT_TRUE(DecodeBmpSampled(in, 320, 240, pic));
+    std::fclose(in);
+    std::filesystem::remove_all(folder);
+    auto at = [&](int x, int y) { return pic.rgb[(static_cast<std::size_t>(y) * 320 + x) * 3]; };
+    EXPECT_EQ(at(10, 0), 255);  // source row 0 (stored last)
+    EXPECT_EQ(at(10, 120), 0);  // source row 4500
+    EXPECT_EQ(at(300, 239), 0); // source row 8962
+    Bytes rle;
+    for (int y = 0; y < 8500; ++y) {
+        for (int x = 0; x < 12000; x += 200) rle.insert(rle.end(), {200, std::uint8_t(y < 4250)});
+        rle.insert(rle.end(), {0, 0});
+    }
+    rle.insert(rle.end(), {0, 1});
+    Bytes file = MakeBmp({.width = 12000,
+                          .height = 8500,
+                          .bpp = 8,
+                          .compression = 1,
+                          .palette = {{0, 0, 0}, {0, 255, 0}},
+                          .bits = rle});
+    MemoryFile rleIn(file);
+    ASSERT_TRUE(DecodeBmpSampled(rleIn.file, 320, 240, pic));
+    EXPECT_EQ(pic.rgb[1], 0);                     // top: stored row 8499, index 0
+    EXPECT_EQ(pic.rgb[(239 * 320) * 3 + 1], 255); // bottom: stored rows below 4250, index 1
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "shell_fake_host.h"
 
 #include "display/Blit.h"
-#include "pictures/ChangeSchedule.h"
+#include "pictures/BackgroundChange.h"
 #include "pictures/PictureLoad.h"
 #include "resources/BuiltIn.h"
 #include "settings/Settings.h"
@@ -113,8 +113,8 @@ TEST_F(PhasesTest, OpeningZoomThenLoadingPassWithDefaults) {
     EXPECT_EQ(Compose.EffectMask[EffectIndex(EffectId::ROGO2)], 16383);
     EXPECT_TRUE(Compose.Auto_Word);
     EXPECT_TRUE(Overlay.DateView);
-    EXPECT_FALSE(ChangeSchedule.ChangeEnabled);
-    EXPECT_EQ(ChangeSchedule.ChangeModeCount, 8);
+    EXPECT_FALSE(BackgroundChange.ChangeEnabled);
+    EXPECT_EQ(BackgroundChange.ChangeModeCount, 8);
     EXPECT_EQ(Shell.Fields.SpinSpeedXY, 3);
     EXPECT_EQ(Shell.Fields.TypeSpeed, 7);
     EXPECT_EQ(Music.MusicEntry, "default");
@@ -154,14 +154,14 @@ TEST(EffectMaskTest, ProbabilityByteGivesMask) {
 }
 
 TEST(ChangeModeListTest, SetFlagsInOrderOrModeZeroAlone) {
-    ResetChangeSchedule();
+    ResetBackgroundChange();
     BuildChangeModeList({0, 0, 1, 0, 0, 1, 0, 0});
-    EXPECT_EQ(ChangeSchedule.ChangeModeCount, 2);
-    EXPECT_EQ(ChangeSchedule.ChangeModeList[0], 2);
-    EXPECT_EQ(ChangeSchedule.ChangeModeList[1], 5);
+    EXPECT_EQ(BackgroundChange.ChangeModeCount, 2);
+    EXPECT_EQ(BackgroundChange.ChangeModeList[0], 2);
+    EXPECT_EQ(BackgroundChange.ChangeModeList[1], 5);
     BuildChangeModeList({});
-    EXPECT_EQ(ChangeSchedule.ChangeModeCount, 1);
-    EXPECT_EQ(ChangeSchedule.ChangeModeList[0], 0);
+    EXPECT_EQ(BackgroundChange.ChangeModeCount, 1);
+    EXPECT_EQ(BackgroundChange.ChangeModeList[0], 0);
 }
 
 } // namespace

@@ -135,13 +135,19 @@ TEST_F(WindowProcedureTest, PromptTimesOutAndEscapeDoesNothing) {
     EXPECT_EQ(PromptTimeText(), "Time is Free");
 }
 
-TEST_F(WindowProcedureTest, BackKeyThenTheEndOfThePiecePlaysTheEntryBefore) {
+// V and N, then the end of the piece: V plays the entry before (the first entry again on the
+// first); keys while the end notice of a piece they stopped is on its way start nothing more, and
+// the one notice starts the entry they chose.
+TEST_F(WindowProcedureTest, MusicKeysThenTheEndOfThePiece) {
     const struct {
         std::uint16_t playing;
-        std::uint16_t wantPosition; // the entry that plays after V and the end of the piece
-    } cases[] = {{2, 1}, {1, 0}, {0, 0}};
+        const char* keys;
+        bool sounding;              // a piece plays: the keys stop it, its notice is on its way
+        std::uint16_t wantPosition; // the entry that plays after the keys and the end notice
+    } cases[] = {{2, "V", false, 1}, {1, "V", false, 0}, {0, "V", false, 0}, {0, "N", true, 1},
+                 {0, "NN", true, 1}, {2, "NV", true, 1}, {1, "VN", true, 0}, {2, "VV", true, 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.playing);
+        SCOPED_TRACE(std::string(c.keys) + " on " + std::to_string(c.playing));
         FakeHost host;
         ResetProcessState();
         SetHost(&host);
@@ -149,7 +155,11 @@ TEST_F(WindowProcedureTest, BackKeyThenTheEndOfThePiecePlaysTheEntryBefore) {
         Playlist.PlaylistOpen = true;
         Music.PlaylistPosition = PositionPlaylist(c.playing);
         Music.MusicEntry = Playlist.PlaylistEntries[c.playing];
-        WindowProcedure(Key('V'));
+        Music.PlayBackMusic = Music.MusicPlaying = c.sounding;
+        for (const char* key = c.keys; *key != '\0'; ++key) {
+            WindowProcedure(Key(static_cast<std::uint32_t>(*key)));
+            WindowProcedure(KeyUp);
+        }
         WindowProcedure({MessageType::MusicEnd});
         EXPECT_EQ(Music.PlaylistPosition, c.wantPosition);
         EXPECT_EQ(Music.MusicEntry, Playlist.PlaylistEntries[c.wantPosition]);

@@ -9,6 +9,7 @@
 #include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
 #include "effects/Typewriter.h"
+#include "pictures/BackgroundChange.h"
 
 namespace vunt {
 

@@ -3,7 +3,6 @@
 
 namespace vunt {
 
-void BackgroundChangeStep();
 void PartitionStep();
 void GuruguruStep();
 void ExpansionStep();

@@ -54,9 +54,26 @@ void LeaveNarrowingDown(int w) {
     if (SongTitle.TitleScaleX == 0) EndShowing();
 }
 
+// The name shown: without a three-letter extension.
+std::size_t ShownLength(const std::string& name) {
+    const std::size_t length = name.size();
+    return length >= 4 && name[length - 4] == '.' ? length - 4 : length;
+}
+
+// A new name into the strip, with a random exit style from full scale.
+void TakeTitleName(const std::string& name) {
+    SongTitle.TitleExitStyle = static_cast<std::uint8_t>(NextRandom() & 1);
+    SongTitle.TitleScaleX = SongTitle.TitleScaleY = 512;
+    FillSurface(Display.TitleStripSurface.get(), Display.ColorKey);
+    const std::size_t shown = ShownLength(name);
+    DrawGlyphs(Display.TitleStripSurface.get(), 0, 0, name.data(), static_cast<int>(shown));
+    SongTitle.TitleWidth = static_cast<std::uint16_t>(8 * shown);
+}
+
 // The first frame of a showing: entry (a path, or a bare name) becomes its file name, drawn into
-// the strip without a three-letter extension; false, with the showing given up, for an empty name
-// or one with a byte below 32 as a signed byte.
+// the strip; the A key's showing of a bare name (already shown) keeps the strip, width, style and
+// scales it has. False, with the showing given up, for an empty name or one with a byte below 32
+// as a signed byte.
 bool TitleFirstFrame(std::string& entry) {
     const std::size_t slash = entry.rfind('/');
     if (slash != std::string::npos) entry.erase(0, slash + 1);
@@ -64,15 +81,8 @@ bool TitleFirstFrame(std::string& entry) {
         SongTitle.TitlePending = false;
         return false;
     }
-    SongTitle.TitleExitStyle = static_cast<std::uint8_t>(NextRandom() & 1);
-    SongTitle.TitleScaleX = SongTitle.TitleScaleY = 512;
-    FillSurface(Display.TitleStripSurface.get(), Display.ColorKey);
-    const std::size_t length = entry.size();
-    const bool extension = length >= 4 && entry[length - 4] == '.';
-    const std::size_t shown = extension ? length - 4 : length;
-    DrawGlyphs(Display.TitleStripSurface.get(), 0, 0, entry.data(), static_cast<int>(shown));
-    SongTitle.TitleWidth = static_cast<std::uint16_t>(8 * shown);
-    Host().Trace("title", TraceQuoted(entry.substr(0, shown)));
+    if (slash != std::string::npos || !SongTitle.TitleShownAgain) TakeTitleName(entry);
+    Host().Trace("title", TraceQuoted(entry.substr(0, ShownLength(entry))));
     return true;
 }
 
@@ -101,11 +111,13 @@ void TitleShowingFrame() {
 void RequestSongTitle() {
     SongTitle.TitlePending = true;
     SongTitle.TitleFrame = 0;
+    SongTitle.TitleShownAgain = false;
 }
 
 void ShowSongTitleAgain() {
     SongTitle.TitleFrame = 0;
     SongTitle.TitlePending = true;
+    SongTitle.TitleShownAgain = true;
     SongTitle.TitleExitStyle = static_cast<std::uint8_t>(NextRandom() & 1);
     SongTitle.TitleScaleX = SongTitle.TitleScaleY = 512;
 }

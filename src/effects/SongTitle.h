@@ -14,6 +14,7 @@ struct SongTitleState {
     std::uint16_t TitleWidth = 0;    // pixels of the title in TitleStripSurface
     std::uint8_t TitleExitStyle = 0; // 1: stretches sideways and flattens; 0: narrows and drops
     std::uint32_t TitleScaleX = 0, TitleScaleY = 0; // the exit zoom's scales in 1/512
+    bool TitleShownAgain = false; // the A key's showing: a bare name keeps the last strip
 };
 extern SongTitleState SongTitle;
 void ResetSongTitle();

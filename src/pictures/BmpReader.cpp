@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
 
 namespace vunt {
 namespace {
@@ -109,7 +110,7 @@ bool ParseFields(std::span<const std::uint8_t> info, DibHeader& h, std::uint32_t
     if (h.width < 1 || h.height < 1 || h.width > kMaxBmpSide || h.height > kMaxBmpSide) {
         return false;
     }
-    return h.width * h.height <= kMaxBmpPixels && ValidFormat(h);
+    return ValidFormat(h);
 }
 
 // Reads the bit-field masks (or sets the defaults) starting at pos; false when they do not fit.
@@ -160,21 +161,59 @@ bool ParseHeader(std::span<const std::uint8_t> info, std::size_t tableEnd, DibHe
     return true;
 }
 
+// For each source index of one axis, the destination indices that show it: every index once for
+// a whole picture; those the nearest-pixel rule (destination i shows source i * source / dest)
+// picks for a sampled one. Destinations of one source index are consecutive.
+struct AxisMap {
+    std::vector<std::int32_t> first; // first destination index of each source index
+    std::vector<std::int32_t> count; // how many destination indices show it (0: not sampled)
+    std::vector<std::int32_t> used;  // the sampled source indices, ascending
+    std::int64_t dest = 0;
+};
+
+AxisMap MakeAxis(std::int64_t source, std::int64_t dest) {
+    AxisMap a;
+    a.dest = dest;
+    a.first.assign(static_cast<std::size_t>(source), 0);
+    a.count.assign(static_cast<std::size_t>(source), 0);
+    for (std::int64_t i = 0; i < dest; ++i) {
+        const auto s = static_cast<std::size_t>(i * source / dest);
+        if (a.count[s]++ == 0) {
+            a.first[s] = static_cast<std::int32_t>(i);
+            a.used.push_back(static_cast<std::int32_t>(s));
+        }
+    }
+    return a;
+}
+
 class PictureWriter {
   public:
-    PictureWriter(const DibHeader& h, RgbPicture& out) : h_(h), out_(out) {
-        out_.width = static_cast<int>(h.width);
-        out_.height = static_cast<int>(h.height);
-        out_.rgb.assign(static_cast<std::size_t>(h.width * h.height * 3), 0);
+    PictureWriter(const DibHeader& h, const AxisMap& columns, const AxisMap& rows, RgbPicture& out)
+        : h_(h), columns_(columns), rows_(rows), out_(out) {
+        out_.width = static_cast<int>(columns.dest);
+        out_.height = static_cast<int>(rows.dest);
+        out_.rgb.assign(static_cast<std::size_t>(columns.dest * rows.dest * 3), 0);
     }
-    // Sets pixel x of stored row y (bottom-up unless the picture is top-down); outside: ignored.
+    // The top-down row of stored row y (bottom-up unless the picture is top-down).
+    std::int64_t RowOf(std::int64_t y) const { return h_.topDown ? y : h_.height - 1 - y; }
+    bool RowSampled(std::int64_t y) const {
+        return rows_.count[static_cast<std::size_t>(RowOf(y))] != 0;
+    }
+    const std::vector<std::int32_t>& Columns() const { return columns_.used; }
+    // Sets pixel x of stored row y wherever the output shows it; outside the picture: ignored.
     void Put(std::int64_t x, std::int64_t y, Color c) {
         if (x < 0 || y < 0 || x >= h_.width || y >= h_.height) return;
-        std::int64_t row = h_.topDown ? y : h_.height - 1 - y;
-        std::uint8_t* p = out_.rgb.data() + (row * h_.width + x) * 3;
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
+        const auto row = static_cast<std::size_t>(RowOf(y));
+        const auto col = static_cast<std::size_t>(x);
+        for (std::int32_t j = 0; j < rows_.count[row]; ++j) {
+            std::uint8_t* p = out_.rgb.data() +
+                              ((rows_.first[row] + j) * columns_.dest + columns_.first[col]) * 3;
+            for (std::int32_t i = 0; i < columns_.count[col]; ++i, p += 3) {
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+            }
+        }
     }
     void PutIndex(std::int64_t x, std::int64_t y, std::uint32_t index) {
         Put(x, y, index < h_.palette.size() ? h_.palette[index] : Color{});
@@ -191,11 +230,14 @@ class PictureWriter {
 
   private:
     const DibHeader& h_;
+    const AxisMap& columns_;
+    const AxisMap& rows_;
     RgbPicture& out_;
 };
 
+// Decodes the sampled pixels of one stored row.
 void DecodeRow(const DibHeader& h, const std::uint8_t* row, std::int64_t y, PictureWriter& w) {
-    for (std::int64_t x = 0; x < h.width; ++x) {
+    for (const std::int32_t x : w.Columns()) {
         switch (h.bitsPerPixel) {
         case 1:
             w.PutIndex(x, y, (row[x >> 3] >> (7 - (x & 7))) & 1);
@@ -221,24 +263,78 @@ void DecodeRow(const DibHeader& h, const std::uint8_t* row, std::int64_t y, Pict
     }
 }
 
-bool DecodeUncompressed(const DibHeader& h, std::span<const std::uint8_t> bits, RgbPicture& out) {
+// The pixel bits in memory.
+class MemoryBits {
+  public:
+    explicit MemoryBits(std::span<const std::uint8_t> bits) : bits_(bits) {}
+    std::size_t size() const { return bits_.size(); }
+    std::uint8_t operator[](std::size_t at) { return bits_[at]; }
+    const std::uint8_t* Span(std::size_t at, std::size_t length) {
+        return at + length <= bits_.size() ? bits_.data() + at : nullptr;
+    }
+
+  private:
+    std::span<const std::uint8_t> bits_;
+};
+
+// The pixel bits in a file, from offset on, read a window at a time: memory stays bounded
+// whatever the file's size.
+class FileBits {
+  public:
+    FileBits(std::FILE* in, std::uint64_t offset, std::uint64_t size)
+        : in_(in), offset_(offset), size_(size) {}
+    std::size_t size() const { return static_cast<std::size_t>(size_); }
+    std::uint8_t operator[](std::size_t at) {
+        const std::uint8_t* p = Span(at, 1);
+        return p != nullptr ? *p : 0;
+    }
+    // length bytes from at, or null when they are not all in the file.
+    const std::uint8_t* Span(std::size_t at, std::size_t length) {
+        if (at + length > size_) return nullptr;
+        if (at < start_ || at + length > start_ + window_.size()) {
+            const std::size_t want = std::max<std::size_t>(length, kWindow);
+            window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(want, size_ - at)));
+            if (std::fseek(in_, static_cast<long>(offset_ + at), SEEK_SET) != 0 ||
+                std::fread(window_.data(), 1, window_.size(), in_) != window_.size()) {
+                window_.clear();
+                return nullptr;
+            }
+            start_ = at;
+        }
+        return window_.data() + (at - start_);
+    }
+
+  private:
+    static constexpr std::size_t kWindow = std::size_t{1} << 16;
+    std::FILE* in_;
+    std::uint64_t offset_, size_;
+    std::size_t start_ = 0;
+    std::vector<std::uint8_t> window_;
+};
+
+template <typename Bits> bool DecodeUncompressed(const DibHeader& h, Bits& bits, PictureWriter& w) {
     std::int64_t rowBits = h.width * h.bitsPerPixel;
     std::int64_t stride = (rowBits + 31) / 32 * 4;
-    std::int64_t needed = stride * (h.height - 1) + (rowBits + 7) / 8;
+    std::int64_t rowBytes = (rowBits + 7) / 8;
+    std::int64_t needed = stride * (h.height - 1) + rowBytes;
     if (static_cast<std::int64_t>(bits.size()) < needed) return false;
-    PictureWriter w(h, out);
-    for (std::int64_t y = 0; y < h.height; ++y) DecodeRow(h, bits.data() + y * stride, y, w);
+    for (std::int64_t y = 0; y < h.height; ++y) {
+        if (!w.RowSampled(y)) continue;
+        const std::uint8_t* row =
+            bits.Span(static_cast<std::size_t>(y * stride), static_cast<std::size_t>(rowBytes));
+        if (row == nullptr) return false;
+        DecodeRow(h, row, y, w);
+    }
     return true;
 }
 
 // Decodes RLE8 or RLE4 data; data that ends early or runs off the picture leaves the rest at the
 // colour of palette entry 0, as an unwritten DIB shows it.
-bool DecodeRle(const DibHeader& h, std::span<const std::uint8_t> bits, RgbPicture& out) {
+template <typename Bits> bool DecodeRle(const DibHeader& h, Bits& bits, PictureWriter& w) {
     if (h.width * h.height > static_cast<std::int64_t>(bits.size()) * kMaxRlePixelsPerByte) {
         return false;
     }
     bool four = h.compression == kRle4;
-    PictureWriter w(h, out);
     w.FillWithIndex(0);
     std::size_t p = 0, n = bits.size();
     std::int64_t x = 0, y = 0;
@@ -246,6 +342,10 @@ bool DecodeRle(const DibHeader& h, std::span<const std::uint8_t> bits, RgbPictur
         std::uint32_t a = bits[p], b = bits[p + 1];
         p += 2;
         if (a > 0) {
+            if (!w.RowSampled(std::min(y, h.height - 1))) {
+                x += a;
+                continue;
+            }
             for (std::uint32_t i = 0; i < a; ++i, ++x) {
                 w.PutIndex(x, y, four ? ((i & 1) ? b & 15 : b >> 4) : b);
             }
@@ -261,9 +361,10 @@ bool DecodeRle(const DibHeader& h, std::span<const std::uint8_t> bits, RgbPictur
             p += 2;
         } else {
             std::size_t bytes = four ? (b + 1) / 2 : b;
-            if (p + bytes > n) break;
+            const std::uint8_t* run = bits.Span(p, bytes);
+            if (run == nullptr) break;
             for (std::uint32_t i = 0; i < b; ++i, ++x) {
-                std::uint32_t v = four ? bits[p + i / 2] : bits[p + i];
+                std::uint32_t v = four ? run[i / 2] : run[i];
                 w.PutIndex(x, y, four ? ((i & 1) ? v & 15 : v >> 4) : v);
             }
             p += (bytes + 1) & ~std::size_t{1};
@@ -272,11 +373,28 @@ bool DecodeRle(const DibHeader& h, std::span<const std::uint8_t> bits, RgbPictur
     return true;
 }
 
-bool DecodeBits(const DibHeader& h, std::span<const std::uint8_t> bits, RgbPicture& out) {
-    bool ok = (h.compression == kRle8 || h.compression == kRle4) ? DecodeRle(h, bits, out)
-                                                                 : DecodeUncompressed(h, bits, out);
+// Decodes the bits into a picture of width x height (0 x 0: the picture's own size).
+template <typename Bits>
+bool DecodeBits(const DibHeader& h, Bits& bits, int width, int height, RgbPicture& out) {
+    const bool whole = width == 0 || height == 0;
+    if (whole && h.width * h.height > kMaxBmpPixels) return false;
+    const AxisMap columns = MakeAxis(h.width, whole ? h.width : width);
+    const AxisMap rows = MakeAxis(h.height, whole ? h.height : height);
+    PictureWriter w(h, columns, rows, out);
+    bool ok = (h.compression == kRle8 || h.compression == kRle4) ? DecodeRle(h, bits, w)
+                                                                 : DecodeUncompressed(h, bits, w);
     if (!ok) out = {};
     return ok;
+}
+
+constexpr std::size_t kFileHeader = 14;
+
+// The file header's checks; offset receives where the bits start.
+bool CheckFileHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                     std::size_t& offset) {
+    if (head.size() < kFileHeader + 12 || head[0] != 'B' || head[1] != 'M') return false;
+    offset = Le32(head, 10);
+    return offset >= kFileHeader + 12 && offset <= fileSize;
 }
 
 } // namespace
@@ -286,20 +404,43 @@ bool DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t>
     out = {};
     DibHeader h;
     if (!ParseHeader(info, info.size(), h)) return false;
-    return DecodeBits(h, bits, out);
+    MemoryBits source(bits);
+    return DecodeBits(h, source, 0, 0, out);
 }
 
 bool DecodeBmp(std::span<const std::uint8_t> file, RgbPicture& out) {
     out = {};
-    constexpr std::size_t kFileHeader = 14;
-    if (file.size() < kFileHeader + 12 || file[0] != 'B' || file[1] != 'M') return false;
-    std::size_t offset = Le32(file, 10);
-    if (offset < kFileHeader + 12 || offset > file.size()) return false;
+    std::size_t offset = 0;
+    if (!CheckFileHeader(file, file.size(), offset)) return false;
     std::span<const std::uint8_t> info = file.subspan(kFileHeader);
     DibHeader h;
     if (!ParseHeader(info, offset - kFileHeader, h)) return false;
     if (offset < kFileHeader + Le32(info, 0)) return false;
-    return DecodeBits(h, file.subspan(offset), out);
+    MemoryBits source(file.subspan(offset));
+    return DecodeBits(h, source, 0, 0, out);
+}
+
+bool DecodeBmpSampled(std::FILE* file, int width, int height, RgbPicture& out) {
+    out = {};
+    if (file == nullptr || width < 1 || height < 1) return false;
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(file);
+    if (end < 0) return false;
+    const auto fileSize = static_cast<std::uint64_t>(end);
+    // The headers, masks and colour table all lie in the first bytes.
+    std::vector<std::uint8_t> head(
+        static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 2048)));
+    if (std::fseek(file, 0, SEEK_SET) != 0 ||
+        std::fread(head.data(), 1, head.size(), file) != head.size())
+        return false;
+    std::size_t offset = 0;
+    if (!CheckFileHeader(head, fileSize, offset)) return false;
+    std::span<const std::uint8_t> info = std::span<const std::uint8_t>(head).subspan(kFileHeader);
+    DibHeader h;
+    if (!ParseHeader(info, offset - kFileHeader, h)) return false;
+    if (offset < kFileHeader + Le32(info, 0)) return false;
+    FileBits source(file, offset, fileSize - offset);
+    return DecodeBits(h, source, width, height, out);
 }
 
 } // namespace vunt

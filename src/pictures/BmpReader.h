@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <vector>
 
@@ -15,7 +16,7 @@ struct RgbPicture {
     std::vector<std::uint8_t> rgb;
 };
 
-// Largest picture the reader accepts, in each direction and in pixels.
+// Largest picture the reader accepts in each direction, and in pixels when it keeps them all.
 inline constexpr int kMaxBmpSide = 65535;
 inline constexpr std::int64_t kMaxBmpPixels = std::int64_t{1} << 26;
 
@@ -26,5 +27,10 @@ bool DecodeBmp(std::span<const std::uint8_t> file, RgbPicture& out);
 // Decodes a DIB held as a BITMAPINFO (header, then masks or colour table) and separate bits.
 bool DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
                RgbPicture& out);
+
+// Decodes a BMP file straight into a width x height picture by the nearest-pixel rule (output
+// pixel (i, j) is source pixel (i * w / width, j * h / height)), reading only the rows it keeps
+// (all of an RLE file, a window at a time): memory is bounded by the output, not the file.
+bool DecodeBmpSampled(std::FILE* file, int width, int height, RgbPicture& out);
 
 } // namespace vunt

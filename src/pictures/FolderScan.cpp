@@ -9,7 +9,7 @@
 namespace vunt {
 
 FolderScan SharedFolderScan;
-FolderEntry ListingRecord;
+thread_local FolderEntry ListingRecord;
 
 void ResetFolderScans() {
     SharedFolderScan = FolderScan{};

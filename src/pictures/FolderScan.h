@@ -21,8 +21,9 @@ struct FolderScan {
 // destruction.
 extern FolderScan SharedFolderScan;
 
-// The listing record: the entry of the last NextFolderFile call of any walk.
-extern FolderEntry ListingRecord;
+// The listing record: the entry of the last NextFolderFile call of any walk on this thread (the
+// slideshow's next picture is picked ahead on a worker).
+extern thread_local FolderEntry ListingRecord;
 // Both back to their program-start values.
 void ResetFolderScans();
 

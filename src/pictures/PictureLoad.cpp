@@ -25,7 +25,6 @@ void ResetPluginFolder() {
 namespace {
 
 constexpr int kGlyphStripId = 106;
-constexpr std::size_t kMaxPictureFileBytes = std::size_t{512} << 20;
 
 // Only a regular file holds a picture: a folder, a pipe (which would block) or a device does not.
 bool CanOpenForReading(const std::string& path) {
@@ -112,10 +111,12 @@ void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId)
 
 int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height) {
     slot.reset();
-    std::vector<std::uint8_t> bytes;
+    std::FILE* file = OpenReadFile(ProgramPath(path));
+    if (file == nullptr) return 0;
     RgbPicture pic;
-    if (!ReadWholeFile(ProgramPath(path), kMaxPictureFileBytes, bytes) || !DecodeBmp(bytes, pic))
-        return 0;
+    const bool decoded = DecodeBmpSampled(file, width, height, pic);
+    std::fclose(file);
+    if (!decoded) return 0;
     return FillSlot(slot, pic, width, height);
 }
 

@@ -135,6 +135,9 @@ class NullPlatform : public Platform {
     }
     bool AcquireInstanceLock() override { return true; }
     void ReleaseInstanceLock() override {}
+    std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override {
+        return RunJobAtOnce(job);
+    }
     bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) override {
         (void)form;
         (void)actions;

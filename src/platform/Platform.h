@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -93,6 +95,25 @@ struct FolderEntry {
     std::string name;
     bool isFolder = false;
 };
+
+// A job handed to StartWorker. Wait returns once it has run; destroying the handle waits too.
+class WorkerJob {
+  public:
+    virtual ~WorkerJob() = default;
+    virtual bool Done() = 0;
+    virtual void Wait() = 0;
+};
+
+// Runs the job at once on the caller's thread: the StartWorker of platforms without workers.
+inline std::unique_ptr<WorkerJob> RunJobAtOnce(const std::function<void()>& job) {
+    class FinishedJob final : public WorkerJob {
+      public:
+        bool Done() override { return true; }
+        void Wait() override {}
+    };
+    job();
+    return std::make_unique<FinishedJob>();
+}
 
 class Platform {
   public:
@@ -202,6 +223,9 @@ class Platform {
     // The modal setup dialog over form (setup mode), its buttons running actions; returns when
     // it is closed. False when it cannot be shown (no display).
     virtual bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) = 0;
+    // Runs job on a worker thread so the frame thread goes on meanwhile; the job touches only
+    // what its caller hands it until Wait.
+    virtual std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) = 0;
 
     // --- diagnostics ---
     // Records an event of the current frame in the run's trace (headless runs); " key=value".

@@ -9,6 +9,7 @@
 #include "display/Zoom.h"
 #include "effects/Model.h"
 #include "effects/TypewriterText.h"
+#include "pictures/BackgroundChange.h"
 #include "pictures/FolderScan.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
@@ -96,6 +97,8 @@ void ReleaseSnapshot() {
 
 void Shutdown() {
     MusicRelease();
+    // The picture being decoded ahead reads the display's pixel layout: it ends first.
+    ResetBackgroundChange();
     ReleaseDisplay();
     ReleaseWindow();
     SoundRelease();

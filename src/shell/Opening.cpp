@@ -12,7 +12,7 @@
 #include "effects/SongTitle.h"
 #include "effects/StatusOverlay.h"
 #include "effects/TypewriterText.h"
-#include "pictures/ChangeSchedule.h"
+#include "pictures/BackgroundChange.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"

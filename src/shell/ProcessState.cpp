@@ -14,7 +14,7 @@
 #include "effects/StatusOverlay.h"
 #include "effects/Typewriter.h"
 #include "effects/TypewriterText.h"
-#include "pictures/ChangeSchedule.h"
+#include "pictures/BackgroundChange.h"
 #include "pictures/FolderScan.h"
 #include "pictures/PictureLoad.h"
 #include "shell/Closing.h"
@@ -44,7 +44,7 @@ void ResetProcessState() {
     // pictures
     ResetPluginFolder();
     ResetFolderScans();
-    ResetChangeSchedule();
+    ResetBackgroundChange();
     // sound
     ResetMusic();
     ResetSound();

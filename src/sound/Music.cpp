@@ -26,11 +26,12 @@ void PlayEntry(std::uint16_t position) {
 }
 
 // N and V: the piece playing is stopped, and its end notice starts the next entry; with nothing
-// playing there is no notice to wait for.
+// playing (and no notice on its way from an earlier stop) there is no notice to wait for.
 bool StopForNextEntry() {
-    if (!Music.PlayBackMusic) return false;
+    if (!Music.PlayBackMusic || Music.MusicStopped) return false;
     if (!Music.MusicPlaying) return NextMusicEntry();
     Music.MusicPlaying = false;
+    Music.MusicStopped = true;
     Host().MusicStop();
     return false;
 }
@@ -89,7 +90,7 @@ int MusicOpenPlay(const std::string& path) {
 }
 
 bool NextMusicEntry() {
-    Music.MusicPlaying = false;
+    Music.MusicPlaying = Music.MusicStopped = false;
     if (!PlaylistInUse()) {
         Host().MusicClose();
         MusicOpenPlay(ProgramPath(kBuiltInMusic));
@@ -119,7 +120,7 @@ void MusicRelease() {
         Host().MusicStop();
         Host().MusicClose();
         Music.Opened = false;
-        Music.MusicPlaying = false;
+        Music.MusicPlaying = Music.MusicStopped = false;
     }
     ClosePlaylist();
 }

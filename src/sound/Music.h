@@ -17,6 +17,7 @@ struct MusicState {
     bool PlayBackMusic = false;
     bool MusicPaused = false;  // toggled by P, never reset otherwise
     bool MusicPlaying = false; // a piece was opened and started, and its end is not yet reported
+    bool MusicStopped = false; // N or V stopped the piece: its end notice is on its way
     bool Opened = false;       // the music service has been given a piece
 };
 extern MusicState Music;

@@ -37,6 +37,7 @@ class PosixPlatform : public Platform {
     std::uint32_t pluginTimeLimitMs = 10000;
     bool AcquireInstanceLock() override;
     void ReleaseInstanceLock() override;
+    std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override;
     bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) override {
         return text_.Render(utf8, pixelHeight, out);
     }

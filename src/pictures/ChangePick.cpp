@@ -1,0 +1,146 @@
+// The slideshow's picture pick: the walk, the "bmp" test, the bounded plug-in retry, made ahead.
+#include "pictures/ChangePick.h"
+
+#include "common/ProgramFolder.h"
+#include "pictures/PictureLoad.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace vunt {
+
+namespace {
+
+constexpr int kPictureWidth = 320, kPictureHeight = 240;
+
+// The pick being made ahead. Lifetime: from StartDecodeAhead to the next TakeDecodeAhead or
+// CancelDecodeAhead; result is written only by the job until it is waited for.
+struct DecodeAheadState {
+    std::unique_ptr<WorkerJob> job;
+    std::shared_ptr<ChangePick> result;
+};
+DecodeAheadState Ahead;
+
+bool EndsInBmp(const std::string& path) {
+    return path.size() >= 3 && path.compare(path.size() - 3, 3, "bmp") == 0;
+}
+
+// The walk's next name (wrapping), noting every listing it takes.
+std::string WalkNext(ChangePick& pick, const std::string& folder) {
+    FolderScan& scan = pick.scan;
+    const bool lists = !scan.open || scan.next >= scan.entries.size();
+    std::string name = NextFolderFile(scan, folder, "*.*", true);
+    if (lists) pick.listings.push_back(scan.entries);
+    pick.path = JoinPath(folder, name);
+    return name;
+}
+
+bool TryPlugins(ChangePick& pick, const std::string& name, const std::string& pluginFolder) {
+    pick.stamps.push_back(StampOf(pick.path));
+    const std::string plugin = FindPicturePlugin(pick.path, pluginFolder);
+    if (LoadPluginPicture(pick.picture, pick.path, plugin, kPictureWidth, kPictureHeight)) {
+        pick.loaded = name;
+        pick.slot = PickSlot::Replace;
+        return true;
+    }
+    pick.skipped.push_back(name);
+    return false;
+}
+
+bool SameNames(const std::vector<FolderEntry>& a, const std::vector<FolderEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const FolderEntry& x, const FolderEntry& y) {
+                          return x.name == y.name && x.isFolder == y.isFolder;
+                      });
+}
+
+} // namespace
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp stamp{path};
+    const std::string full = ProgramPath(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(full, error)) return stamp;
+    stamp.size = std::filesystem::file_size(full, error);
+    stamp.changed = std::filesystem::last_write_time(full, error).time_since_epoch().count();
+    stamp.exists = !error;
+    return stamp;
+}
+
+ChangePick PickNextPicture(FolderScan scan, const std::string& folder,
+                           const std::string& pluginFolder) {
+    ChangePick pick;
+    pick.made = true;
+    pick.folder = folder;
+    pick.from = scan;
+    pick.scan = std::move(scan);
+    std::string name = WalkNext(pick, folder);
+    if (EndsInBmp(pick.path)) {
+        pick.stamps.push_back(StampOf(pick.path));
+        pick.loaded = name;
+        const bool loaded =
+            LoadBitmapFile(pick.picture, pick.path, kPictureWidth, kPictureHeight) != 0;
+        pick.slot = loaded ? PickSlot::Replace : PickSlot::Empty;
+        return pick;
+    }
+    if (TryPlugins(pick, name, pluginFolder)) return pick;
+    // One pass over the folder at most: a folder nothing of which decodes must not hold the frame.
+    const std::size_t pass = std::max<std::size_t>(1, pick.scan.entries.size());
+    for (std::size_t tried = 0; tried < pass; ++tried) {
+        name = WalkNext(pick, folder);
+        if (TryPlugins(pick, name, pluginFolder)) return pick;
+    }
+    pick.picture.reset();
+    pick.slot = PickSlot::Keep;
+    return pick;
+}
+
+bool PickStillCurrent(const ChangePick& pick, const FolderScan& walk, const std::string& folder) {
+    const FolderScan& from = pick.from;
+    if (pick.folder != folder || from.open != walk.open || from.next != walk.next ||
+        from.folder != walk.folder || !SameNames(from.entries, walk.entries)) {
+        return false;
+    }
+    for (const FileStamp& stamp : pick.stamps) {
+        if (!(StampOf(stamp.path) == stamp)) return false;
+    }
+    if (pick.listings.empty()) return true;
+    const std::vector<FolderEntry> now = ListMatching(folder, "*.*");
+    return std::all_of(pick.listings.begin(), pick.listings.end(),
+                       [&](const std::vector<FolderEntry>& seen) { return SameNames(seen, now); });
+}
+
+void StartDecodeAhead(const FolderScan& scan, const std::string& folder,
+                      const std::string& pluginFolder) {
+    if (Ahead.job) return;
+    auto result = std::make_shared<ChangePick>();
+    Ahead.result = result;
+    Ahead.job = Host().StartWorker([result, scan, folder, pluginFolder] {
+        *result = PickNextPicture(scan, folder, pluginFolder);
+    });
+}
+
+ChangePick TakeDecodeAhead() {
+    if (!Ahead.job) return {};
+    Ahead.job->Wait();
+    ChangePick pick = std::move(*Ahead.result);
+    Ahead = DecodeAheadState{};
+    return pick;
+}
+
+bool DecodeAheadReady() {
+    return Ahead.job && Ahead.job->Done();
+}
+
+void WaitDecodeAhead() {
+    if (Ahead.job) Ahead.job->Wait();
+}
+
+void CancelDecodeAhead() {
+    if (Ahead.job) Ahead.job->Wait();
+    Ahead = DecodeAheadState{};
+}
+
+} // namespace vunt
