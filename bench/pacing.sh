@@ -9,7 +9,7 @@
 # For each screen size it starts `vunt-screensaver /s` on a private Xvfb with the default
 # settings, lets the opening and fade-in pass (10 s), then records SECONDS of the running show:
 # every frame's start time and presentation time (the backend writes them to $VUNT_FRAME_LOG),
-# the saver's CPU time (user + system, from /proc) and its peak resident memory (VmHWM). The frame starts are
+# the saver's CPU time (user + system, from /proc), its wake-ups (context switches) and its peak resident memory (VmHWM). The frame starts are
 # compared with the schedule of the run loop: deadlines 266/16 ms apart, each frame starting at
 # the first millisecond tick past its deadline, lateness dropped (a late frame moves the schedule
 # on). Needs Xvfb and xdotool.
@@ -78,6 +78,8 @@ analyse() {
 }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Wake-ups so far: the context switches of all the saver's threads.
+wakeups() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 
 settings=${PACING_SETTINGS:-$src/resources/text-124.bin}
 for wxh in ${PACING_SIZES:-1280x960 1920x1080}; do
@@ -93,8 +95,10 @@ for wxh in ${PACING_SIZES:-1280x960 1920x1080}; do
     sleep 10
     start=$(grep -vc '^#' "$work/frames")
     c0=$(cpu_ticks $pid)
+    w0=$(wakeups $pid)
     sleep "$seconds"
     c1=$(cpu_ticks $pid)
+    w1=$(wakeups $pid)
     stop=$(grep -vc '^#' "$work/frames")
     hwm=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
     xdotool key space
@@ -106,6 +110,7 @@ for wxh in ${PACING_SIZES:-1280x960 1920x1080}; do
     analyse <"$work/window"
     awk -v c=$((c1 - c0)) -v hz="$hz" -v s="$seconds" \
         'BEGIN { printf "  CPU: %.1f %% of one core (%.2f s in %d s of show)\n", 100 * c / hz / s, c / hz, s }'
+    echo "  wake-ups: $(((w1 - w0) / seconds)) a second (context switches of all its threads)"
     echo "  peak memory (VmHWM): $((hwm / 1024)) MiB"
     xvfb_stop
 done

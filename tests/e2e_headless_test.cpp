@@ -1,5 +1,5 @@
 // The binary in headless mode: phase lengths in the trace, the files of a fresh program folder,
-// the exits, the password prompt, the countdown, bad settings files and bad options.
+// the exits, the password prompt, the countdown, hosted runs, bad settings files and bad options.
 #include "settings/Settings.h"
 #include "support/HeadlessRun.h"
 
@@ -137,6 +137,40 @@ TEST_F(HeadlessRun, CountdownBlanksRestsTheMonitorAndAKeyEnds) {
     EXPECT_EQ(lines.back().frame, 300);
     EXPECT_EQ(Marker(), std::string("B\x01"
                                     "0"));
+}
+
+TEST_F(HeadlessRun, HostedRunLeavesInputLockingBoxesAndPowerToTheHost) {
+    const struct {
+        const char* options;
+        bool sound;
+    } cases[] = {{"--hosted", false}, {"--hosted --sound", true}};
+    for (const auto& c : cases) {
+        fs::remove_all(home);
+        ASSERT_EQ(Run(std::string(c.options) + " --frames 5"), 0) << c.options;
+        EXPECT_EQ(LineWith("message=\"PleaseSetteingFirst\""), nullptr) << c.options;
+        Settings settings = DefaultSettings();
+        settings.toBlankScrTime = 2000;
+        settings.Password = "secret";
+        settings.PlaySound = 1;
+        settings.PlayBackMusic = 1;
+        settings.OpeningCut = 1;
+        WriteSettings(home, settings);
+        ASSERT_EQ(Run(std::string(c.options) + " --frames 400",
+                      "150 key X\n151 click\n152 rclick\n153 move 80\n154 deactivate\n"),
+                  0)
+            << c.options;
+        EXPECT_EQ(FirstFrameOf("Closing"), 0) << c.options;
+        EXPECT_EQ(FirstFrameOf("Blank"), 0) << c.options;
+        EXPECT_EQ(LineWith("prompt=open"), nullptr) << c.options;
+        EXPECT_EQ(LineWith("monitor=lowpower"), nullptr) << c.options;
+        EXPECT_EQ(LineWith("sound=open") != nullptr, c.sound) << c.options;
+        EXPECT_EQ(ReadText(root / "trace.txt").find("music=open:") != std::string::npos, c.sound)
+            << c.options;
+        // The window going away at the last frame is a clean end.
+        EXPECT_EQ(lines.back().frame, 401) << c.options;
+        EXPECT_NE(LineWith("marker=B"), nullptr) << c.options;
+        EXPECT_EQ(Marker().substr(0, 1), "B") << c.options;
+    }
 }
 
 TEST_F(HeadlessRun, RunMarkerWarnsAfterAnUncleanEndAndKeepsThePosition) {

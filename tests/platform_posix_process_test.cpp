@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace vunt {
 namespace {
@@ -39,6 +40,16 @@ TEST(PosixProgramFolder, ExplicitFolderIsMadeAbsoluteAndCreated) {
     EXPECT_EQ(std::filesystem::status(base / "a").permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(PrepareProgramFolder("/proc/no/such/folder", problem), "");
     EXPECT_EQ(problem, "cannot make the program folder /proc/no/such/folder");
+    std::filesystem::remove_all(base);
+}
+
+TEST(PosixProgramFolder, InstalledCopyKeepsNothingBesideItself) {
+    const auto base = FreshTestFolder("vunt-copy");
+    EXPECT_TRUE(PortableCopyFolder(base.string()));
+    std::ofstream(base / kInstalledCopyMark) << "installed\n";
+    EXPECT_FALSE(PortableCopyFolder(base.string()));
+    EXPECT_FALSE(PortableCopyFolder("/no/such/folder"));
+    EXPECT_FALSE(PortableCopyFolder(""));
     std::filesystem::remove_all(base);
 }
 

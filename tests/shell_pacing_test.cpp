@@ -1,4 +1,4 @@
-// FrameWait on a scripted clock: the 16/17 ms rhythm, dropped lateness and the clock's wrap.
+// FrameWait on a scripted clock: its 16/17 ms rhythm, lateness, the wrap, one sleep a frame.
 #include "shell_fake_host.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +61,51 @@ TEST_F(FrameWaitTest, WrapOfTheSixteenthClockDoesNotStall) {
         EXPECT_TRUE(gap == 16 || gap == 17) << "gap " << i << " is " << gap;
     }
     EXPECT_GT(host.clock, 1u << 28);
+}
+
+// A host whose frame wait sleeps straight to the tick asked for, counting sleeps and ticks.
+class SleepingHost : public FakeHost {
+  public:
+    int sleeps = 0, ticks = 0;
+    void SleepUntilMs(std::uint32_t ms) override {
+        ++sleeps;
+        if (static_cast<std::int32_t>(ms - clock) > 0) clock = ms;
+    }
+    void WaitTick() override {
+        ++ticks;
+        FakeHost::WaitTick();
+    }
+};
+
+TEST_F(FrameWaitTest, OneSleepAFrameKeepsTheTickByTickSchedule) {
+    const struct {
+        const char* name;
+        std::uint32_t clock;
+        std::vector<std::uint32_t> work;
+    } cases[] = {
+        {"fast frames", 1000, {}},
+        {"a late frame", 1000, {0, 3, 9, 0, 50, 16, 17, 2}},
+        {"the sixteenth clock's wrap", (1u << 28) - 40, {}},
+    };
+    for (const auto& c : cases) {
+        ResetProcessState();
+        host.clock = c.clock;
+        const std::vector<std::uint32_t> byTicks = FrameStarts(12, c.work);
+        ResetProcessState();
+        SleepingHost sleeping;
+        sleeping.clock = c.clock;
+        SetHost(&sleeping);
+        std::vector<std::uint32_t> bySleeps;
+        for (int i = 0; i < 12; ++i) {
+            bySleeps.push_back(sleeping.clock);
+            if (static_cast<std::size_t>(i) < c.work.size()) sleeping.clock += c.work[i];
+            FrameWait(266);
+        }
+        SetHost(&host);
+        EXPECT_EQ(bySleeps, byTicks) << c.name;
+        EXPECT_EQ(sleeping.sleeps, 12) << c.name;
+        EXPECT_EQ(sleeping.ticks, 0) << c.name;
+    }
 }
 
 } // namespace

@@ -243,12 +243,13 @@ for way in "env -u DISPLAY -u WAYLAND_DISPLAY" "env SDL_VIDEODRIVER=offscreen" "
     check "$way: the display failure is on stderr" grep -q "cannot set up the display" "$work/out"
 done
 
-echo "--- hosted by xscreensaver: no desktop box, the text on stderr"
+echo "--- hosted by xscreensaver: no desktop box, the missing settings written silently"
 rm -f "$saver_home/VuntScreenSaver.ini" "$saver_home/xcheck.ch"
 XSCREENSAVER_WINDOW=$(xwininfo -root | awk '/Window id:/ { print $4 }') start_saver
 check "a hosted run goes on without a box" await_frames 30
 check "no box is shown" test -z "$(box_window PleaseSetteingFirst)"
-check "the message is on stderr" grep -q "^PleaseSetteingFirst: PleaseSetteingFirst" "$work/out"
+check "the missing settings are written without a message" \
+    bash -c "[ -s '$saver_home/VuntScreenSaver.ini' ] && ! grep -q PleaseSetteingFirst '$work/out'"
 kill -TERM "$SAVER"
 await_exit 5
 check "SIGTERM ends the hosted run with exit code 0 (got $CODE)" test "$CODE" = 0

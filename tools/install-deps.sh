@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in tools/packages.txt that are missing; quiet when all are there.
+# Installs the Debian packages listed in tools/packages.txt (tools/packages-saver.txt with --saver)
+# that are missing; quiet when all are there.
 # Another installer may hold the package locks: the dpkg lock is waited for (up to ten minutes),
 # and the locks apt-get does not wait for (the package lists, the download cache) are tried again.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+list="$here/packages.txt"
+[ "${1:-}" = --saver ] && list="$here/packages-saver.txt"
+mapfile -t wanted < <(grep -v '^\s*#' "$list" | sed '/^\s*$/d')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "       vunt-screensaver --headless [--home DIR] [--frames N] [--seed N] [--clock MS]\n"
     "           [--input FILE] [--desktop PICTURE] [--pixel-format 565|555]\n"
     "           [--dump DIR] [--dump-frames LIST] [--trace FILE] [--effect NAME]...\n"
+    "           [--hosted [--sound]]\n"
     "\n"
     "Desktop runs (the second character of the first argument picks the mode):\n"
     "  /s, -S, /S 1234     the saver, full screen\n"
@@ -43,7 +44,9 @@ constexpr const char* kUsage =
     "  --dump DIR          write presented frames as DIR/frame-NNNNNN.png\n"
     "  --dump-frames LIST  which frames: 1,30,100-120 or all (default all)\n"
     "  --trace FILE        one line per frame, 'frame=N t=MS phase=NAME' and its events\n"
-    "                      ('-' for standard output)\n";
+    "                      ('-' for standard output)\n"
+    "  --hosted            run as in a screen-saver host's window: input, locking and boxes\n"
+    "                      are the host's, no countdown blank, silent unless --sound\n";
 
 bool Has(int argc, char** argv, const char* option) {
     for (int i = 1; i < argc; ++i) {

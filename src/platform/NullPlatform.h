@@ -14,6 +14,7 @@ class NullPlatform : public Platform {
   public:
     std::uint32_t ClockMs() override { return 0; }
     void WaitTick() override {}
+    void SleepUntilMs(std::uint32_t) override {}
     std::uint32_t RunTimeMs() override { return ClockMs(); }
     LocalTime Now() override { return {}; }
     std::uint32_t RandomSeedValue() override { return ClockMs(); }
@@ -34,6 +35,7 @@ class NullPlatform : public Platform {
     }
     void HideCursor() override {}
     void MonitorLowPower() override {}
+    bool RestWhileMonitorOff() override { return false; }
     bool PollMessage(Message& out) override {
         (void)out;
         return false;

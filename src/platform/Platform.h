@@ -124,6 +124,9 @@ class Platform {
     virtual std::uint32_t ClockMs() = 0;
     // Waits until the millisecond clock is likely to have moved on by one tick; never long.
     virtual void WaitTick() = 0;
+    // Waits until the millisecond clock reads ms (a frame's wait: one sleep, not one a tick);
+    // returns at once when it already does or ms is behind it.
+    virtual void SleepUntilMs(std::uint32_t ms) = 0;
     // Milliseconds of run time of this process (the status counter and the countdown).
     virtual std::uint32_t RunTimeMs() = 0;
     virtual LocalTime Now() = 0;
@@ -150,6 +153,9 @@ class Platform {
     virtual void HideCursor() = 0;
     // Asks the monitor to go to its low-power state.
     virtual void MonitorLowPower() = 0;
+    // While the monitor is off (its power state is not "on"), rests until it is on again, a
+    // message waits or a short while has passed, and returns true; false at once while it is on.
+    virtual bool RestWhileMonitorOff() = 0;
 
     // --- messages ---
     // Takes the next waiting message without blocking; false when none waits.

@@ -1,6 +1,7 @@
 // Mode selection from the command line and the saver's start-up steps, in their binding order.
 #include "shell/Entry.h"
 
+#include "common/Hosting.h"
 #include "common/ProgramFolder.h"
 #include "common/Random.h"
 #include "common/RunPhase.h"
@@ -49,7 +50,7 @@ void ReadStartSettings() {
     ReadSettingsFields(Shell.SettingsFile, 1, 8, f);
     PluginFolder = f.SusiePlugIn;
     LoadPictureField(f.VuntPicture, Display.VuntPictureSurface, 105);
-    Shell.Password = f.Password;
+    Shell.Password = Hosting.Hosted ? std::string() : f.Password; // the host does the locking
     Shell.PassTime = static_cast<std::uint32_t>(f.PassTime);
     Shell.BasicColorR = static_cast<std::uint8_t>(f.BasicColorR);
     Shell.BasicColorG = static_cast<std::uint8_t>(f.BasicColorG);
@@ -60,7 +61,8 @@ void ReadStartSettings() {
 // The settings file, or the notice of a missing one and the default record in its place.
 void OpenSettings() {
     if (ReadSettingsFile(Program.Folder, Shell.SettingsFile)) return;
-    ShowMessageBox(MissingSettingsNotice());
+    // A host's window takes no answers: the defaults are written without a word.
+    if (!Hosting.Hosted) ShowMessageBox(MissingSettingsNotice());
     CreateDefaultSettings(Program.Folder, Shell.SettingsFile);
 }
 
@@ -87,7 +89,7 @@ int RunSaver() {
         return EndSaver(1);
     }
     Host().ShowWindow();
-    OpenSoundService();
+    if (!Hosting.Hosted || Hosting.Sound) OpenSoundService();
     ReadPixelFormat();
     Display.ColorKey = PackColor(Display.Layout.RedMax, 0, Display.Layout.BlueMax);
     SeedRandom(Host().RandomSeedValue());

@@ -1,6 +1,7 @@
 // The in-screen message box: its drawing (glyph strip or rendered text) and its modal loop.
 #include "shell/MessageBox.h"
 
+#include "common/Hosting.h"
 #include "common/Trace.h"
 #include "display/Blit.h"
 #include "display/Display.h"
@@ -68,7 +69,7 @@ void ShowMessageBox(const Notice& notice) {
 
 void ShowMessageBox(const std::string& text, const std::string& caption) {
     Surface* primary = Display.PrimarySurface.get();
-    if (!Shell.WindowOpen || primary == nullptr) {
+    if (!Shell.WindowOpen || primary == nullptr || Hosting.Hosted) {
         Host().DesktopMessageBox(text, caption);
         return;
     }

@@ -1,6 +1,7 @@
 // OpeningStep's title zoom and the loading pass LoadSettingsRest, in their fixed order.
 #include "shell/Opening.h"
 
+#include "common/Hosting.h"
 #include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
@@ -70,10 +71,24 @@ void OpeningStep() {
     }
 }
 
+namespace {
+
+// A host owns the screen's power and the room's quiet: no countdown blank, and the touch sound
+// and the music only with --sound.
+void LeaveToHost(Settings& f) {
+    f.toBlankScrTime = 0;
+    if (Hosting.Sound) return;
+    f.PlaySound = 0;
+    f.PlayBackMusic = 0;
+}
+
+} // namespace
+
 void LoadSettingsRest() {
     CreateLoadingSurfaces();
     Settings& f = Shell.Fields;
     ReadSettingsFields(Shell.SettingsFile, 9, kSettingsFieldCount, f);
+    if (Hosting.Hosted) LeaveToHost(f);
     if (f.Resume == 0) SetPlaylistPosition(0);
     LoadPictureField(f.BackPicture, Display.BackPictureSurface, 107);
     LoadPictureField(f.FontPicture, Display.FontSurface, 106);

@@ -1,6 +1,7 @@
 // The list of every process-wide record's reset, layer by layer.
 #include "shell/ProcessState.h"
 
+#include "common/Hosting.h"
 #include "common/ProgramFolder.h"
 #include "common/Random.h"
 #include "common/RunPhase.h"
@@ -39,6 +40,7 @@ namespace vunt {
 void ResetProcessState() {
     // common
     ResetSaver();
+    ResetHosting();
     ResetProgramFolder();
     ResetRandom();
     // display

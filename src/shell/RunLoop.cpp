@@ -45,6 +45,7 @@ int RunLoop() {
             WindowProcedure(message);
             continue;
         }
+        if (Host().RestWhileMonitorOff()) continue; // no frames for a monitor that is off
         RunFrame();
     }
 }
@@ -97,6 +98,10 @@ void FrameWait(std::uint32_t period) {
         Pacing.FrameDeadline = ClockUnits();
     }
     if (Since(ClockUnits(), Pacing.FrameDeadline) >= 0) Pacing.FrameDeadline = ClockUnits();
+    // One sleep to the first tick past the deadline; the tick loop only covers an early wake-up.
+    const std::uint32_t ahead =
+        static_cast<std::uint32_t>(-Since(ClockUnits(), Pacing.FrameDeadline));
+    Host().SleepUntilMs(Host().ClockMs() + ahead / 16 + 1);
     while (Since(ClockUnits(), Pacing.FrameDeadline) <= 0) Host().WaitTick();
     Pacing.FrameDeadline += period;
 }

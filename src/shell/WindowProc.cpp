@@ -1,6 +1,7 @@
 // The window procedure and its input handling, in the order of the exit decision.
 #include "shell/WindowProc.h"
 
+#include "common/Hosting.h"
 #include "common/RunPhase.h"
 #include "display/Blit.h"
 #include "display/Display.h"
@@ -104,6 +105,9 @@ void HandleInput(const Message& message) {
 }
 
 void WindowProcedure(const Message& message) {
+    // A host's window gets no input of its own, and the host ends the run.
+    if (Hosting.Hosted && (IsInput(message.type) || message.type == MessageType::Deactivate))
+        return;
     if (IsInput(message.type)) {
         HandleInput(message);
         return;
@@ -119,6 +123,7 @@ void WindowProcedure(const Message& message) {
         Shutdown();
         break;
     case MessageType::Close:
+        if (Hosting.Hosted) WriteCleanExit(); // the host took its window away: a clean end
         Shutdown();
         break;
     case MessageType::Terminate:

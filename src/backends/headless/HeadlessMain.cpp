@@ -5,6 +5,7 @@
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/headless/Png.h"
 #include "backends/posix/SafeFiles.h"
+#include "common/Hosting.h"
 #include "effects/EffectChoice.h"
 #include "pictures/BmpReader.h"
 #include "shell/Entry.h"
@@ -202,6 +203,10 @@ bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& out, std::stri
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--headless") continue;
+        if (option == "--hosted" || option == "--sound") {
+            (option == "--hosted" ? out.hosted : out.sound) = true;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[++i] : "";
         bool unknown = false;
         if (TakeOption(option, value, out, hasList, unknown)) continue;
@@ -232,6 +237,7 @@ int RunHeadless(int argc, char** argv) {
     SetHost(&platform);
     SetModalLoopHooks(&platform);
     InstallTerminationHandlers();
+    Hosting = {options.hosted, options.sound};
     const int code = SaverEntry("/s");
     SetModalLoopHooks(nullptr);
     SetHost(nullptr);

@@ -34,6 +34,8 @@ struct HeadlessOptions {
     bool dumpAll = false;
     std::vector<FrameRange> dumpFrames;
     std::string trace;
+    bool hosted = false; // run as a host's saver would (--hosted), with sound only by --sound
+    bool sound = false;
 };
 
 // Parses the arguments after the program's name (--headless among them); false with a one-line
@@ -60,6 +62,11 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
         ++clock_;
         modalTurnTaken_ = false;
     }
+    void SleepUntilMs(std::uint32_t ms) override {
+        if (static_cast<std::int32_t>(ms - clock_) > 0) clock_ = ms;
+        modalTurnTaken_ = false;
+    }
+    bool RestWhileMonitorOff() override { return false; }
     std::uint32_t RunTimeMs() override { return clock_ - startClock_; }
     LocalTime Now() override;
     std::uint32_t RandomSeedValue() override;

@@ -16,16 +16,16 @@ namespace vunt {
 
 namespace {
 
-// "VuntScreenSaver.lock" in a folder of the user's own: the runtime folder when there is one that
-// only the user may write, otherwise the program folder. A name in a folder that others may
-// write (/tmp) could be taken by anyone first.
-std::string InstanceLockPath(const std::string& programFolder) {
+// The lock's name + ".lock" ("VuntScreenSaver.lock") in a folder of the user's own: the runtime
+// folder when there is one that only the user may write, otherwise the program folder. A name in a
+// folder that others may write (/tmp) could be taken by anyone first.
+std::string InstanceLockPath(const std::string& programFolder, const std::string& name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat st {};
     if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
         st.st_uid == getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
-        return std::string(runtime) + "/VuntScreenSaver.lock";
-    return JoinPath(programFolder, "VuntScreenSaver.lock");
+        return std::string(runtime) + "/" + name + ".lock";
+    return JoinPath(programFolder, name + ".lock");
 }
 
 } // namespace
@@ -42,7 +42,7 @@ std::string ProcessExecutablePath() {
 
 bool PosixPlatform::AcquireInstanceLock() {
     if (lockFd_ >= 0) return true;
-    const std::string path = InstanceLockPath(programFolder);
+    const std::string path = InstanceLockPath(programFolder, lockName);
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
         std::fprintf(stderr, "vunt-screensaver: cannot open the lock %s: %s\n", path.c_str(),

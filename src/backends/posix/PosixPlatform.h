@@ -14,6 +14,8 @@ class PosixPlatform : public Platform {
   public:
     // The program folder; set by the backend from --home or the default rule before the run.
     std::string programFolder;
+    // The single-instance lock's name (a hosted run's names its host window).
+    std::string lockName = "VuntScreenSaver";
 
     std::string ExecutablePath() override;
     std::string ProgramFolder() override { return programFolder; }
@@ -60,10 +62,16 @@ BoxRun RunBoxProcess(const std::string& program, const std::string& option,
 void InstallTerminationHandlers();
 // True once for each request received since the last call.
 bool TakeTerminationRequest();
+// The file an install lays beside the executable: its folder is then never the program folder.
+inline constexpr const char* kInstalledCopyMark = "vunt-screensaver.installed";
+// Whether the executable's folder is a portable copy's program folder: writable and not marked
+// as an installed copy.
+bool PortableCopyFolder(const std::string& folder);
 // Whether a request has arrived that no one has taken yet (the request stays).
 bool TerminationPending();
-// The program folder without --home: the executable's folder when it is writable and the user's
-// own (ProgramFolderProblem), otherwise $XDG_CONFIG_HOME/vunt-screensaver (default
+// The program folder without --home: the executable's folder for a portable copy
+// (PortableCopyFolder) of the user's own (ProgramFolderProblem), otherwise
+// $XDG_CONFIG_HOME/vunt-screensaver (default
 // ~/.config/vunt-screensaver), created on demand; empty with problem (one line) when none may be
 // used.
 std::string DefaultProgramFolder(std::string& problem);

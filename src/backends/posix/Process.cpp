@@ -101,11 +101,15 @@ std::string PrepareProgramFolder(const std::string& folder, std::string& problem
     return problem.empty() ? normal : std::string();
 }
 
+bool PortableCopyFolder(const std::string& folder) {
+    if (folder.empty() || access(folder.c_str(), W_OK) != 0) return false;
+    return access(JoinPath(folder, kInstalledCopyMark).c_str(), F_OK) != 0;
+}
+
 std::string DefaultProgramFolder(std::string& problem) {
     const std::string own = FolderOf(ProcessExecutablePath());
     problem.clear();
-    if (!own.empty() && access(own.c_str(), W_OK) == 0 && ProgramFolderProblem(own).empty())
-        return own;
+    if (PortableCopyFolder(own) && ProgramFolderProblem(own).empty()) return own;
     const std::string config = ConfigProgramFolder(std::getenv("XDG_CONFIG_HOME"),
                                                    std::getenv("HOME"), PasswordDatabaseHome());
     if (config.empty()) {

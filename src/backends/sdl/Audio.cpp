@@ -2,6 +2,7 @@
 #include "backends/sdl/Audio.h"
 
 #include "backends/posix/SafeFiles.h"
+#include "backends/sdl/AlsaQuiet.h"
 
 #include <SDL_mixer.h>
 
@@ -57,6 +58,7 @@ std::string MidiSoundFont() {
 
 bool DesktopAudio::Open() {
     if (open_) return true;
+    QuietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) return false;
     if (EndEventType == 0) EndEventType = SDL_RegisterEvents(1);
     // Buffers of 512 sample frames (11.6 ms): closing the device waits for two of them to drain,

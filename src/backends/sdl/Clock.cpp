@@ -43,6 +43,17 @@ void WaitNextTick() {
     }
 }
 
+void WaitUntilMs(std::uint32_t ms) {
+    const std::uint64_t now = MonotonicNanos();
+    const auto ahead = static_cast<std::int32_t>(ms - static_cast<std::uint32_t>(now / 1000000u));
+    if (ahead <= 0 || ahead > 1000) return;
+    const std::uint64_t tick = (now / 1000000u + static_cast<std::uint64_t>(ahead)) * 1000000u;
+    const std::uint64_t spin = kTickSpinMicros * 1000u;
+    if (tick - now > spin) SleepUntilNanos(tick - spin);
+    while (MonotonicNanos() < tick) {
+    }
+}
+
 void UsePreciseTimers() {
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
 }

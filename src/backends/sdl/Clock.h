@@ -13,6 +13,9 @@ std::uint32_t MonotonicMs();
 // clock (at most kTickSpinMicros), so the clock has moved on by one when it returns.
 void WaitNextTick();
 constexpr std::uint64_t kTickSpinMicros = 10;
+// Sleeps once until just before the millisecond clock reads ms, then waits out the rest on the
+// clock; returns at once when ms is not ahead (by at most a second, which no frame waits).
+void WaitUntilMs(std::uint32_t ms);
 
 // Asks the kernel for fine-grained timer wake-ups for this thread.
 void UsePreciseTimers();

@@ -3,11 +3,14 @@
 
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/SdlPlatform.h"
+#include "backends/sdl/X11Host.h"
+#include "common/Hosting.h"
 #include "effects/EffectChoice.h"
 #include "shell/Entry.h"
 #include "shell/SettingsCommand.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace vunt {
@@ -15,31 +18,70 @@ namespace vunt {
 DesktopOptions ParseDesktopArguments(int argc, char** argv) {
     DesktopOptions options;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc) {
+        const std::string arg = argv[i];
+        if (arg == "--home" && i + 1 < argc) {
             options.home = argv[++i];
-            continue;
-        }
-        if (std::strcmp(argv[i], "--effect") == 0 && i + 1 < argc) {
+        } else if (arg == "--effect" && i + 1 < argc) {
             options.effects.emplace_back(argv[++i]);
-            continue;
-        }
-        if (std::strcmp(argv[i], "--list-settings") == 0) {
+        } else if (arg == "-root" || arg == "--root") {
+            options.root = true;
+        } else if (arg == "-window-id" || arg == "--window-id") {
+            options.hasWindowId = true;
+            options.windowId = i + 1 < argc ? argv[++i] : "";
+        } else if (arg == "--sound") {
+            options.sound = true;
+        } else if (arg == "--window") {
+            options.windowed = true;
+        } else if (arg == "--list-settings") {
             options.listSettings = true;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--set") == 0) {
+        } else if (arg == "--set") {
             options.setSettings = true;
             while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
                 options.assignments.push_back(argv[++i]);
-            continue;
+        } else {
+            if (!options.commandLine.empty()) options.commandLine += ' ';
+            options.commandLine += arg;
         }
-        if (!options.commandLine.empty()) options.commandLine += ' ';
-        options.commandLine += argv[i];
     }
     return options;
 }
 
+HostWindowChoice ChooseHostWindow(const DesktopOptions& options, const char* environmentWindow) {
+    HostWindowChoice choice;
+    const std::string& line = options.commandLine;
+    const bool saverMode = line.size() < 2 || line[1] == 's' || line[1] == 'S';
+    if (options.hasWindowId) {
+        choice = {true, false, options.windowId, "-window-id " + options.windowId};
+    } else if (environmentWindow != nullptr && (options.root || (saverMode && !options.windowed))) {
+        choice = {true, false, environmentWindow,
+                  std::string("XSCREENSAVER_WINDOW=") + environmentWindow};
+    } else if (options.root) {
+        choice = {true, true, "", "-root"};
+    }
+    return choice;
+}
+
 namespace {
+
+// Points the platform at the host's window; false with the one-line error printed when the id
+// is not one or names no window.
+bool TakeHostWindow(const HostWindowChoice& choice, SdlPlatform& platform) {
+    unsigned long window = 0;
+    if (choice.root) {
+        window = RootWindowId();
+    } else if (!ParseWindowId(choice.idText, window)) {
+        std::fprintf(stderr, "vunt-screensaver: %s is not a window id\n", choice.source.c_str());
+        return false;
+    }
+    if (window == 0 || !platform.UseHostWindow(window)) {
+        std::fprintf(stderr, "vunt-screensaver: %s names no window\n", choice.source.c_str());
+        return false;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "VuntScreenSaver-window-0x%lx", window);
+    platform.lockName = name; // one copy per host window, so one per monitor runs
+    return true;
+}
 
 // --list-settings and --set need no display: only the backend's file services are used.
 int RunSettingsCommand(const DesktopOptions& options, const std::string& folder) {
@@ -65,6 +107,7 @@ int RunDesktop(int argc, char** argv) {
         std::fprintf(stderr, "vunt-screensaver: unknown effect '%s' (see --help)\n", name.c_str());
         return 2;
     }
+    const HostWindowChoice host = ChooseHostWindow(options, std::getenv("XSCREENSAVER_WINDOW"));
     std::string problem;
     const std::string folder = options.home.empty() ? DefaultProgramFolder(problem)
                                                     : PrepareProgramFolder(options.home, problem);
@@ -77,9 +120,14 @@ int RunDesktop(int argc, char** argv) {
     {
         SdlPlatform platform;
         platform.programFolder = folder;
+        if (host.hosted && !TakeHostWindow(host, platform)) return 2;
+        if (options.windowed && !host.hosted) platform.UseOwnWindow();
+        // A host's window, or a window to try the show in: input, locking and boxes are not ours.
+        Hosting = {host.hosted || options.windowed, options.sound || !host.hosted};
+        const bool ownMode = host.hosted || options.windowed;
         SetHost(&platform);
         SetModalLoopHooks(&platform);
-        code = SaverEntry(options.commandLine);
+        code = SaverEntry(ownMode ? "/s" : options.commandLine);
         SetModalLoopHooks(nullptr);
         SetHost(nullptr);
     }

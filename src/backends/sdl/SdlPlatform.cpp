@@ -61,12 +61,6 @@ bool RendersOnHardware(SDL_Renderer* renderer) {
     return true;
 }
 
-// The window xscreensaver hands its screen hacks, when it runs this one (0 otherwise).
-unsigned long ScreenSaverHostWindow() {
-    const char* id = std::getenv("XSCREENSAVER_WINDOW");
-    return id != nullptr ? std::strtoul(id, nullptr, 0) : 0;
-}
-
 // Whether the machine has a graphics device at all; without one, trying OpenGL only loads a
 // software rasterizer (tens of megabytes) to find out that it is one.
 bool HasGraphicsDevice() {
@@ -169,6 +163,20 @@ void SdlPlatform::WaitTick() {
     WaitNextTick();
 }
 
+void SdlPlatform::SleepUntilMs(std::uint32_t ms) {
+    WaitUntilMs(ms);
+}
+
+// While the monitor is off, waits up to 50 ms for an event instead of composing a frame.
+bool SdlPlatform::RestWhileMonitorOff() {
+    const bool off = power_.MonitorOff(ClockMs());
+    if (off != resting_) Trace("power", off ? "rest" : "wake");
+    resting_ = off;
+    if (!off) return false;
+    if (queue_.empty()) SDL_WaitEventTimeout(nullptr, 50);
+    return true;
+}
+
 std::uint32_t SdlPlatform::RunTimeMs() {
     return static_cast<std::uint32_t>((MonotonicMicros() - startMicros_) / 1000u);
 }
@@ -208,7 +216,7 @@ void SdlPlatform::ChooseMonitor() {
 // A black, borderless window over each display the show does not use; it never takes the
 // keyboard, which stays grabbed by the show's window alone.
 void SdlPlatform::CreateBlackWindows() {
-    if (!blackWindows_.empty() || ScreenSaverHostWindow() != 0) return;
+    if (!blackWindows_.empty() || hostWindow_ != 0 || windowed_) return;
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
                          SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
     for (int display : layout_.blacks) {
@@ -219,6 +227,11 @@ void SdlPlatform::CreateBlackWindows() {
                              SDL_WINDOWPOS_CENTERED_DISPLAY(display), r.w, r.h, flags);
         if (black != nullptr) blackWindows_.push_back(black);
     }
+}
+
+bool SdlPlatform::UseHostWindow(unsigned long window) {
+    hostWindow_ = window;
+    return host_.Open(window);
 }
 
 void SdlPlatform::PaintBlack(SDL_Window* black) {
@@ -234,9 +247,18 @@ bool SdlPlatform::IsBlackWindow(Uint32 windowId) const {
 }
 
 bool SdlPlatform::CreateWindow() {
-    if (const unsigned long host = ScreenSaverHostWindow()) {
-        window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(host));
-        if (window_ != nullptr) return true;
+    if (hostWindow_ != 0) {
+        // The host's window may go away under any call: its X errors are survived, not fatal.
+        SurviveXErrors();
+        window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(hostWindow_));
+        return window_ != nullptr;
+    }
+    if (windowed_) {
+        window_ =
+            SDL_CreateWindow("Vunt Screen Saver", SDL_WINDOWPOS_CENTERED_DISPLAY(monitorIndex_),
+                             SDL_WINDOWPOS_CENTERED_DISPLAY(monitorIndex_), 960, 720,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        return window_ != nullptr;
     }
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
                          SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -253,7 +275,7 @@ bool SdlPlatform::CreateWindow() {
 bool SdlPlatform::OpenWindow() {
     if (window_ != nullptr) return true;
     if (!EnsureVideo() || !CreateWindow()) return false;
-    if (ScreenSaverHostWindow() == 0 && HasGraphicsDevice())
+    if (hostWindow_ == 0 && HasGraphicsDevice())
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ != nullptr && !RendersOnHardware(renderer_)) {
         SDL_DestroyRenderer(renderer_);
@@ -279,15 +301,17 @@ const char* SdlPlatform::PresentationName() {
 }
 
 void SdlPlatform::ShowWindow() {
-    if (window_ == nullptr) return;
+    if (window_ == nullptr || hostWindow_ != 0) return; // the host shows its window and holds input
     for (SDL_Window* black : blackWindows_) {
         SDL_ShowWindow(black);
         PaintBlack(black);
     }
     SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
-    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
-    SDL_StartTextInput();
+    if (!windowed_) {
+        SDL_RaiseWindow(window_);
+        SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+        SDL_StartTextInput();
+    }
     if (renderer_ != nullptr) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -296,12 +320,24 @@ void SdlPlatform::ShowWindow() {
 }
 
 void SdlPlatform::CloseWindow() {
+    // The host's window may be gone already: its errors are read here, while they are survived,
+    // and not when SDL closes its connection with the fatal handler back in place.
+    void* display = nullptr;
+    if (hostWindow_ != 0) {
+        SurviveXErrors();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window_ != nullptr && SDL_GetWindowWMInfo(window_, &info) &&
+            info.subsystem == SDL_SYSWM_X11)
+            display = info.info.x11.display;
+    }
     xrender_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr && ScreenSaverHostWindow() == 0) UnmapWindow(window_);
+    if (window_ != nullptr && hostWindow_ == 0) UnmapWindow(window_);
     for (SDL_Window* black : blackWindows_) UnmapWindow(black);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (display != nullptr) SyncXDisplay(display);
     for (SDL_Window* black : blackWindows_) SDL_DestroyWindow(black);
     blackWindows_.clear();
     texture_ = nullptr;
@@ -325,7 +361,9 @@ int SdlPlatform::ScreenHeight() {
     return EnsureVideo() ? monitor_.h : 240;
 }
 
+// A host's window covers the desktop: the picture it offers of it, else black.
 bool SdlPlatform::DesktopSnapshot(DesktopImage& out) {
+    if (hostWindow_ != 0) return host_.Screenshot(out);
     if (!EnsureVideo()) return false;
     return ReadRootWindow(monitor_.x, monitor_.y, monitor_.w, monitor_.h, out);
 }
@@ -352,6 +390,7 @@ void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
 
 void SdlPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) {
     if (window_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    if (hostWindow_ != 0) SurviveXErrors(); // SDL may have put its own handler back
     rgb_.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
     const PixelMasks masks = DisplayMasks();
     ConvertFrameToRgb(frame, LayoutFromMasks(masks.red, masks.green, masks.blue), ramp,
@@ -409,7 +448,7 @@ void SdlPlatform::PresentToSurface(int width, int height) {
 }
 
 void SdlPlatform::HideCursor() {
-    SDL_ShowCursor(SDL_DISABLE);
+    if (!windowed_) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void SdlPlatform::MonitorLowPower() {
@@ -506,7 +545,8 @@ void SdlPlatform::SettleFocus() {
 
 bool SdlPlatform::PollMessage(Message& out) {
     if (queue_.empty()) {
-        if (PoliteEndRequested() && !terminateSent_) {
+        // A host that takes its window away ends the run like SIGTERM: cleanly.
+        if ((PoliteEndRequested() || (hostWindow_ != 0 && host_.Gone())) && !terminateSent_) {
             terminateSent_ = true;
             queue_.push_back({MessageType::Terminate, 0});
         }
@@ -525,7 +565,7 @@ bool SdlPlatform::PollMessage(Message& out) {
 // then goes to the standard error stream instead, as it does where no display opens.
 void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
     if (ShowSetupDialogMessage(text, caption)) return;
-    if (window_ == nullptr && ScreenSaverHostWindow() == 0 && DisplayNamed()) {
+    if (window_ == nullptr && hostWindow_ == 0 && !windowed_ && DisplayNamed()) {
         const std::string program = boxProgram.empty() ? ExecutablePath() : boxProgram;
         if (RunBoxProcess(program, kDesktopBoxOption, caption, text, PoliteEndRequested) !=
             BoxRun::NotShown)
@@ -539,7 +579,10 @@ bool SdlPlatform::ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) 
 }
 
 bool SdlPlatform::SoundOpen() {
-    return audio_.Open();
+    if (audio_.Open()) return true;
+    std::fprintf(stderr, "vunt-screensaver: no sound device, running without sound\n");
+    Trace("sound", "unavailable");
+    return false;
 }
 
 bool SdlPlatform::SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) {

@@ -4,6 +4,7 @@
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/Audio.h"
 #include "backends/sdl/Monitors.h"
+#include "backends/sdl/X11Host.h"
 #include "backends/sdl/XRenderPresent.h"
 #include "shell/InScreenBox.h"
 
@@ -25,11 +26,16 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     SdlPlatform();
     ~SdlPlatform() override;
 
+    // Runs the show in the host's window (an X11 window id); false when it names no window.
+    bool UseHostWindow(unsigned long window);
+    // Runs the show in a normal resizable window instead of full screen.
+    void UseOwnWindow() { windowed_ = true; }
     // The program that shows desktop boxes in its box mode; empty: this executable.
     std::string boxProgram;
 
     std::uint32_t ClockMs() override;
     void WaitTick() override;
+    void SleepUntilMs(std::uint32_t ms) override;
     std::uint32_t RunTimeMs() override;
     LocalTime Now() override;
     std::uint32_t RandomSeedValue() override { return ClockMs(); }
@@ -45,6 +51,7 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     void Present(const Surface& frame, const GammaRamp* ramp) override;
     void HideCursor() override;
     void MonitorLowPower() override;
+    bool RestWhileMonitorOff() override;
 
     bool PollMessage(Message& out) override;
     void ModalLoop(bool open) override;
@@ -108,6 +115,11 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     std::deque<Message> queue_;
     std::vector<Message> translated_;
     DesktopAudio audio_;
+    X11PowerState power_;
+    X11HostWindow host_; // the host's window, when one runs the saver
+    unsigned long hostWindow_ = 0;
+    bool windowed_ = false;
+    bool resting_ = false; // no frames while the monitor is off
     std::FILE* frameLog_ = nullptr;
     std::vector<std::uint32_t> stopFrames_;
     std::uint32_t presented_ = 0;

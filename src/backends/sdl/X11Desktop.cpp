@@ -41,7 +41,9 @@ std::uint8_t ChannelByte(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255u / max);
 }
 
-void ImageToRgb(XImage* image, DesktopImage& out) {
+} // namespace
+
+void ImageToRgb(_XImage* image, DesktopImage& out) {
     out.width = image->width;
     out.height = image->height;
     out.rgb.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
@@ -55,6 +57,8 @@ void ImageToRgb(XImage* image, DesktopImage& out) {
         }
     }
 }
+
+namespace {
 
 bool HasDisplayName() {
     const char* name = std::getenv("DISPLAY");

@@ -3,10 +3,13 @@
 
 #include "platform/Platform.h"
 
+struct _XImage;
 struct SDL_Window;
 
 namespace vunt {
 
+// An X image (any TrueColor layout, its channel masks set) converted to RGB.
+void ImageToRgb(_XImage* image, DesktopImage& out);
 // Takes an SDL window off the screen at once. SDL leaving full screen on the window's way out
 // waits up to 100 ms for a window manager to resize it; an unmapped window is released at once.
 void UnmapWindow(SDL_Window* window);

@@ -1,9 +1,12 @@
-// XRender presentation: XPutImage of the frame into a pixmap, one scaled composite, bar fills.
+// XRender presentation: the frame into a pixmap (shared memory or XPutImage), one scaled composite,
+// bar fills.
 #include "backends/sdl/XRenderPresent.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
+
+#include <cstdlib>
 
 namespace vunt {
 
@@ -49,6 +52,8 @@ bool XRenderPresenter::PrepareSource(int width, int height) {
     width_ = width;
     height_ = height;
     scaledTo_ = SDL_Rect{};
+    // The frame goes through shared memory where the server allows it, else through the socket.
+    if (std::getenv("VUNT_NO_SHM") == nullptr) shared_.Create(display_, width, height);
     return true;
 }
 
@@ -61,14 +66,8 @@ void XRenderPresenter::SetScale(int width, int height, const SDL_Rect& target) {
     scaledTo_ = target;
 }
 
-void XRenderPresenter::Present(const std::uint8_t* rgb, int width, int height, int windowWidth,
-                               int windowHeight, const SDL_Rect& target) {
-    if (display_ == nullptr || target.w <= 0 || target.h <= 0 || !PrepareSource(width, height))
-        return;
-    Display* display = Dpy(display_);
-    pixels_.resize(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < pixels_.size(); ++i, rgb += 3)
-        pixels_[i] = (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+// The frame's pixels into the source pixmap through the X socket.
+void XRenderPresenter::PutThroughSocket(int width, int height) {
     XImage image{};
     image.width = width;
     image.height = height;
@@ -85,8 +84,25 @@ void XRenderPresenter::Present(const std::uint8_t* rgb, int width, int height, i
     image.green_mask = 0x00FF00;
     image.blue_mask = 0x0000FF;
     if (!XInitImage(&image)) return;
-    XPutImage(display, pixmap_, static_cast<GC>(gc_), &image, 0, 0, 0, 0,
+    XPutImage(Dpy(display_), pixmap_, static_cast<GC>(gc_), &image, 0, 0, 0, 0,
               static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+void XRenderPresenter::Present(const std::uint8_t* rgb, int width, int height, int windowWidth,
+                               int windowHeight, const SDL_Rect& target) {
+    if (display_ == nullptr || target.w <= 0 || target.h <= 0 || !PrepareSource(width, height))
+        return;
+    Display* display = Dpy(display_);
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    pixels_.resize(shared_.Ready() ? 0 : count);
+    std::uint32_t* pixels = shared_.Ready() ? shared_.NextPixels() : pixels_.data();
+    for (std::size_t i = 0; i < count; ++i, rgb += 3)
+        pixels[i] = (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+    if (shared_.Ready()) {
+        shared_.Put(pixmap_, gc_);
+    } else {
+        PutThroughSocket(width, height);
+    }
     SetScale(width, height, target);
     XRenderComposite(display, PictOpSrc, source_, None, destination_, 0, 0, 0, 0, target.x,
                      target.y, static_cast<unsigned>(target.w), static_cast<unsigned>(target.h));
@@ -108,6 +124,7 @@ void XRenderPresenter::Present(const std::uint8_t* rgb, int width, int height, i
 void XRenderPresenter::Close() {
     if (display_ == nullptr) return;
     Display* display = Dpy(display_);
+    shared_.Destroy();
     if (source_ != 0) XRenderFreePicture(display, source_);
     if (pixmap_ != 0) XFreePixmap(display, pixmap_);
     if (destination_ != 0) XRenderFreePicture(display, destination_);

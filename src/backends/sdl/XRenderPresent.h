@@ -1,6 +1,8 @@
 // Presentation by the X server: the frame is uploaded at its own size and scaled by XRender.
 #pragma once
 
+#include "backends/sdl/XShmImage.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -24,13 +26,15 @@ class XRenderPresenter {
   private:
     bool PrepareSource(int width, int height);
     void SetScale(int width, int height, const SDL_Rect& target);
+    void PutThroughSocket(int width, int height);
 
     void* display_ = nullptr;
     unsigned long window_ = 0, pixmap_ = 0, source_ = 0, destination_ = 0;
     void* gc_ = nullptr;
     int depth_ = 24, width_ = 0, height_ = 0;
     SDL_Rect scaledTo_{};
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> pixels_; // the frame when it goes through the socket
+    SharedFrameImages shared_;
 };
 
 } // namespace vunt
