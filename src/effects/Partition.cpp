@@ -19,16 +19,6 @@ void ResetPartition() {
 
 namespace {
 
-void CopyScreen() {
-    BlitFast(Display.WorkSurface.get(), 0, 0, 320, 240, Display.BackBuffer.get(), 0, 0, CopyAll);
-}
-
-void ShowTitleOnBlack() {
-    Surface* back = Display.BackBuffer.get();
-    FillSurface(back, 0);
-    BlitFast(back, 0, 0, 320, 240, Display.VuntPictureSurface.get(), 0, 0, CopyKeyed);
-}
-
 // 252 for the long run, 128 for the short one.
 std::uint8_t RunEnd(bool longRun) {
     return longRun ? 252 : 128;
@@ -53,7 +43,7 @@ void StartRotation() {
 // One explosion frame; true when the run has ended.
 bool ExplodeFrame(bool onTitle) {
     CopyScreen();
-    if (onTitle) ShowTitleOnBlack();
+    if (onTitle) ShowTitlePicture(true);
     PartitionState& p = Partitions;
     TileExplodeBlit(Display.BackBuffer.get(), Display.WorkSurface.get(),
                     (SineTable[2u * p.explodePhase] * 32) >> 16);
@@ -64,7 +54,7 @@ bool ExplodeFrame(bool onTitle) {
 // One rotation frame; true when the run has ended.
 bool RotateFrame(bool onTitle) {
     CopyScreen();
-    if (onTitle) ShowTitleOnBlack();
+    if (onTitle) ShowTitlePicture(true);
     PartitionState& p = Partitions;
     TileRotateBlit(Display.BackBuffer.get(), Display.WorkSurface.get(),
                    (SineTable[2u * p.rotatePhase] << p.rotateShift) >> 16);

@@ -3,8 +3,6 @@
 #include "effects/Rogo.h"
 
 #include "common/Random.h"
-#include "display/Blit.h"
-#include "display/Display.h"
 #include "display/Gamma.h"
 #include "effects/Compose.h"
 #include "effects/EffectRun.h"
@@ -32,9 +30,7 @@ void RunFlash(bool& active, EffectId id, bool onBlack) {
         TraceEffectStart(id);
         return;
     }
-    Surface* back = Display.BackBuffer.get();
-    if (onBlack) FillSurface(back, 0);
-    BlitFast(back, 0, 0, 320, 240, Display.VuntPictureSurface.get(), 0, 0, CopyKeyed);
+    ShowTitlePicture(onBlack);
     if ((NextRandom() & 3) != 0) return;
     active = false;
     GammaRestoreStep(65535);

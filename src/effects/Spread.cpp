@@ -23,10 +23,6 @@ std::uint16_t NextSineSpan() {
     return static_cast<std::uint16_t>(64u << (NextRandom() & 3));
 }
 
-void CopyScreen() {
-    BlitFast(Display.WorkSurface.get(), 0, 0, 320, 240, Display.BackBuffer.get(), 0, 0, CopyAll);
-}
-
 void WaveScreen(int bandTop, int bandHeight, int amplitude, unsigned span) {
     WaveBlit(Display.BackBuffer.get(), 0, bandTop, 320, 240, Display.WorkSurface.get(), 0, 0,
              bandHeight, amplitude, span);

@@ -163,9 +163,9 @@ void RotationFrame() {
     WindowRotationState& r = Rotation;
     r.angle = static_cast<std::uint8_t>(r.angle + r.speed);
     Compose.WindowBusy = true;
+    CopyScreen();
     Surface* back = Display.BackBuffer.get();
-    Surface* work = Display.WorkSurface.get();
-    BlitFast(work, 0, 0, 320, 240, back, 0, 0, CopyAll);
+    const Surface* work = Display.WorkSurface.get();
     FillSurface(back, 0);
     const int s = (SineTable[2u * r.angle] << 8) >> 16;
     if (r.orientation == 0)
