@@ -26,13 +26,6 @@ namespace {
 
 constexpr int kGlyphStripId = 106;
 
-// Only a regular file holds a picture: a folder, a pipe (which would block) or a device does not.
-bool CanOpenForReading(const std::string& path) {
-    std::FILE* file = OpenReadFile(path);
-    if (file != nullptr) std::fclose(file);
-    return file != nullptr;
-}
-
 bool EndsWith(const std::string& text, const char* tail) {
     std::size_t n = std::strlen(tail);
     return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
@@ -97,7 +90,7 @@ bool DecodePluginPicture(const PluginReply& reply, RgbPicture& pic) {
 void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId) {
     int width = builtInId == kGlyphStripId ? 1016 : 320;
     int height = builtInId == kGlyphStripId ? 16 : 240;
-    if (path == "default" || !CanOpenForReading(ProgramPath(path))) {
+    if (!NamesUserFile(path)) {
         LoadBitmapResource(slot, builtInId);
         return;
     }
