@@ -12,7 +12,6 @@
 #include "vunt/picture_plugin.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace vunt {
 
@@ -25,11 +24,6 @@ void ResetPluginFolder() {
 namespace {
 
 constexpr int kGlyphStripId = 106;
-
-bool EndsWith(const std::string& text, const char* tail) {
-    std::size_t n = std::strlen(tail);
-    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
-}
 
 // Makes a width x height picture surface in the slot (colour key set) and stretches pic onto it.
 int FillSlot(SurfaceSlot& slot, const RgbPicture& pic, int width, int height) {
@@ -87,6 +81,10 @@ bool DecodePluginPicture(const PluginReply& reply, RgbPicture& pic) {
 
 } // namespace
 
+bool EndsInBmp(const std::string& name) {
+    return name.size() >= 3 && name.compare(name.size() - 3, 3, "bmp") == 0;
+}
+
 void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId) {
     int width = builtInId == kGlyphStripId ? 1016 : 320;
     int height = builtInId == kGlyphStripId ? 16 : 240;
@@ -94,7 +92,7 @@ void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId)
         LoadBitmapResource(slot, builtInId);
         return;
     }
-    if (EndsWith(path, "bmp")) {
+    if (EndsInBmp(path)) {
         if (!LoadBitmapFile(slot, path, width, height)) LoadBitmapResource(slot, builtInId);
         return;
     }
