@@ -397,6 +397,15 @@ bool CheckFileHeader(std::span<const std::uint8_t> head, std::uint64_t fileSize,
     return offset >= kFileHeader + 12 && offset <= fileSize;
 }
 
+// The file header and the DIB header that follows it, both lying before the bits at offset.
+bool ParseFileHeaders(std::span<const std::uint8_t> head, std::uint64_t fileSize, DibHeader& h,
+                      std::size_t& offset) {
+    if (!CheckFileHeader(head, fileSize, offset)) return false;
+    std::span<const std::uint8_t> info = head.subspan(kFileHeader);
+    if (!ParseHeader(info, offset - kFileHeader, h)) return false;
+    return offset >= kFileHeader + Le32(info, 0);
+}
+
 } // namespace
 
 bool DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
@@ -410,12 +419,9 @@ bool DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t>
 
 bool DecodeBmp(std::span<const std::uint8_t> file, RgbPicture& out) {
     out = {};
-    std::size_t offset = 0;
-    if (!CheckFileHeader(file, file.size(), offset)) return false;
-    std::span<const std::uint8_t> info = file.subspan(kFileHeader);
     DibHeader h;
-    if (!ParseHeader(info, offset - kFileHeader, h)) return false;
-    if (offset < kFileHeader + Le32(info, 0)) return false;
+    std::size_t offset = 0;
+    if (!ParseFileHeaders(file, file.size(), h, offset)) return false;
     MemoryBits source(file.subspan(offset));
     return DecodeBits(h, source, 0, 0, out);
 }
@@ -433,12 +439,9 @@ bool DecodeBmpSampled(std::FILE* file, int width, int height, RgbPicture& out) {
     if (std::fseek(file, 0, SEEK_SET) != 0 ||
         std::fread(head.data(), 1, head.size(), file) != head.size())
         return false;
-    std::size_t offset = 0;
-    if (!CheckFileHeader(head, fileSize, offset)) return false;
-    std::span<const std::uint8_t> info = std::span<const std::uint8_t>(head).subspan(kFileHeader);
     DibHeader h;
-    if (!ParseHeader(info, offset - kFileHeader, h)) return false;
-    if (offset < kFileHeader + Le32(info, 0)) return false;
+    std::size_t offset = 0;
+    if (!ParseFileHeaders(head, fileSize, h, offset)) return false;
     FileBits source(file, offset, fileSize - offset);
     return DecodeBits(h, source, width, height, out);
 }

@@ -23,10 +23,6 @@ struct DecodeAheadState {
 };
 DecodeAheadState Ahead;
 
-bool EndsInBmp(const std::string& path) {
-    return path.size() >= 3 && path.compare(path.size() - 3, 3, "bmp") == 0;
-}
-
 // The walk's next name (wrapping), noting every listing it takes.
 std::string WalkNext(ChangePick& pick, const std::string& folder) {
     FolderScan& scan = pick.scan;

@@ -12,7 +12,6 @@
 #include "vunt/picture_plugin.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace vunt {
 
@@ -25,18 +24,6 @@ void ResetPluginFolder() {
 namespace {
 
 constexpr int kGlyphStripId = 106;
-
-// Only a regular file holds a picture: a folder, a pipe (which would block) or a device does not.
-bool CanOpenForReading(const std::string& path) {
-    std::FILE* file = OpenReadFile(path);
-    if (file != nullptr) std::fclose(file);
-    return file != nullptr;
-}
-
-bool EndsWith(const std::string& text, const char* tail) {
-    std::size_t n = std::strlen(tail);
-    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
-}
 
 // Makes a width x height picture surface in the slot (colour key set) and stretches pic onto it.
 int FillSlot(SurfaceSlot& slot, const RgbPicture& pic, int width, int height) {
@@ -94,14 +81,18 @@ bool DecodePluginPicture(const PluginReply& reply, RgbPicture& pic) {
 
 } // namespace
 
+bool EndsInBmp(const std::string& name) {
+    return name.size() >= 3 && name.compare(name.size() - 3, 3, "bmp") == 0;
+}
+
 void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId) {
     int width = builtInId == kGlyphStripId ? 1016 : 320;
     int height = builtInId == kGlyphStripId ? 16 : 240;
-    if (path == "default" || !CanOpenForReading(ProgramPath(path))) {
+    if (!NamesUserFile(path)) {
         LoadBitmapResource(slot, builtInId);
         return;
     }
-    if (EndsWith(path, "bmp")) {
+    if (EndsInBmp(path)) {
         if (!LoadBitmapFile(slot, path, width, height)) LoadBitmapResource(slot, builtInId);
         return;
     }

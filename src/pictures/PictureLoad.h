@@ -15,6 +15,9 @@ void ResetPluginFolder();
 // whatever cannot be read) built-in bitmap builtInId (105, 106 or 107).
 void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId);
 
+// Whether a name ends in "bmp" (case kept): such a file is read as a bitmap, any other through
+// the plug-ins.
+bool EndsInBmp(const std::string& name);
 // 1 on success, 0 on failure (the slot then stays empty).
 int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height);
 int LoadBitmapResource(SurfaceSlot& slot, int builtInId);

@@ -2,12 +2,13 @@
 // the controls back into the stored record.
 #include "settings/SetupForm.h"
 
+#include "common/FileIo.h"
 #include "common/ProgramFolder.h"
 #include "settings/Password.h"
 #include "settings/Settings.h"
 
 #include <climits>
-#include <fstream>
+#include <cstdio>
 
 namespace vunt {
 namespace {
@@ -53,11 +54,11 @@ bool IsSpace(char c) {
 }
 
 // Whether the file holds a byte with its top bit set (the lead byte of a double-byte character).
-bool HoldsEightBitByte(std::ifstream& in) {
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        for (std::streamsize i = 0; i < in.gcount(); ++i) {
-            if (static_cast<unsigned char>(buffer[i]) >= 0x80) return true;
+bool HoldsEightBitByte(std::FILE* in) {
+    unsigned char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (buffer[i] >= 0x80) return true;
         }
     }
     return false;
@@ -69,12 +70,14 @@ std::string PathRule(const std::string& text) {
 
 std::string TextRule(const std::string& text, std::vector<SetupMessage>& messages) {
     if (text == kDefault) return text;
-    std::ifstream in(ProgramPath(text), std::ios::binary);
-    if (!FileReadable(text) || !in) {
+    std::FILE* in = OpenReadFile(ProgramPath(text));
+    if (in == nullptr) {
         messages.push_back({"TEXT Not Found TEXT = default", kErrorCaption});
         return kDefault;
     }
-    if (HoldsEightBitByte(in)) {
+    const bool eightBit = HoldsEightBitByte(in);
+    std::fclose(in);
+    if (eightBit) {
         messages.push_back({"TEXT have 2BYTE WORD TEXT = default", kErrorCaption});
         return kDefault;
     }

@@ -16,10 +16,6 @@
 namespace vunt {
 namespace {
 
-bool EndsInBmp(const std::string& name) {
-    return name.size() >= 3 && name.compare(name.size() - 3, 3, "bmp") == 0;
-}
-
 class ShellSetupActions : public SetupDialogActions {
   public:
     explicit ShellSetupActions(std::string folder) : folder_(std::move(folder)) {}

@@ -48,7 +48,7 @@ std::optional<SoundMessage> LoadWave(const std::string& path) {
     TouchSound.TouchBuffer = false;
     if (!Sound.SoundOpen) return std::nullopt;
     std::vector<std::uint8_t> file;
-    if (!IsRegularFile(path) || !ReadFilePrefix(path, kMaxWaveFileBytes, file)) {
+    if (!ReadFilePrefix(path, kMaxWaveFileBytes, file)) {
         return WaveFaultMessage(WaveFault::None);
     }
     WaveFile wave;

@@ -1,19 +1,8 @@
 // BlockChange and TBlockChange: tiles fly apart or together, or turn about the centre.
-#include "common/Random.h"
 #include "display/Distort.h"
 #include "pictures/change/ChangeDraw.h"
 
 namespace vunt {
-
-namespace {
-
-void PickVariant(int mode) {
-    if (BackgroundChange.ChangeStep == 0) {
-        BackgroundChange.ChangeVariant = ChangeVariantOf(mode, NextRandom());
-    }
-}
-
-} // namespace
 
 void BlockChange() {
     BackgroundChangeState& c = BackgroundChange;

@@ -1,6 +1,7 @@
 // Small drawing helpers the transition modes share.
 #pragma once
 
+#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "pictures/BackgroundChange.h"
@@ -20,6 +21,13 @@ inline void MoveTowardZero(std::int16_t& offset) {
         offset = static_cast<std::int16_t>(offset - 2);
     } else if (offset < 0) {
         offset = static_cast<std::int16_t>(offset + 2);
+    }
+}
+
+// On a change's first step, draws mode's variant from the random sequence.
+inline void PickVariant(int mode) {
+    if (BackgroundChange.ChangeStep == 0) {
+        BackgroundChange.ChangeVariant = ChangeVariantOf(mode, NextRandom());
     }
 }
 

@@ -1,5 +1,4 @@
 // ExpChange: the new picture grows out of the screen centre, both ways, sideways or upward.
-#include "common/Random.h"
 #include "display/Zoom.h"
 #include "pictures/change/ChangeDraw.h"
 
@@ -7,7 +6,7 @@ namespace vunt {
 
 void ExpChange() {
     BackgroundChangeState& c = BackgroundChange;
-    if (c.ChangeStep == 0) c.ChangeVariant = ChangeVariantOf(ExpMode, NextRandom());
+    PickVariant(ExpMode);
     c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 4);
     if (c.ChangeStep > 256) c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 1);
     const std::uint32_t grow = c.ChangeStep;

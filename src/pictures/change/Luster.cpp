@@ -1,6 +1,5 @@
 // LusterChange: rows thrown sideways by large sine offsets, glinting near the sine's zero
 // crossings.
-#include "common/Random.h"
 #include "display/Distort.h"
 #include "pictures/change/ChangeDraw.h"
 
@@ -44,7 +43,7 @@ void BreakAndFormOnBlack(std::uint16_t step) {
 
 void LusterChange() {
     BackgroundChangeState& c = BackgroundChange;
-    if (c.ChangeStep == 0) c.ChangeVariant = ChangeVariantOf(LusterMode, NextRandom());
+    PickVariant(LusterMode);
     c.ChangeStep = static_cast<std::uint16_t>(c.ChangeStep + 8);
     switch (c.ChangeVariant) {
     case 0:
