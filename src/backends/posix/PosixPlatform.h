@@ -26,9 +26,6 @@ class PosixPlatform : public Platform {
     bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) override;
     bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                      bool ownerOnly) override;
-    void* LibraryOpen(const std::string& path) override;
-    void* LibrarySymbol(void* library, const char* name) override;
-    void LibraryClose(void* library) override;
     // Plug-ins run in a helper process (backends/posix/PluginHelper.h), at most this long a call.
     PluginReply PluginIsSupported(const std::string& pluginPath,
                                   const std::string& picturePath) override;
