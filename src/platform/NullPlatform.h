@@ -74,10 +74,6 @@ class NullPlatform : public Platform {
         (void)out;
         return false;
     }
-    bool IsFolder(const std::string& path) override {
-        (void)path;
-        return false;
-    }
     // Files through the standard library, so that fakes read and write real files.
     std::FILE* OpenRegularFile(const std::string& path) override {
         std::error_code error;

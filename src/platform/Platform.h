@@ -195,7 +195,6 @@ class Platform {
     // Every entry of a folder (its full path given), "." and ".." included; false when it cannot
     // be listed.
     virtual bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) = 0;
-    virtual bool IsFolder(const std::string& path) = 0;
     // The regular file at path opened for binary reading; null for anything else (a FIFO or a
     // device is refused, never waited on). The caller closes it with fclose.
     virtual std::FILE* OpenRegularFile(const std::string& path) = 0;

@@ -20,7 +20,6 @@ class PosixPlatform : public Platform {
     std::string ExecutablePath() override;
     std::string ProgramFolder() override { return programFolder; }
     bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) override;
-    bool IsFolder(const std::string& path) override;
     // backends/posix/SafeFiles.h
     std::FILE* OpenRegularFile(const std::string& path) override;
     bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) override;
