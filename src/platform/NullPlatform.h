@@ -74,20 +74,6 @@ class NullPlatform : public Platform {
         (void)out;
         return false;
     }
-    bool IsFolder(const std::string& path) override {
-        (void)path;
-        return false;
-    }
-    void* LibraryOpen(const std::string& path) override {
-        (void)path;
-        return nullptr;
-    }
-    void* LibrarySymbol(void* library, const char* name) override {
-        (void)library;
-        (void)name;
-        return nullptr;
-    }
-    void LibraryClose(void* library) override { (void)library; }
     // Files through the standard library, so that fakes read and write real files.
     std::FILE* OpenRegularFile(const std::string& path) override {
         std::error_code error;

@@ -195,7 +195,6 @@ class Platform {
     // Every entry of a folder (its full path given), "." and ".." included; false when it cannot
     // be listed.
     virtual bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) = 0;
-    virtual bool IsFolder(const std::string& path) = 0;
     // The regular file at path opened for binary reading; null for anything else (a FIFO or a
     // device is refused, never waited on). The caller closes it with fclose.
     virtual std::FILE* OpenRegularFile(const std::string& path) = 0;
@@ -206,10 +205,6 @@ class Platform {
     // at path is replaced, not followed); mode 0600 when ownerOnly, else 0644.
     virtual bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                              bool ownerOnly) = 0;
-    // Shared libraries for picture plug-ins: open by full path, look up a symbol, close.
-    virtual void* LibraryOpen(const std::string& path) = 0;
-    virtual void* LibrarySymbol(void* library, const char* name) = 0;
-    virtual void LibraryClose(void* library) = 0;
     // Asks the plug-in at pluginPath whether it decodes the picture at picturePath (IsSupported,
     // handed the picture opened for reading).
     virtual PluginReply PluginIsSupported(const std::string& pluginPath,

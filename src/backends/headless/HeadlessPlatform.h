@@ -107,7 +107,6 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
 
     // The last frame presented, as RGB after the gamma ramp.
     std::vector<std::uint8_t> LastFrameRgb() const;
-    std::uint32_t FramesRun() const { return framesRun_; }
     // Whether a trace line could not be written.
     bool TraceFailed() const { return traceFailed_; }
 

@@ -8,6 +8,16 @@
 
 namespace vunt {
 
+namespace {
+
+// Whether path names a folder, a symlink to one included.
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
 bool PosixPlatform::ListFolder(const std::string& folder, std::vector<FolderEntry>& out) {
     out.clear();
     if (folder.empty()) return false;
@@ -25,11 +35,6 @@ bool PosixPlatform::ListFolder(const std::string& folder, std::vector<FolderEntr
     }
     closedir(dir);
     return true;
-}
-
-bool PosixPlatform::IsFolder(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::FILE* PosixPlatform::OpenRegularFile(const std::string& path) {

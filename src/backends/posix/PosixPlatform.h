@@ -20,15 +20,11 @@ class PosixPlatform : public Platform {
     std::string ExecutablePath() override;
     std::string ProgramFolder() override { return programFolder; }
     bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) override;
-    bool IsFolder(const std::string& path) override;
     // backends/posix/SafeFiles.h
     std::FILE* OpenRegularFile(const std::string& path) override;
     bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) override;
     bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                      bool ownerOnly) override;
-    void* LibraryOpen(const std::string& path) override;
-    void* LibrarySymbol(void* library, const char* name) override;
-    void LibraryClose(void* library) override;
     // Plug-ins run in a helper process (backends/posix/PluginHelper.h), at most this long a call.
     PluginReply PluginIsSupported(const std::string& pluginPath,
                                   const std::string& picturePath) override;

@@ -73,12 +73,6 @@ void SyncXDisplay(void* display) {
     XSync(static_cast<Display*>(display), False);
 }
 
-bool TakeXErrorSeen() {
-    const bool seen = XErrorSeen;
-    XErrorSeen = false;
-    return seen;
-}
-
 X11HostWindow::~X11HostWindow() {
     if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
 }
@@ -97,8 +91,6 @@ bool X11HostWindow::Open(unsigned long window) {
     const bool ok = exists && !XErrorSeen;
     XErrorSeen = false;
     XSetErrorHandler(previous);
-    width_ = attributes.width;
-    height_ = attributes.height;
     return ok;
 }
 

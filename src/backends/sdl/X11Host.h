@@ -23,13 +23,10 @@ class X11HostWindow {
     bool Screenshot(DesktopImage& out);
     // True once the window has been destroyed (or can no longer be read).
     bool Gone();
-    int Width() const { return width_; }
-    int Height() const { return height_; }
 
   private:
     void* display_ = nullptr;
     unsigned long window_ = 0;
-    int width_ = 0, height_ = 0;
     bool gone_ = false;
 };
 
@@ -54,7 +51,5 @@ unsigned long RootWindowId();
 void SurviveXErrors();
 // Waits until the X server has answered every request sent on display (an Xlib Display*).
 void SyncXDisplay(void* display);
-// Whether an X error has been ignored since the last call.
-bool TakeXErrorSeen();
 
 } // namespace vunt
