@@ -26,11 +26,6 @@ std::size_t ReadUpTo(std::FILE* file, std::size_t limit, std::vector<std::uint8_
 
 } // namespace
 
-bool IsRegularFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
 bool IsPlainFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error));

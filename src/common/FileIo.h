@@ -11,8 +11,6 @@
 
 namespace vunt {
 
-// Whether path names a regular file (not a folder, pipe or device).
-bool IsRegularFile(const std::string& path);
 // Whether path itself is a regular file: a symlink to one is not.
 bool IsPlainFile(const std::string& path);
 // The regular file at path opened for binary reading without waiting on it; null for anything

@@ -144,8 +144,8 @@ void SetWireModel(ModelShape model) {
 void LoadWireModel(const std::string& path) {
     ModelShape model;
     std::vector<std::uint8_t> text;
-    if (path == "default" || !IsRegularFile(path) ||
-        !ReadFilePrefix(path, kMaxModelFileBytes, text) || !ParseModel(text, model)) {
+    if (path == "default" || !ReadFilePrefix(path, kMaxModelFileBytes, text) ||
+        !ParseModel(text, model)) {
         model = BuiltInModel();
     }
     SetWireModel(std::move(model));
