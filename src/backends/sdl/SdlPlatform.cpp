@@ -7,6 +7,7 @@
 #include "backends/sdl/Keys.h"
 #include "backends/sdl/Scaler.h"
 #include "backends/sdl/X11Desktop.h"
+#include "common/Trace.h"
 #include "display/Present.h"
 
 #include <SDL_syswm.h>
@@ -599,7 +600,7 @@ void SdlPlatform::SoundClose() {
 
 // The music calls are traced as the headless backend traces them.
 bool SdlPlatform::MusicOpen(const std::string& path) {
-    Trace("music", "open:" + path);
+    Trace("music", "open:" + TraceWord(path));
     const bool opened = audio_.OpenMusic(path);
     if (!opened) Trace("music", "unplayable");
     return opened;
