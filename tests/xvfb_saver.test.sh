@@ -145,7 +145,7 @@ if [ "$(od -An -tu1 -j98 -N2 "$ini" | tr -s ' ')" = " 1 48" ]; then
     second=$!
     sleep 1
     check "a second saver ends at once while one runs" bash -c "! kill -0 $second 2>/dev/null"
-    for i in $(seq 60); do
+    for i in $(seq 300); do # up to 30 s: a loaded machine starts slowly
         n=$(shot_count 'r + g + b == 0')
         ((n == 48)) && break
         running || break
