@@ -17,12 +17,13 @@ saver_workspace
 ini=$home/VuntScreenSaver.ini
 # The choosers remember their state in GSettings: in memory here, no D-Bus needed.
 export GSETTINGS_BACKEND=memory
-# Waits (up to 10 s) for a window titled exactly $1; sets win to it.
+# Waits (up to 10 s) for a mapped window titled exactly $1 (one not yet shown cannot take the
+# focus); sets win to it.
 await_window() {
     win=
     local i
     for i in $(seq 500); do
-        win=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
+        win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
         [ -n "$win" ] && return 0
         sleep 0.02
     done
