@@ -170,6 +170,9 @@ TEST_F(HeadlessRun, HostedRunLeavesInputLockingBoxesAndPowerToTheHost) {
         EXPECT_EQ(lines.back().frame, 401) << c.options;
         EXPECT_NE(LineWith("marker=B"), nullptr) << c.options;
         EXPECT_EQ(Marker().substr(0, 1), "B") << c.options;
+        // Alone, it is both the first of the copies and the last.
+        EXPECT_NE(LineWith("copies=first"), nullptr) << c.options;
+        EXPECT_NE(LineWith("copies=last"), nullptr) << c.options;
     }
 }
 

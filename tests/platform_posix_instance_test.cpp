@@ -83,34 +83,34 @@ TEST_F(InstanceLock, HostedCopiesShareItAndKeepOthersOut) {
     EXPECT_EQ(Names(), std::vector<std::string>{"VuntScreenSaver.lock"});
 }
 
-// The record tells a copy whether others run and keeps the count between copies; no copy enters
-// while another is inside.
+// The record tells a copy whether others that joined run and keeps the count between copies;
+// no copy enters while another is inside.
 TEST_F(InstanceLock, TheCopiesRecordIsSharedAndEnteredOneAtATime) {
     HeadlessPlatform& a = Copy(1);
     HeadlessPlatform& b = Copy(2);
     ASSERT_TRUE(a.AcquireSharedInstanceLock());
+    ASSERT_TRUE(b.AcquireSharedInstanceLock()); // b holds the lock but has not joined yet
     CopiesRecord record;
     ASSERT_TRUE(a.EnterCopiesRecord(record));
     EXPECT_FALSE(record.othersRunning);
     EXPECT_EQ(record.unended, 0u);
     record.unended = 70000;
-    a.LeaveCopiesRecord(record);
-    ASSERT_TRUE(b.AcquireSharedInstanceLock());
+    a.LeaveCopiesRecord(record, true);
     ASSERT_TRUE(b.EnterCopiesRecord(record));
     EXPECT_TRUE(record.othersRunning);
     EXPECT_EQ(record.unended, 70000u);
     CopiesRecord inside;
     a.copiesGateWaitMs = 50;
     EXPECT_FALSE(a.EnterCopiesRecord(inside)); // b is inside: a gives up after a while
-    b.LeaveCopiesRecord(record);
+    b.LeaveCopiesRecord(record, true);
     ASSERT_TRUE(a.EnterCopiesRecord(inside));
     EXPECT_TRUE(inside.othersRunning);
-    a.LeaveCopiesRecord(inside);
+    a.LeaveCopiesRecord(inside, false);
     b.ReleaseInstanceLock(); // b is killed: its part of the lock goes with its process
     ASSERT_TRUE(a.EnterCopiesRecord(record));
     EXPECT_FALSE(record.othersRunning);
     EXPECT_EQ(record.unended, 70000u);
-    a.LeaveCopiesRecord(record);
+    a.LeaveCopiesRecord(record, false);
 }
 
 // The lock files of host windows that earlier versions left are removed; one a copy of such a

@@ -20,17 +20,22 @@ namespace {
 namespace fs = std::filesystem;
 
 // Records message boxes and trace events, and keeps the copies' record as the lock file would
-// for copies that run in one process by turns (running: how many hold the shared lock).
+// for copies that run in one process by turns (joined: how many of them have joined and run;
+// callerJoined: whether the copy calling now is one of them).
 struct MarkerHost : NullPlatform {
     std::vector<std::string> events;
     CopiesRecord stored;
-    int running = 0;
+    int joined = 0;
+    bool callerJoined = false;
     bool EnterCopiesRecord(CopiesRecord& record) override {
         record = stored;
-        record.othersRunning = running > 1;
+        record.othersRunning = joined > (callerJoined ? 1 : 0);
         return true;
     }
-    void LeaveCopiesRecord(const CopiesRecord& record) override { stored = record; }
+    void LeaveCopiesRecord(const CopiesRecord& record, bool joining) override {
+        stored = record;
+        if (joining) ++joined;
+    }
     void DesktopMessageBox(const std::string& text, const std::string& caption) override {
         events.push_back("message " + text + "|" + caption);
     }
@@ -189,20 +194,20 @@ TEST_F(RunMarker, HostedCopiesMarkTheRunAsOneSaver) {
         SCOPED_TRACE(c.name);
         Put(c.before);
         host.stored = CopiesRecord{false, c.leftOver};
-        host.running = 0;
+        host.joined = 0;
         host.events.clear();
         for (const char* step = c.steps; *step != '\0'; step += step[2] == ' ' ? 3 : 2) {
+            host.callerJoined = step[0] != '+';
             if (step[0] == '+') {
-                ++host.running;
                 EXPECT_EQ(JoinCopiesMarker(folder.string()), 5);
             } else if (step[0] == '-') {
                 RunMarkerHold = MarkerHold::Copy; // the copy step[1], as its own process holds it
                 WriteCleanExitMarker(folder.string(), 5);
                 EXPECT_EQ(RunMarkerHold, MarkerHold::Apart);
                 WriteCleanExitMarker(folder.string(), 9); // once ended, a copy writes no more
-                --host.running;
+                --host.joined;
             } else {
-                --host.running;
+                --host.joined;
             }
         }
         EXPECT_EQ(std::count(host.events.begin(), host.events.end(), warning), c.warnings);

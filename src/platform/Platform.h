@@ -84,7 +84,7 @@ enum class PluginOutcome : std::uint8_t {
 
 // What the copies that share the instance lock know of one another.
 struct CopiesRecord {
-    bool othersRunning = false; // another copy holds the shared lock now
+    bool othersRunning = false; // another copy that joined runs now
     std::uint32_t unended = 0;  // copies that marked their start and have not ended cleanly
 };
 
@@ -227,12 +227,16 @@ class Platform {
     virtual void ReleaseInstanceLock() = 0;
     // The record the copies sharing the lock keep of one another, read by Enter and stored by
     // Leave; in between no other copy enters, so start and end marks are made one at a time.
+    // From a Leave with joined set this copy counts among the running ones for the others.
     // False when it cannot be entered. Without sharing, this copy is always the only one.
     virtual bool EnterCopiesRecord(CopiesRecord& record) {
         record = CopiesRecord{};
         return true;
     }
-    virtual void LeaveCopiesRecord(const CopiesRecord& record) { (void)record; }
+    virtual void LeaveCopiesRecord(const CopiesRecord& record, bool joined) {
+        (void)record;
+        (void)joined;
+    }
     // The modal setup dialog over form (setup mode), its buttons running actions; returns when
     // it is closed. False when it cannot be shown (no display).
     virtual bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) = 0;

@@ -70,7 +70,7 @@ void LeaveCopies(const std::string& folder, std::uint16_t playlistPosition) {
     if (record.unended > 0) --record.unended;
     Host().Trace("copies", record.unended == 0 ? "last" : "left");
     if (record.unended == 0) WriteCleanExitBytes(folder, playlistPosition);
-    Host().LeaveCopiesRecord(record);
+    Host().LeaveCopiesRecord(record, false);
 }
 
 } // namespace
@@ -99,7 +99,7 @@ std::uint16_t JoinCopiesMarker(const std::string& folder) {
         RunMarkerHold = MarkerHold::Apart;
         return 0;
     }
-    // With no copy running, a count left over is that of copies that never ended cleanly.
+    // With no joined copy running, a count left over is that of copies that never ended cleanly.
     if (!record.othersRunning) record.unended = 0;
     const bool first = record.unended == 0;
     Host().Trace("copies", first ? "first" : "joined");
@@ -114,7 +114,7 @@ std::uint16_t JoinCopiesMarker(const std::string& folder) {
         position = MarkerPosition(bytes);
     }
     ++record.unended;
-    Host().LeaveCopiesRecord(record);
+    Host().LeaveCopiesRecord(record, true);
     RunMarkerHold = MarkerHold::Copy;
     return position;
 }

@@ -21,7 +21,7 @@ namespace {
 // same file. The whole file is flocked: exclusively by a saver, the setup dialog or a settings
 // command, shared by hosted copies. Byte-range locks of its own open file mark the rest:
 constexpr off_t kRecordGate = 0;         // held while a copy reads or stores the copies' record
-constexpr off_t kCopyRunning = 1;        // every hosted copy holds it shared while it runs
+constexpr off_t kCopyRunning = 1;        // held shared by every hosted copy that has joined
 constexpr off_t kWindowBase = 1LL << 32; // + a window id: held by the copy that draws into it
 constexpr const char* kLockFile = "VuntScreenSaver.lock";
 // The record (the unended count, 4 bytes little-endian) is the file's own first bytes.
@@ -96,10 +96,6 @@ bool PosixPlatform::TakeInstanceLock(bool shared) {
         ReportHeld("it holds " + path);
         return false;
     }
-    if (shared && !RangeLock(fd, F_RDLCK, kCopyRunning, F_OFD_SETLK)) {
-        close(fd);
-        return false;
-    }
     if (shared && lockedWindow != 0 &&
         !RangeLock(fd, F_WRLCK, kWindowBase + static_cast<off_t>(lockedWindow), F_OFD_SETLK)) {
         close(fd);
@@ -151,8 +147,9 @@ bool PosixPlatform::EnterCopiesRecord(CopiesRecord& record) {
     return true;
 }
 
-void PosixPlatform::LeaveCopiesRecord(const CopiesRecord& record) {
+void PosixPlatform::LeaveCopiesRecord(const CopiesRecord& record, bool joined) {
     if (lockFd_ < 0) return;
+    if (joined) RangeLock(lockFd_, F_RDLCK, kCopyRunning, F_OFD_SETLK);
     const unsigned char bytes[4] = {static_cast<unsigned char>(record.unended),
                                     static_cast<unsigned char>(record.unended >> 8),
                                     static_cast<unsigned char>(record.unended >> 16),

@@ -36,7 +36,7 @@ class PosixPlatform : public Platform {
     bool AcquireSharedInstanceLock() override;
     void ReleaseInstanceLock() override;
     bool EnterCopiesRecord(CopiesRecord& record) override;
-    void LeaveCopiesRecord(const CopiesRecord& record) override;
+    void LeaveCopiesRecord(const CopiesRecord& record, bool joined) override;
     std::uint32_t copiesGateWaitMs = 2000; // how long EnterCopiesRecord waits for the gate
     std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override;
     bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) override {
