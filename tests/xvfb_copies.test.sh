@@ -43,10 +43,10 @@ frames() {
     [ -f "$1" ] && n=$(grep -vc '^#' "$1")
     echo "${n:-0}"
 }
-# Waits up to 10 s for every copy $@ to show frames.
+# Waits up to 15 s (SDL's start may wait for the session bus) for every copy $@ to show frames.
 await_frames() {
     local i c ok
-    for i in $(seq 100); do
+    for i in $(seq 150); do
         ok=1
         for c in "$@"; do [ "$(frames "$work/c$c.log")" -gt 20 ] || ok=0; done
         ((ok)) && return 0
