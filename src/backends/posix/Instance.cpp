@@ -35,6 +35,12 @@ bool RangeLock(int fd, short type, off_t start, int command) {
     return fcntl(fd, command, &range) == 0;
 }
 
+// Whether the last RangeLock failed because another open file holds the range (and not because
+// the file system has no such locks).
+bool RangeHeld() {
+    return errno == EAGAIN || errno == EACCES;
+}
+
 void Pause5ms() {
     const timespec pause{0, 5'000'000};
     nanosleep(&pause, nullptr);
@@ -97,7 +103,8 @@ bool PosixPlatform::TakeInstanceLock(bool shared) {
         return false;
     }
     if (shared && lockedWindow != 0 &&
-        !RangeLock(fd, F_WRLCK, kWindowBase + static_cast<off_t>(lockedWindow), F_OFD_SETLK)) {
+        !RangeLock(fd, F_WRLCK, kWindowBase + static_cast<off_t>(lockedWindow), F_OFD_SETLK) &&
+        RangeHeld()) {
         close(fd);
         char window[32];
         std::snprintf(window, sizeof window, "0x%lx", lockedWindow);
@@ -130,6 +137,7 @@ bool PosixPlatform::EnterCopiesRecord(CopiesRecord& record) {
     // A copy holds the gate only for a marker's read or write: tries 5 ms apart.
     for (std::uint32_t waited = 0; !entered && waited <= copiesGateWaitMs; waited += 5) {
         entered = RangeLock(lockFd_, F_WRLCK, kRecordGate, F_OFD_SETLK);
+        if (!entered && !RangeHeld()) return false; // no range locks here: the copies go apart
         if (!entered) Pause5ms();
     }
     if (!entered) return false;
