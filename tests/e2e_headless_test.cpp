@@ -170,6 +170,9 @@ TEST_F(HeadlessRun, HostedRunLeavesInputLockingBoxesAndPowerToTheHost) {
         EXPECT_EQ(lines.back().frame, 401) << c.options;
         EXPECT_NE(LineWith("marker=B"), nullptr) << c.options;
         EXPECT_EQ(Marker().substr(0, 1), "B") << c.options;
+        // Alone, it is both the first of the copies and the last.
+        EXPECT_NE(LineWith("copies=first"), nullptr) << c.options;
+        EXPECT_NE(LineWith("copies=last"), nullptr) << c.options;
     }
 }
 
@@ -245,13 +248,35 @@ TEST_F(HeadlessRun, BadOptionsEndWithOneLineAndCodeTwo) {
     EXPECT_EQ(Run("--frames 5", "3 jump\n"), 2);
 }
 
+// The lock is the program folder's, whatever the environment says (a --set from cron or sudo
+// has no runtime folder), and a hosted copy does not run beside a saver either.
 TEST_F(HeadlessRun, SecondInstanceEndsAtOnce) {
-    const std::string lock = (root / "run" / "VuntScreenSaver.lock").string();
+    fs::create_directories(home);
+    const std::string lock = (home / "VuntScreenSaver.lock").string();
     const int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(Run("--frames 50"), 0);
-    EXPECT_FALSE(fs::exists(home / "xcheck.ch"));
+    fs::create_directories(root / "other-run");
+    const struct {
+        const char* name;
+        const char* runtime; // null: unset
+        const char* options;
+    } cases[] = {
+        {"the same runtime folder", nullptr, "--frames 50"},
+        {"another runtime folder", "other-run", "--frames 50"},
+        {"no runtime folder", "", "--frames 50"},
+        {"a hosted copy", nullptr, "--hosted --frames 50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.runtime != nullptr && c.runtime[0] == '\0') unsetenv("XDG_RUNTIME_DIR");
+        if (c.runtime != nullptr && c.runtime[0] != '\0')
+            setenv("XDG_RUNTIME_DIR", (root / c.runtime).c_str(), 1);
+        EXPECT_EQ(Run(c.options), 0);
+        EXPECT_FALSE(fs::exists(home / "xcheck.ch"));
+        EXPECT_NE(ReadText(root / "stderr.txt").find("another copy is running"), std::string::npos);
+        setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    }
     close(fd);
 }
 

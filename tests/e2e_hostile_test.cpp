@@ -208,7 +208,7 @@ TEST_F(HostileRun, EachCaseEndsSafely) {
          "", 0, "", 'B', ""},
         {"another copy holding the lock",
          [](HostileRun& run, Settings&) {
-             HoldLock(run, (run.root / "run/VuntScreenSaver.lock").string());
+             HoldLock(run, (run.home / "VuntScreenSaver.lock").string());
          },
          "", 0, "another copy is running", 0, ""},
     };

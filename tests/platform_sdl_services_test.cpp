@@ -101,8 +101,8 @@ TEST(SdlProgramFolder, HomeAndEffectOptionsAreTakenOutOfTheCommandLine) {
 
 TEST(PosixInstanceLock, SecondHolderIsRefusedUntilRelease) {
     const auto dir = FreshTestFolder("vunt-lock");
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     HeadlessPlatform first, second;
+    first.programFolder = second.programFolder = dir.string();
     EXPECT_TRUE(first.AcquireInstanceLock());
     EXPECT_FALSE(second.AcquireInstanceLock());
     first.ReleaseInstanceLock();

@@ -1,12 +1,15 @@
 // Mode selection from the command line, the single instance, and a display that cannot be set up.
 #include "shell_fake_host.h"
 
+#include "common/Hosting.h"
 #include "shell/Entry.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace vunt {
 namespace {
@@ -65,6 +68,32 @@ TEST_F(EntryTest, DisplayFailureEndsInOrderWithCodeOne) {
     EXPECT_FALSE(Shell.InstanceLocked);
     EXPECT_FALSE(Shell.SettingsFile.open);
     EXPECT_EQ(std::filesystem::file_size(folder / "VuntScreenSaver.ini"), 113u);
+}
+
+// A start that never showed the saver leaves the run marker as it found it, hosted or not.
+TEST_F(EntryTest, AStartThatNeverShowedLeavesTheMarker) {
+    for (const bool hosted : {false, true}) {
+        for (const char* before : {"",
+                                   "B\x01"
+                                   "7",
+                                   "A\x01"
+                                   "3"}) {
+            SCOPED_TRACE(std::string(hosted ? "hosted " : "") + before);
+            ResetProcessState();
+            Hosting.Hosted = hosted;
+            std::filesystem::remove(folder / "xcheck.ch");
+            if (before[0] != '\0') std::ofstream(folder / "xcheck.ch") << before;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(SaverEntry("/s"), 1);
+            ::testing::internal::GetCapturedStderr();
+            if (before[0] == '\0') {
+                EXPECT_FALSE(std::filesystem::exists(folder / "xcheck.ch"));
+            } else {
+                std::ifstream in(folder / "xcheck.ch");
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
-// The run marker "xcheck.ch": the start mark, the warning, the clean-exit mark, no truncation.
+// The run marker "xcheck.ch": the start mark, the warning, the clean-exit mark, no truncation,
+// and hosted copies that run at once marking it as one saver.
 #include "platform/NullPlatform.h"
 #include "shell/RunMarker.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,9 +19,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records message boxes and trace events.
+// Records message boxes and trace events, and keeps the copies' record as the lock file would
+// for copies that run in one process by turns (joined: how many of them have joined and run;
+// callerJoined: whether the copy calling now is one of them).
 struct MarkerHost : NullPlatform {
     std::vector<std::string> events;
+    CopiesRecord stored;
+    int joined = 0;
+    bool callerJoined = false;
+    bool EnterCopiesRecord(CopiesRecord& record) override {
+        record = stored;
+        record.othersRunning = joined > (callerJoined ? 1 : 0);
+        return true;
+    }
+    void LeaveCopiesRecord(const CopiesRecord& record, bool joining) override {
+        stored = record;
+        if (joining) ++joined;
+    }
     void DesktopMessageBox(const std::string& text, const std::string& caption) override {
         events.push_back("message " + text + "|" + caption);
     }
@@ -31,6 +47,7 @@ struct MarkerHost : NullPlatform {
 class RunMarker : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetRunMarker();
         folder = FreshTestFolder("vunt-marker");
         SetHost(&host);
     }
@@ -52,6 +69,13 @@ class RunMarker : public ::testing::Test {
     fs::path folder;
     MarkerHost host;
 };
+
+// A sole run's start: the check before the window opens, the mark once it shows.
+std::uint16_t Start(const fs::path& folder) {
+    const std::uint16_t position = CheckStartMarker(folder.string());
+    MarkSaverRunning(folder.string());
+    return position;
+}
 
 const std::string kWarning = "message ShutDownFailer CheckYourSystem|Error!!";
 
@@ -87,7 +111,7 @@ TEST_F(RunMarker, StartMark) {
         SCOPED_TRACE(c.before.value_or("(missing)"));
         Put(c.before);
         host.events.clear();
-        EXPECT_EQ(StartRunMarker(folder.string()), c.position);
+        EXPECT_EQ(Start(folder), c.position);
         std::vector<std::string> want;
         if (c.warned) want.push_back(kWarning);
         want.push_back("marker=A");
@@ -119,22 +143,92 @@ TEST_F(RunMarker, CleanExitMarkNeverTruncates) {
 }
 
 TEST_F(RunMarker, RunsCarryThePositionFromOneCleanExitToTheNextStart) {
-    EXPECT_EQ(StartRunMarker(folder.string()), 0);
+    EXPECT_EQ(Start(folder), 0);
     WriteCleanExitMarker(folder.string(), 0);
     EXPECT_EQ(Get(), Mark('B', 1, "0"));
-    EXPECT_EQ(StartRunMarker(folder.string()), 0);
+    EXPECT_EQ(Start(folder), 0);
     WriteCleanExitMarker(folder.string(), 7);
     host.events.clear();
-    EXPECT_EQ(StartRunMarker(folder.string()), 7);
-    EXPECT_EQ(StartRunMarker(folder.string()), 7); // the run before did not end cleanly
+    EXPECT_EQ(Start(folder), 7);
+    EXPECT_EQ(Start(folder), 7); // the run before did not end cleanly
     EXPECT_EQ(host.events, (std::vector<std::string>{"marker=A", kWarning, "marker=A"}));
+}
+
+TEST_F(RunMarker, CheckingAloneLeavesTheMarkerAsFound) {
+    for (const std::optional<std::string>& before :
+         {std::optional<std::string>(), std::optional<std::string>(Mark('B', 1, "7")),
+          std::optional<std::string>(Mark('A', 1, "3"))}) {
+        SCOPED_TRACE(before.value_or("(missing)"));
+        Put(before);
+        CheckStartMarker(folder.string());
+        EXPECT_EQ(Get(), before);
+    }
+}
+
+// Hosted copies that run at once (one per monitor) share the marker: the first to show checks
+// and marks it, the last to end marks the clean end, and a copy that never ended cleanly keeps
+// the running mark for the next start to report, once.
+TEST_F(RunMarker, HostedCopiesMarkTheRunAsOneSaver) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::uint32_t leftOver; // the count a lock file kept from an earlier run
+        const char* steps;      // +x: x shows, -x: x ends cleanly, !x: x is killed
+        int warnings;           // while the copies run
+        char after;             // the state byte once they have all gone
+    } cases[] = {
+        {"two copies end cleanly", Mark('B', 1, "5"), 0, "+a +b -a -b", 0, 'B'},
+        {"three copies end cleanly in another order", Mark('B', 1, "5"), 0, "+a +b +c -b -c -a", 0,
+         'B'},
+        {"the first of two is killed", Mark('B', 1, "5"), 0, "+a +b !a -b", 0, 'A'},
+        {"the last of three is killed", Mark('B', 1, "5"), 0, "+a +b +c -a -b !c", 0, 'A'},
+        {"the middle one of three is killed", Mark('B', 1, "5"), 0, "+a +b +c !b -a -c", 0, 'A'},
+        {"an unclean run before is reported by the first copy only", Mark('A', 1, "5"), 0,
+         "+a +b +c -a -b -c", 1, 'B'},
+        {"copies one after another", Mark('B', 1, "5"), 0, "+a -a +b -b", 0, 'B'},
+        {"a copy shows as the other ends", Mark('B', 1, "5"), 0, "+a +b -a -b +c -c", 0, 'B'},
+        {"a count left by killed copies", Mark('A', 1, "5"), 2, "+a +b -b -a", 1, 'B'},
+    };
+    const std::string warning = kWarning;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.before);
+        host.stored = CopiesRecord{false, c.leftOver};
+        host.joined = 0;
+        host.events.clear();
+        for (const char* step = c.steps; *step != '\0'; step += step[2] == ' ' ? 3 : 2) {
+            host.callerJoined = step[0] != '+';
+            if (step[0] == '+') {
+                EXPECT_EQ(JoinCopiesMarker(folder.string()), 5);
+            } else if (step[0] == '-') {
+                RunMarkerHold = MarkerHold::Copy; // the copy step[1], as its own process holds it
+                WriteCleanExitMarker(folder.string(), 5);
+                EXPECT_EQ(RunMarkerHold, MarkerHold::Apart);
+                WriteCleanExitMarker(folder.string(), 9); // once ended, a copy writes no more
+                --host.joined;
+            } else {
+                --host.joined;
+            }
+        }
+        EXPECT_EQ(std::count(host.events.begin(), host.events.end(), warning), c.warnings);
+        // Only a first copy marks the start.
+        EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "marker=A"),
+                  std::count(host.events.begin(), host.events.end(), "copies=first"));
+        ASSERT_TRUE(Get().has_value());
+        EXPECT_EQ(Get()->substr(0, 3), Mark(c.after, 1, "5"));
+        host.events.clear();
+        ResetRunMarker();
+        Start(folder);
+        EXPECT_EQ(std::count(host.events.begin(), host.events.end(), warning),
+                  c.after == 'A' ? 1 : 0);
+    }
 }
 
 TEST_F(RunMarker, UnwritablePlacesAreLeftAlone) {
     WriteCleanExitMarker(folder.string(), 3); // no marker: none is made at exit
     EXPECT_EQ(Get(), std::nullopt);
     const std::string missing = (folder / "no-such-folder").string();
-    EXPECT_EQ(StartRunMarker(missing), 0);
+    EXPECT_EQ(Start(missing), 0);
     WriteCleanExitMarker(missing, 3);
     EXPECT_TRUE(host.events.empty());
     EXPECT_FALSE(fs::exists(missing));

@@ -22,8 +22,9 @@ xvfb_start_or_fail() { # W H
     exit 1
 }
 
-# A scratch folder $work, with a runtime folder of its own so that the saver's single-instance
-# lock is not shared with other runs.
+# A scratch folder $work with a runtime folder of its own (what the session's services keep there
+# is not shared with other runs). The single-instance lock is the program folder's: each test
+# runs the saver with a --home of its own under $work.
 make_work() {
     work=$(mktemp -d)
     export XDG_RUNTIME_DIR=$work/runtime
@@ -105,8 +106,8 @@ xwd_samples() {
 # How many of the samples (lines "x y r g b" on stdin) satisfy the awk condition $1 on r, g, b.
 count_samples() { awk "{ r = \$3; g = \$4; b = \$5 } $1 { n++ } END { print n + 0 }"; }
 
-# For the tests that run the saver: a scratch folder $work with a program folder $home and a
-# runtime folder of its own (so other tests' runs do not count as a second instance), removed at
+# For the tests that run the saver: a scratch folder $work with a program folder $home of its own
+# (so other tests' runs do not count as a second instance) and a runtime folder, removed at
 # exit with Xvfb and the saver $SAVER when it still runs; $failures counts the failed checks.
 saver_workspace() {
     make_work

@@ -22,7 +22,21 @@ host_window() {
     extra+=("$pid")
     echo "$pid $id"
 }
-frames() { [ -f "$1" ] && grep -vc '^#' "$1" || echo 0; }
+frames() {
+    local n=0
+    [ -f "$1" ] && n=$(grep -vc '^#' "$1")
+    echo "${n:-0}"
+}
+# Waits (up to 15 s: SDL's start may wait for the session bus) until the frame log $1 has more
+# than $2 frames.
+await_frames() {
+    local i
+    for i in $(seq 150); do
+        [ "$(frames "$1")" -gt "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 cleanup_extra() { for p in "${extra[@]}"; do kill "$p" 2>/dev/null; done; }
 
 read -r pidA winA < <(host_window hostA 0)
@@ -34,7 +48,8 @@ VUNT_FRAME_LOG=$work/a.log "$bin" -window-id "$winA" --home "$work/a" --sound 2>
 saverA=$!
 XSCREENSAVER_WINDOW=$winB VUNT_FRAME_LOG=$work/b.log "$bin" -root --home "$work/b" 2>"$work/b.err" &
 saverB=$!
-sleep 3
+await_frames "$work/a.log" 60
+await_frames "$work/b.log" 60
 check "both copies run at once" kill -0 "$saverA" "$saverB"
 check "copy A shows frames ($(frames "$work/a.log"))" test "$(frames "$work/a.log")" -gt 60
 check "copy B shows frames ($(frames "$work/b.log"))" test "$(frames "$work/b.log")" -gt 60
@@ -61,7 +76,7 @@ VUNT_FRAME_LOG=$work/w.log "$bin" --window --home "$work/w" 2>"$work/w.err" &
 SAVER=$!
 own=$(xdotool search --sync --name '^Vunt Screen Saver$' | head -1)
 check "--window opens a window of its own" test -n "$own"
-sleep 2
+await_frames "$work/w.log" 30
 xdotool mousemove --window "$own" 10 10 mousemove --window "$own" 200 150 click 1 key x
 sleep 1
 check "keys, clicks and moves do not end it" running

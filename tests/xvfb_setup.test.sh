@@ -2,7 +2,7 @@
 # The setup dialog end to end on a private Xvfb, driven with xdotool: typing and Enter save the
 # file byte for byte (with the TEXT message on the way), Escape does nothing, Cancel and the close
 # box save nothing, the unclean-run warning comes first, the playlist browse deletes the run
-# marker, the folder chooser's title.
+# marker, the folder chooser's title, a set password kept by OK, and the layout at scales 1 and 2.
 set -u
 build=$1
 src=$2
@@ -10,6 +10,8 @@ bin=$build/vunt-screensaver
 xwindow=$build/tests/xwindow
 [ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 [ -x "$xwindow" ] || { echo "FAIL: $xwindow is not built"; exit 1; }
+platform_tests=$build/tests/platform_tests
+[ -x "$platform_tests" ] || { echo "FAIL: $platform_tests is not built"; exit 1; }
 source "$src/tests/xvfb.sh"
 xvfb_require xdotool
 xvfb_start_or_fail 1024 768
@@ -143,4 +145,21 @@ await_exit 10
 check "the run marker stays deleted after the dialog" test ! -e "$home/xcheck.ch"
 check "the file is still untouched" cmp "$ini" "$work/expected"
 
-checks_done "$work/out"
+echo "--- a set password: the box says so, and OK on it untouched keeps the stored hash"
+"$bin" --home "$home" --set Password=secret >/dev/null
+cp "$ini" "$work/with-password"
+start_setup
+xdotool key Return
+await_exit 10
+check "OK ends the dialog (exit code $CODE)" test "$CODE" = 0
+check "the stored hash is kept byte for byte" cmp "$ini" "$work/with-password"
+
+echo "--- the layout: every text fits its place, at scale 1 and 2"
+for scale in 1 2; do
+    VUNT_TEST_XVFB=1 GDK_SCALE=$scale "$platform_tests" --gtest_filter='GtkSetupLayout.*' \
+        >"$work/layout$scale.out" 2>&1
+    check "the dialog's layout at GDK_SCALE=$scale" grep -q '\[  PASSED  \] 2 tests' \
+        "$work/layout$scale.out"
+done
+
+checks_done "$work/out" "$work"/layout*.out

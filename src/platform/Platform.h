@@ -82,6 +82,12 @@ enum class PluginOutcome : std::uint8_t {
     Broke,     // the plug-in crashed, ended its process, overran its time or sent nothing usable
 };
 
+// What the copies that share the instance lock know of one another.
+struct CopiesRecord {
+    bool othersRunning = false; // another copy that joined runs now
+    std::uint32_t unended = 0;  // copies that marked their start and have not ended cleanly
+};
+
 // The answer of a plug-in call: IsSupported's or GetPicture's result and GetPicture's two blocks,
 // each as many bytes as the plug-in allocated for it (empty for a null block).
 struct PluginReply {
@@ -212,9 +218,25 @@ class Platform {
     // Decodes the picture at picturePath through the plug-in at pluginPath (GetPicture).
     virtual PluginReply PluginGetPicture(const std::string& pluginPath,
                                          const std::string& picturePath) = 0;
-    // The single-instance lock: true when this process now holds it.
+    // The single-instance lock of the program folder, the same whatever the environment: true
+    // when this process now holds it alone (no other copy runs, in any mode).
     virtual bool AcquireInstanceLock() = 0;
+    // The lock as the copies hold it that run as one saver (hosted copies, one per monitor):
+    // shared with other such copies, refused while a copy holds it alone.
+    virtual bool AcquireSharedInstanceLock() { return AcquireInstanceLock(); }
     virtual void ReleaseInstanceLock() = 0;
+    // The record the copies sharing the lock keep of one another, read by Enter and stored by
+    // Leave; in between no other copy enters, so start and end marks are made one at a time.
+    // From a Leave with joined set this copy counts among the running ones for the others.
+    // False when it cannot be entered. Without sharing, this copy is always the only one.
+    virtual bool EnterCopiesRecord(CopiesRecord& record) {
+        record = CopiesRecord{};
+        return true;
+    }
+    virtual void LeaveCopiesRecord(const CopiesRecord& record, bool joined) {
+        (void)record;
+        (void)joined;
+    }
     // The modal setup dialog over form (setup mode), its buttons running actions; returns when
     // it is closed. False when it cannot be shown (no display).
     virtual bool ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) = 0;

@@ -79,8 +79,17 @@ int EndSaver(int code) {
     return code;
 }
 
+// The running mark, made only once the saver shows; hosted copies make it as one saver.
+void MarkRunStart() {
+    if (Hosting.Hosted) {
+        SetPlaylistPosition(JoinCopiesMarker(Program.Folder));
+    } else {
+        MarkSaverRunning(Program.Folder);
+    }
+}
+
 int RunSaver() {
-    SetPlaylistPosition(StartRunMarker(Program.Folder));
+    if (!Hosting.Hosted) SetPlaylistPosition(CheckStartMarker(Program.Folder));
     OpenSettings();
     WindowCreated();
     TakeDesktopSnapshot();
@@ -89,6 +98,7 @@ int RunSaver() {
         return EndSaver(1);
     }
     Host().ShowWindow();
+    MarkRunStart();
     if (!Hosting.Hosted || Hosting.Sound) OpenSoundService();
     ReadPixelFormat();
     Display.ColorKey = PackColor(Display.Layout.RedMax, 0, Display.Layout.BlueMax);
@@ -105,7 +115,9 @@ int RunSaver() {
 
 int SaverEntry(const std::string& commandLine) {
     Program.Folder = Host().ProgramFolder();
-    if (!Host().AcquireInstanceLock()) return 0;
+    // Hosted copies (one per monitor) share the lock; every other start holds it alone.
+    if (!(Hosting.Hosted ? Host().AcquireSharedInstanceLock() : Host().AcquireInstanceLock()))
+        return 0;
     Shell.InstanceLocked = true;
     const char mode = commandLine.size() >= 2 ? commandLine[1] : '\0';
     if (mode == 's' || mode == 'S') return RunSaver();

@@ -28,6 +28,7 @@
 #include "shell/Opening.h"
 #include "shell/PasswordPrompt.h"
 #include "shell/RunLoop.h"
+#include "shell/RunMarker.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
 #include "sound/Music.h"
@@ -74,6 +75,7 @@ void ResetProcessState() {
     ResetEffectChoice();
     // shell
     ResetShell();
+    ResetRunMarker();
     ResetPacing();
     ResetFadeIn();
     ResetInput();

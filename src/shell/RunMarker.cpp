@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace vunt {
+
+MarkerHold RunMarkerHold = MarkerHold::Sole;
+
 namespace {
 
 constexpr char kRunning = 'A';
@@ -50,22 +53,79 @@ std::vector<std::uint8_t> WarnedMarkerBytes(const std::string& path) {
     return bytes;
 }
 
+void WriteCleanExitBytes(const std::string& folder, std::uint16_t playlistPosition) {
+    const std::string digits = std::to_string(playlistPosition);
+    std::string bytes(1, kCleanExit);
+    bytes += static_cast<char>(digits.size());
+    bytes += digits;
+    WriteAtStart(MarkerPath(folder), bytes, kCleanExit);
+}
+
+// The last copy to end writes the clean-exit mark, unless a copy that marked its start is
+// still counted: it ended without a clean end (killed, crashed), which the next start reports.
+void LeaveCopies(const std::string& folder, std::uint16_t playlistPosition) {
+    RunMarkerHold = MarkerHold::Apart;
+    CopiesRecord record;
+    if (!Host().EnterCopiesRecord(record)) return;
+    if (record.unended > 0) --record.unended;
+    Host().Trace("copies", record.unended == 0 ? "last" : "left");
+    if (record.unended == 0) WriteCleanExitBytes(folder, playlistPosition);
+    Host().LeaveCopiesRecord(record, false);
+}
+
 } // namespace
 
-std::uint16_t StartRunMarker(const std::string& folder) {
+std::uint16_t CheckStartMarker(const std::string& folder) {
     const std::string path = MarkerPath(folder);
-    std::uint16_t position = 0;
+    return IsPlainFile(path) ? MarkerPosition(WarnedMarkerBytes(path)) : 0;
+}
+
+void MarkSaverRunning(const std::string& folder) {
+    const std::string path = MarkerPath(folder);
     // Only a plain file is the marker: anything else in its place (a symlink to another file of
     // the user's, say) is replaced by a new marker, written whole under another name first.
-    if (!IsPlainFile(path)) {
-        const auto running = static_cast<std::uint8_t>(kRunning);
-        if (WriteNewFile(path, std::span<const std::uint8_t>(&running, 1)))
-            Host().Trace("marker", std::string(1, kRunning));
-        return position;
+    if (IsPlainFile(path)) {
+        WriteAtStart(path, std::string_view(&kRunning, 1), kRunning);
+        return;
     }
-    position = MarkerPosition(WarnedMarkerBytes(path));
-    WriteAtStart(path, std::string_view(&kRunning, 1), kRunning);
+    const auto running = static_cast<std::uint8_t>(kRunning);
+    if (WriteNewFile(path, std::span<const std::uint8_t>(&running, 1)))
+        Host().Trace("marker", std::string(1, kRunning));
+}
+
+std::uint16_t JoinCopiesMarker(const std::string& folder) {
+    CopiesRecord record;
+    if (!Host().EnterCopiesRecord(record)) {
+        RunMarkerHold = MarkerHold::Apart;
+        return 0;
+    }
+    // With no joined copy running, a count left over is that of copies that never ended cleanly.
+    if (!record.othersRunning) record.unended = 0;
+    const bool first = record.unended == 0;
+    Host().Trace("copies", first ? "first" : "joined");
+    std::uint16_t position = 0;
+    if (first) {
+        position = CheckStartMarker(folder);
+        MarkSaverRunning(folder);
+    } else {
+        std::vector<std::uint8_t> bytes;
+        if (IsPlainFile(MarkerPath(folder)))
+            ReadFilePrefix(MarkerPath(folder), kMarkerReadBytes, bytes);
+        position = MarkerPosition(bytes);
+    }
+    ++record.unended;
+    Host().LeaveCopiesRecord(record, true);
+    RunMarkerHold = MarkerHold::Copy;
     return position;
+}
+
+void WriteCleanExitMarker(const std::string& folder, std::uint16_t playlistPosition) {
+    if (RunMarkerHold == MarkerHold::Sole) WriteCleanExitBytes(folder, playlistPosition);
+    if (RunMarkerHold == MarkerHold::Copy) LeaveCopies(folder, playlistPosition);
+}
+
+void ResetRunMarker() {
+    RunMarkerHold = MarkerHold::Sole;
 }
 
 void CheckRunMarker(const std::string& folder) {
@@ -82,14 +142,6 @@ void CheckRunMarker(const std::string& folder) {
 void DeleteRunMarker(const std::string& folder) {
     std::error_code ec;
     std::filesystem::remove(MarkerPath(folder), ec);
-}
-
-void WriteCleanExitMarker(const std::string& folder, std::uint16_t playlistPosition) {
-    const std::string digits = std::to_string(playlistPosition);
-    std::string bytes(1, kCleanExit);
-    bytes += static_cast<char>(digits.size());
-    bytes += digits;
-    WriteAtStart(MarkerPath(folder), bytes, kCleanExit);
 }
 
 } // namespace vunt

@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -21,7 +22,7 @@ constexpr const char* kDialogCss =
     "#vunt-setup entry { min-height: 0; min-width: 0; padding: 0 1px; }\n"
     "#vunt-setup button { min-height: 0; min-width: 0; padding: 0 2px; }\n"
     "#vunt-setup checkbutton { min-height: 0; padding: 0; }\n"
-    "#vunt-setup checkbutton check { margin: 0 3px 0 0; }\n";
+    "#vunt-setup checkbutton check { margin: 0 3px 0 0; min-width: 9px; min-height: 9px; }\n";
 
 // The letters whose average width is the font's horizontal base unit.
 constexpr const char* kBaseUnitSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -49,6 +50,7 @@ struct DialogState {
     std::map<int, GtkWidget*> checks; // by settings field
     std::vector<GtkWidget*> tabOrder;
     std::map<const GtkWidget*, const DialogControl*> browse;
+    std::vector<std::pair<const DialogControl*, GtkWidget*>> texts; // labels and check boxes
     bool passwordTyped = false;
     bool (*endRequested)() = nullptr;
     bool ending = false;                // a polite end was asked for: no more windows
@@ -100,8 +102,29 @@ int ToPixels(int dialogUnits, int base, int divisor) {
 void Place(DialogState& s, GtkWidget* layout, GtkWidget* widget, const DialogControl& c) {
     gtk_widget_set_size_request(widget, ToPixels(c.width, s.units.x, 4),
                                 ToPixels(c.height, s.units.y, 8));
-    gtk_layout_put(GTK_LAYOUT(layout), widget, ToPixels(c.x, s.units.x, 4),
-                   ToPixels(c.y, s.units.y, 8));
+    gtk_layout_move(GTK_LAYOUT(layout), widget, ToPixels(c.x, s.units.x, 4),
+                    ToPixels(c.y, s.units.y, 8));
+}
+
+// The smallest base unit at which size pixels fit in dialogUnits (rounded as ToPixels does).
+int UnitToFit(int size, int dialogUnits, int divisor) {
+    return (divisor * size - divisor / 2 + dialogUnits - 1) / dialogUnits;
+}
+
+// The font's base units, grown where a control's text needs more room than its place in the
+// template gives at them: the dialog units stay the template's, the dialog grows instead of
+// cutting a text or setting it over its neighbour. Edit boxes need only their height.
+BaseUnits UnitsToFit(BaseUnits units,
+                     const std::vector<std::pair<const DialogControl*, GtkWidget*>>& placed) {
+    for (const auto& [c, widget] : placed) {
+        int width = 0, height = 0;
+        gtk_widget_get_preferred_width(widget, nullptr, &width);
+        gtk_widget_get_preferred_height(widget, nullptr, &height);
+        if (c->kind != ControlKind::Edit)
+            units.x = std::max(units.x, UnitToFit(width, c->width, 4));
+        units.y = std::max(units.y, UnitToFit(height, c->height, 8));
+    }
+    return units;
 }
 
 // The part of text (valid UTF-8) that fits in room bytes, cut between characters.
@@ -136,8 +159,13 @@ void OnInsertText(GtkEditable* editable, const gchar* text, gint length, gint* p
                                       digitsOnly);
 }
 
-void OnPasswordChanged(GtkEditable*, gpointer data) {
+// What the password box shows while it is empty: that a password is set, never its value. Once
+// typed into, the box's text is the password OK stores (empty: none).
+constexpr const char* kPasswordSetHint = "(set)"; // as --list-settings says it
+
+void OnPasswordChanged(GtkEditable* editable, gpointer data) {
     static_cast<DialogState*>(data)->passwordTyped = true;
+    gtk_entry_set_placeholder_text(GTK_ENTRY(editable), nullptr);
 }
 
 void SetEditText(EditBox& box, const std::string& text) {
@@ -340,10 +368,17 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     }
 }
 
+// A text is held to its place: one that did not fit would end in "…" instead of painting over
+// its neighbours.
+void HoldToPlace(GtkWidget* label) {
+    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+}
+
 GtkWidget* MakeLabel(const DialogControl& c) {
     GtkWidget* label = gtk_label_new(c.text);
     gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+    HoldToPlace(label);
     return label;
 }
 
@@ -356,6 +391,8 @@ GtkWidget* MakeEdit(DialogState& s, const DialogControl& c) {
     SetEditText(box, FormControl(*s.form, c.field).text);
     if (c.digitsOnly) gtk_entry_set_input_purpose(GTK_ENTRY(box.entry), GTK_INPUT_PURPOSE_DIGITS);
     if (c.masked) {
+        if (!s.form->storedPassword.empty())
+            gtk_entry_set_placeholder_text(GTK_ENTRY(box.entry), kPasswordSetHint);
         gtk_entry_set_visibility(GTK_ENTRY(box.entry), FALSE);
         gtk_entry_set_input_purpose(GTK_ENTRY(box.entry), GTK_INPUT_PURPOSE_PASSWORD);
         g_signal_connect(box.entry, "changed", G_CALLBACK(OnPasswordChanged), &s);
@@ -367,6 +404,7 @@ GtkWidget* MakeEdit(DialogState& s, const DialogControl& c) {
 
 GtkWidget* MakeCheck(DialogState& s, const DialogControl& c) {
     GtkWidget* check = gtk_check_button_new_with_label(c.text);
+    HoldToPlace(gtk_bin_get_child(GTK_BIN(check)));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check),
                                  FormControl(*s.form, c.field).check != 0);
     s.checks[c.field] = check;
@@ -407,21 +445,26 @@ void BuildWindow(DialogState& s) {
     gtk_window_set_title(GTK_WINDOW(s.window), kSetupCaption);
     gtk_window_set_resizable(GTK_WINDOW(s.window), FALSE);
     gtk_window_set_position(GTK_WINDOW(s.window), GTK_WIN_POS_CENTER);
-    // A layout keeps the dialog at the template's size: text wider than its place is cut off at
-    // the dialog's edge instead of widening it.
+    // A layout puts every control at its place in the template, scaled by the base units.
     GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
     gtk_container_add(GTK_CONTAINER(s.window), layout);
-    s.units = MeasureBaseUnits(layout);
+    std::map<int, GtkWidget*> byId;
+    std::vector<std::pair<const DialogControl*, GtkWidget*>> placed;
+    for (const DialogControl& c : SetupControls()) {
+        GtkWidget* widget = MakeControl(s, c);
+        gtk_layout_put(GTK_LAYOUT(layout), widget, 0, 0); // styled as the dialog's from here on
+        gtk_widget_show_all(widget);                      // a hidden widget needs no room
+        placed.emplace_back(&c, widget);
+        if (c.kind != ControlKind::Label) byId[c.id] = widget;
+        if (c.kind == ControlKind::Label || c.kind == ControlKind::Check)
+            s.texts.emplace_back(&c, widget);
+    }
+    s.units = UnitsToFit(MeasureBaseUnits(layout), placed);
+    for (const auto& [c, widget] : placed) Place(s, layout, widget, *c);
     const int width = ToPixels(kSetupWidth, s.units.x, 4);
     const int height = ToPixels(kSetupHeight, s.units.y, 8);
     gtk_layout_set_size(GTK_LAYOUT(layout), static_cast<guint>(width), static_cast<guint>(height));
     gtk_widget_set_size_request(layout, width, height);
-    std::map<int, GtkWidget*> byId;
-    for (const DialogControl& c : SetupControls()) {
-        GtkWidget* widget = MakeControl(s, c);
-        Place(s, layout, widget, c);
-        if (c.kind != ControlKind::Label) byId[c.id] = widget;
-    }
     for (int id : SetupTabOrder()) s.tabOrder.push_back(byId.at(id));
     gtk_window_set_default(GTK_WINDOW(s.window), s.ok);
     gtk_window_set_focus(GTK_WINDOW(s.window), s.ok);
@@ -448,6 +491,45 @@ bool RunSetupDialog(SetupForm& form, SetupDialogActions& actions, bool (*endRequ
     OpenDialog = nullptr;
     gtk_widget_destroy(s.window);
     g_main_loop_unref(s.loop);
+    while (gtk_events_pending()) gtk_main_iteration();
+    return true;
+}
+
+bool LayOutSetupDialog(SetupForm& form, SetupDialogLayout& out) {
+    out = SetupDialogLayout{};
+    if (!GtkReady()) return false;
+    InstallDialogStyle();
+    DialogState s;
+    s.form = &form;
+    BuildWindow(s);
+    gtk_widget_show_all(s.window);
+    while (gtk_events_pending()) gtk_main_iteration();
+    out.scale = gtk_widget_get_scale_factor(s.window);
+    for (const auto& [c, widget] : s.texts) {
+        SetupDialogLayout::Text text;
+        text.text = c->text;
+        // What the text needs on its own, without the place the template asks for.
+        int width = 0, height = 0;
+        gtk_widget_get_size_request(widget, &width, &height);
+        gtk_widget_set_size_request(widget, -1, -1);
+        gtk_widget_get_preferred_width(widget, nullptr, &text.neededWidth);
+        gtk_widget_get_preferred_height(widget, nullptr, &text.neededHeight);
+        gtk_widget_set_size_request(widget, width, height);
+        GtkAllocation at;
+        gtk_widget_get_allocation(widget, &at);
+        text.x = at.x;
+        text.y = at.y;
+        text.givenWidth = at.width;
+        text.givenHeight = height;
+        out.texts.push_back(text);
+    }
+    for (const auto& [id, box] : s.edits) {
+        if (FindSetupControl(id) == nullptr || !FindSetupControl(id)->masked) continue;
+        out.passwordText = gtk_entry_get_text(GTK_ENTRY(box.entry));
+        const gchar* hint = gtk_entry_get_placeholder_text(GTK_ENTRY(box.entry));
+        out.passwordHint = hint != nullptr ? hint : "";
+    }
+    gtk_widget_destroy(s.window);
     while (gtk_events_pending()) gtk_main_iteration();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "settings/SetupForm.h"
 
 #include <string>
+#include <vector>
 
 namespace vunt {
 
@@ -14,5 +15,19 @@ bool RunSetupDialog(SetupForm& form, SetupDialogActions& actions, bool (*endRequ
 // While the dialog is open: a message box with an OK button over it, answered before this
 // returns (true). False when no dialog is open.
 bool ShowSetupDialogMessage(const std::string& text, const std::string& caption);
+
+// The dialog over form as GTK lays it out, without running it: every label's and check box's text
+// with the size it needs and the place GTK gave it (pixels: where, the width allocated, the height
+// the template asks for), and the password box's text and hint. False when no display opens.
+struct SetupDialogLayout {
+    struct Text {
+        std::string text;
+        int neededWidth = 0, neededHeight = 0, x = 0, y = 0, givenWidth = 0, givenHeight = 0;
+    };
+    std::vector<Text> texts;
+    std::string passwordText, passwordHint;
+    int scale = 1; // device pixels a pixel
+};
+bool LayOutSetupDialog(SetupForm& form, SetupDialogLayout& out);
 
 } // namespace vunt

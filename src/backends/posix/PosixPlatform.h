@@ -14,8 +14,8 @@ class PosixPlatform : public Platform {
   public:
     // The program folder; set by the backend from --home or the default rule before the run.
     std::string programFolder;
-    // The single-instance lock's name (a hosted run's names its host window).
-    std::string lockName = "VuntScreenSaver";
+    // The host window a hosted run draws into (0: none): one copy a window holds it.
+    unsigned long lockedWindow = 0;
 
     std::string ExecutablePath() override;
     std::string ProgramFolder() override { return programFolder; }
@@ -31,14 +31,20 @@ class PosixPlatform : public Platform {
     PluginReply PluginGetPicture(const std::string& pluginPath,
                                  const std::string& picturePath) override;
     std::uint32_t pluginTimeLimitMs = 10000;
+    // backends/posix/Instance.cpp
     bool AcquireInstanceLock() override;
+    bool AcquireSharedInstanceLock() override;
     void ReleaseInstanceLock() override;
+    bool EnterCopiesRecord(CopiesRecord& record) override;
+    void LeaveCopiesRecord(const CopiesRecord& record, bool joined) override;
+    std::uint32_t copiesGateWaitMs = 2000; // how long EnterCopiesRecord waits for the gate
     std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override;
     bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) override {
         return text_.Render(utf8, pixelHeight, out);
     }
 
   private:
+    bool TakeInstanceLock(bool shared);
     int lockFd_ = -1;
     TextRenderer text_;
 };

@@ -49,9 +49,7 @@ bool TakeHostWindow(const HostWindowChoice& choice, SdlPlatform& platform) {
         std::fprintf(stderr, "vunt-screensaver: %s names no window\n", choice.source.c_str());
         return false;
     }
-    char name[64];
-    std::snprintf(name, sizeof name, "VuntScreenSaver-window-0x%lx", window);
-    platform.lockName = name; // one copy per host window, so one per monitor runs
+    platform.lockedWindow = window; // one copy per host window, so one per monitor runs
     return true;
 }
 
