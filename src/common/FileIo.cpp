@@ -35,13 +35,20 @@ std::FILE* OpenReadFile(const std::string& path) {
     return path.empty() ? nullptr : Host().OpenRegularFile(path);
 }
 
-bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
+PrefixRead ReadFilePrefixOf(const std::string& path, std::size_t maxBytes,
+                            std::vector<std::uint8_t>& out) {
     out.clear();
     std::FILE* file = OpenReadFile(path);
-    if (file == nullptr) return false;
+    if (file == nullptr) return PrefixRead::NotOpened;
     ReadUpTo(file, maxBytes, out);
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    return true;
+    if (failed) out.clear();
+    return failed ? PrefixRead::ReadFailed : PrefixRead::Read;
+}
+
+bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
+    return ReadFilePrefixOf(path, maxBytes, out) == PrefixRead::Read;
 }
 
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {

@@ -48,9 +48,9 @@ std::optional<SoundMessage> LoadWave(const std::string& path) {
     TouchSound.TouchBuffer = false;
     if (!Sound.SoundOpen) return std::nullopt;
     std::vector<std::uint8_t> file;
-    if (!ReadFilePrefix(path, kMaxWaveFileBytes, file)) {
-        return WaveFaultMessage(WaveFault::None);
-    }
+    const PrefixRead read = ReadFilePrefixOf(path, kMaxWaveFileBytes, file);
+    if (read == PrefixRead::NotOpened) return WaveFaultMessage(WaveFault::None);
+    if (read == PrefixRead::ReadFailed) return std::nullopt; // a read error shows no message
     WaveFile wave;
     const WaveFault fault = ReadWave(file, wave);
     if (fault != WaveFault::None) return WaveFaultMessage(fault);
