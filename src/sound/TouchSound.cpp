@@ -17,8 +17,9 @@ void ResetTouchSound() {
 
 namespace {
 
-// A click is a fraction of a second; a longer file is read no further than this.
-constexpr std::size_t kMaxWaveFileBytes = 32u << 20;
+// A click is a fraction of a second; a longer file is read no further than this (six minutes of
+// CD sound), and its sound is what these bytes hold, as for a file cut short here.
+constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
 constexpr const char* kCaption = "DirectSound";
 
 // PCM of 8 or 16 bits, mono or stereo, at a rate a sound buffer takes.
