@@ -5,6 +5,7 @@
 #include "settings/Password.h"
 #include "settings/Settings.h"
 #include "settings/SetupForm.h"
+#include "shell/Entry.h"
 #include "shell/SettingsCommand.h"
 #include "shell/SetupMode.h"
 #include "support/TestFolder.h"
@@ -199,6 +200,39 @@ TEST_F(SetupModeTest, SetRefusesUnknownNamesAndBadValuesAndLeavesTheFileAlone) {
         EXPECT_EQ(SetSettings(folder.string(), {"TypeSpeed=20", c.assignment}, error), 2);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(ReadFile(Ini()), before) << c.assignment;
+    }
+}
+
+// A run killed between a file's temporary and its rename leaves NAME.new-XXXXXX: the next start
+// (the dialog's, or --set's) removes those of the program's own names, and nothing else.
+TEST_F(SetupModeTest, AStartRemovesStaleTemporariesOfItsOwnFiles) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtime != nullptr ? runtime : "";
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1); // the lock of this test alone
+    const std::vector<std::string> stale = {
+        "xcheck.ch.new-a1B2c3", "VuntScreenSaver.ini.new-XyZ123", "VuntScreenSaver.wav.new-000000",
+        "VuntScr.doc.new-qwerty", "VuntScreenSaver.mid.new-AAAAAA"};
+    const std::vector<std::string> kept = {"xcheck.ch.new-abc", "story.txt.new-ABCDEF",
+                                           "VuntScreenSaver.ini.new-ABCDEFG",
+                                           "xcheck.ch.old-ABCDEF", "VuntScreenSaver.ini"};
+    for (const bool command : {false, true}) {
+        SCOPED_TRACE(command ? "--set" : "setup dialog");
+        for (const std::string& name : stale) WriteFile(folder / name, "half");
+        for (const std::string& name : kept) WriteFile(folder / name, "mine");
+        fs::create_directory(folder / "VuntScr.doc.new-FOLDER");
+        if (command) {
+            EXPECT_EQ(SettingsCommandEntry(false, {"TypeSpeed=9"}), 0);
+        } else {
+            EXPECT_EQ(SaverEntry("/c"), 0);
+        }
+        for (const std::string& name : stale) EXPECT_FALSE(fs::exists(folder / name)) << name;
+        for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+        EXPECT_TRUE(fs::is_directory(folder / "VuntScr.doc.new-FOLDER"));
+    }
+    if (runtime != nullptr) {
+        setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
     }
 }
 

@@ -34,5 +34,9 @@ bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes
 // seen half-written; mode 0600 when ownerOnly. False when it cannot be written.
 bool WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes,
                   bool ownerOnly = false);
+// Removes from folder the temporaries ("NAME.new-" and six letters or digits) of the program's
+// own files (run marker, settings, default text, click and music) that a run killed between the
+// write and the rename left. Only while holding the single-instance lock: no write is under way.
+void RemoveStaleTemporaries(const std::string& folder);
 
 } // namespace vunt

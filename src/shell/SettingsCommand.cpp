@@ -1,6 +1,7 @@
 // Settings from the command line, through the same form and rules as the setup dialog.
 #include "shell/SettingsCommand.h"
 
+#include "common/FileIo.h"
 #include "common/ProgramFolder.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
@@ -185,6 +186,7 @@ int SettingsCommandEntry(bool list, const std::vector<std::string>& assignments)
                    stderr);
         return 1;
     }
+    RemoveStaleTemporaries(folder);
     std::string error;
     const int code = SetSettings(folder, assignments, error);
     Host().ReleaseInstanceLock();
