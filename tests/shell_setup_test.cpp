@@ -105,6 +105,18 @@ TEST_F(SetupModeTest, PlaylistBrowseDeletesTheMarkerAndOkStoresWithItsMessages) 
     EXPECT_EQ(DecodeSettings(ReadFile(Ini())), expected);
 }
 
+// OK on a settings file that cannot be written (a folder in its place) tells the user so before
+// the dialog ends, as --set does, instead of ending as after a save.
+TEST_F(SetupModeTest, OkOnAFileThatCannotBeWrittenSaysSo) {
+    fs::create_directory(Ini());
+    host.user = [](SetupForm& form, SetupDialogActions& actions) { actions.Accept(form); };
+    RunSetupMode(folder.string());
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"dialog", "box cannot write " + Ini().string() +
+                                                      ": the settings are not saved|エラー"}));
+    EXPECT_TRUE(fs::is_directory(Ini()));
+}
+
 TEST_F(SetupModeTest, FolderRuleAcceptsBmpNamesAndFilesAPluginAccepts) {
     const fs::path noPlugins = folder / "no-plugins";
     fs::create_directory(noPlugins);
