@@ -41,8 +41,8 @@ int MusicOpenPlay(const std::string& path);
 // started (its title is to show).
 bool NextMusicEntry();
 // Keys N (next), P (pause and resume), V (back one entry) while a playlist is in use. A piece
-// that plays is stopped and its end notice starts the entry; when nothing plays (an entry that
-// could not be played) the entry starts at once, and true says so (its title is to show).
+// that plays is stopped and its end notice starts the entry; when nothing plays (a list with
+// nothing playable) the entry is tried at once, and true says one started (its title is to show).
 bool MusicKey(std::uint32_t key);
 // Stops and closes the music (when it was started) and drops the playlist.
 void MusicRelease();
