@@ -11,9 +11,12 @@ target="${1:?usage: fuzz/run-fuzzer.sh PARSER [seconds] [work-dir]}"
 seconds="${2:-60}"
 work="${3:-$src/build-fuzz-$target}"
 [ -f "$src/fuzz/${target}_fuzzer.cpp" ] || { echo "no fuzz/${target}_fuzzer.cpp" >&2; exit 2; }
+timeout=10
 case "$target" in
 bmp) max_len=32768 ;;
-playlist) max_len=4096 ;;
+# The playlist reader takes 16 MiB: inputs up to that size, and a walk that takes seconds over
+# one of them (more than linear) is a timeout.
+playlist) max_len=$((16 << 20)) timeout=5 ;;
 *) max_len=16384 ;;
 esac
 cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
@@ -36,10 +39,12 @@ if [ -z "$(ls -A "$work/corpus")" ]; then
     elif [ "$target" = playlist ]; then
         printf '#EXTM3U\r\n#EXTINF:1,A\r\n/m/a.mid\r\nb.ogg\n\n%0300d\r\n/m/c.mp3' 0 \
             >"$work/corpus/list.m3u"
+        # A file picked by mistake: 16 MiB without a line end.
+        head -c $((16 << 20)) /dev/zero | tr '\0' 'x' >"$work/corpus/no-line-end"
     elif [ "$target" = bmp ] && [ -d "$seeds" ]; then
         find "$seeds" -name '*.bmp' -size -64k -exec cp {} "$work/corpus/" \;
     fi
 fi
 cd "$work"
 "$work/build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
-    -timeout=10 -print_final_stats=1 -artifact_prefix="$work/crashes/" corpus
+    -timeout="$timeout" -print_final_stats=1 -artifact_prefix="$work/crashes/" corpus

@@ -94,15 +94,15 @@ TEST_F(HeadlessRun, BrokenTextSoundAndModelFilesFallBack) {
     } cases[] = {
         {"binary text, plain-text sound, short model", std::string("\x00\xff\x80\x7f\n\x01", 6),
          "hello", "3 1 2 3", "WAVE形式のRIFFファイルではなかとです！"},
-        {"empty text, a 4 GiB sound in 40 bytes, a word in the model", "",
+        {"empty text, a 4 GiB sound in 40 bytes of zeros, a word in the model", "",
          riff + le32(0xFFFFFFF0) + "WAVE" + std::string(28, '\0'), "2 1 1 1 x",
-         "WAVE形式のRIFFファイルではなかとです！"},
+         "fmtのチャンクはなかとです！"},
         {"long lines, no fmt, bad edges", std::string(500, 'z'),
          riff + le32(12) + "WAVEdata" + le32(0), "2 0 0 0 9 9 9 3 0 7 -1 1 1 0",
          "fmtのチャンクはなかとです！"},
-        {"lines ended by CR, data past the file, a model of 40 vertices without them", "a\rb\rc",
-         riff + le32(4 + 24 + 8) + "WAVE" + fmt + "data" + le32(100), "40",
-         "dataのチャンクはなかとです！"},
+        {"lines ended by CR, data past the file holding nothing, a model of 40 vertices without "
+         "them",
+         "a\rb\rc", riff + le32(4 + 24 + 8) + "WAVE" + fmt + "data" + le32(100), "40", nullptr},
         {"a wave without data chunk", "x", riff + le32(4 + 24) + "WAVE" + fmt, "-5 1 2",
          "dataのチャンクはなかとです！"},
     };
@@ -119,8 +119,13 @@ TEST_F(HeadlessRun, BrokenTextSoundAndModelFilesFallBack) {
         WriteText(home / "s.wav", c.wave);
         WriteText(home / "m.txt", c.model);
         ASSERT_EQ(Run("--frames 300"), 0);
-        const std::string message = "message=" + MessageBoxTraceValue(c.message, "DirectSound");
-        EXPECT_NE(LineWith(message), nullptr);
+        if (c.message != nullptr) {
+            const std::string message = "message=" + MessageBoxTraceValue(c.message, "DirectSound");
+            EXPECT_NE(LineWith(message), nullptr);
+        } else {
+            for (const TraceLine& line : lines)
+                EXPECT_EQ(line.events.find("message="), std::string::npos) << line.frame;
+        }
         EXPECT_EQ(LineWith("sound=click"), nullptr);
         EXPECT_EQ(FirstFrameOf("FadeIn"), 2);
         EXPECT_EQ(lines.back().frame, 301);

@@ -98,6 +98,12 @@ TEST(LoadWireModel, FilesAndFallBacks) {
         {"short of numbers", write("short.txt", "3 1 1 1"), 24, 36},
         {"a triangle", write("tri.txt", "3 0 0 0 10 0 0 0 10 0 3 0 1 1 2 2 0"), 3, 3},
         {"more than 24 vertices", write("many.txt", many), 30, 1},
+        {"a triangle after 17 MiB of blanks",
+         write("far.txt", std::string(17u << 20, ' ') + "3 0 0 0 10 0 0 0 10 0 3 0 1 1 2 2 0"), 3,
+         3},
+        {"a triangle followed by 17 MiB of anything",
+         write("tail.txt", "3 0 0 0 10 0 0 0 10 0 3 0 1 1 2 2 0 " + std::string(17u << 20, 'x')), 3,
+         3},
     };
     for (const Case& c : cases) {
         ResetWireModel();

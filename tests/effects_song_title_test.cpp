@@ -80,7 +80,7 @@ TEST_F(SongTitleTest, TheEntryNamesTheTitle) {
         {"bare.ogg", "bare.ogg", "title=\"bare\"", 32}, // no folder: the whole text
         {"/music/na\xef\xbd\x9eme.mp3", "na\xef\xbd\x9eme.mp3", nullptr, 0},
         {"/music/tab\there.mid", "tab\there.mid", nullptr, 0},
-        {"/music/", "", nullptr, 0},
+        {"/music/", "", "title=\"\"", 0}, // an empty name goes on, drawing nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -132,6 +132,29 @@ TEST_F(SongTitleTest, EntersBlinksAndLeavesInTime) {
         Frame();
         EXPECT_EQ(FirstDrawnColumn(), -1) << "nothing once the showing has ended";
     }
+}
+
+// An entry ending in '/' gives an empty name: it shows nothing for the full length of a showing
+// with a width of 0 (9 entering, 290 blinking, 64 leaving) and draws its exit style as any other.
+TEST_F(SongTitleTest, AnEmptyNameRunsAWholeShowingOfWidthZero) {
+    SeedRandom(7);
+    std::uint32_t seed = 7;
+    seed = seed * 214013u + 2531011u;
+    const std::uint8_t style = static_cast<std::uint8_t>((seed >> 16) & 1);
+    Start("/music/");
+    int frames = 0;
+    while (SongTitle.TitlePending && frames < 1000) {
+        Frame();
+        ++frames;
+        EXPECT_EQ(FirstDrawnColumn(), -1) << frames;
+        if (frames == 1) {
+            EXPECT_EQ(SongTitle.TitleExitStyle, style);
+            EXPECT_EQ(RandomSeed, seed) << "one draw, for the exit style";
+        }
+    }
+    EXPECT_EQ(frames, 363);
+    EXPECT_EQ(SongTitle.TitleWidth, 0);
+    EXPECT_EQ(host.events, (std::vector<std::string>{"title=\"\"", "title=end"}));
 }
 
 // The A key in the middle of a showing: the same strip from its start, with a new exit style.

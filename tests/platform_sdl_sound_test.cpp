@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vunt {
 namespace {
@@ -86,6 +90,32 @@ TEST_F(DiskRecording, AnOggFileIsNotSilence) {
                              (folder / "tone.ogg").string() + " " + (folder / "tone.wav").string();
     ASSERT_EQ(std::system(make.c_str()), 0);
     ExpectSound(Record(folder / "tone.ogg"));
+}
+
+// The kernel log, once drained, is a regular file whose read waits: the music library must not
+// wait on it. The open runs in a child that an alarm ends if it waits.
+TEST_F(DiskRecording, MusicWhoseReadWaitsIsNotPlayable) {
+    const int log = open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+    if (log < 0) GTEST_SKIP() << "/proc/kmsg cannot be read here (it takes root)";
+    char buffer[4096];
+    while (read(log, buffer, sizeof buffer) > 0 || errno == EINTR) {
+    }
+    close(log);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(30);
+        SdlPlatform platform;
+        if (!platform.SoundOpen()) _exit(3);
+        const bool opened = platform.MusicOpen("/proc/kmsg");
+        platform.SoundClose();
+        _exit(opened ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the music open waited until the alarm ended it";
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no sound device, not even SDL's disk driver";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the kernel log was taken as music";
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 #include "settings/Password.h"
 #include "settings/Settings.h"
 #include "settings/SetupForm.h"
+#include "shell/Entry.h"
 #include "shell/SettingsCommand.h"
 #include "shell/SetupMode.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,6 +104,18 @@ TEST_F(SetupModeTest, PlaylistBrowseDeletesTheMarkerAndOkStoresWithItsMessages) 
     Settings expected = DefaultSettings();
     expected.TypeSpeed = 12;
     EXPECT_EQ(DecodeSettings(ReadFile(Ini())), expected);
+}
+
+// OK on a settings file that cannot be written (a folder in its place) tells the user so before
+// the dialog ends, as --set does, instead of ending as after a save.
+TEST_F(SetupModeTest, OkOnAFileThatCannotBeWrittenSaysSo) {
+    fs::create_directory(Ini());
+    host.user = [](SetupForm& form, SetupDialogActions& actions) { actions.Accept(form); };
+    RunSetupMode(folder.string());
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"dialog", "box cannot write " + Ini().string() +
+                                                      ": the settings are not saved|エラー"}));
+    EXPECT_TRUE(fs::is_directory(Ini()));
 }
 
 TEST_F(SetupModeTest, FolderRuleAcceptsBmpNamesAndFilesAPluginAccepts) {
@@ -199,6 +213,92 @@ TEST_F(SetupModeTest, SetRefusesUnknownNamesAndBadValuesAndLeavesTheFileAlone) {
         EXPECT_EQ(SetSettings(folder.string(), {"TypeSpeed=20", c.assignment}, error), 2);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(ReadFile(Ini()), before) << c.assignment;
+    }
+}
+
+// A run killed between a file's temporary and its rename leaves NAME.new-XXXXXX: the next start
+// (the dialog's, or --set's) removes those of the program's own names, and nothing else.
+TEST_F(SetupModeTest, AStartRemovesStaleTemporariesOfItsOwnFiles) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtime != nullptr ? runtime : "";
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1); // the lock of this test alone
+    const std::vector<std::string> stale = {
+        "xcheck.ch.new-a1B2c3", "VuntScreenSaver.ini.new-XyZ123", "VuntScreenSaver.wav.new-000000",
+        "VuntScr.doc.new-qwerty", "VuntScreenSaver.mid.new-AAAAAA"};
+    const std::vector<std::string> kept = {"xcheck.ch.new-abc", "story.txt.new-ABCDEF",
+                                           "VuntScreenSaver.ini.new-ABCDEFG",
+                                           "xcheck.ch.old-ABCDEF", "VuntScreenSaver.ini"};
+    for (const bool command : {false, true}) {
+        SCOPED_TRACE(command ? "--set" : "setup dialog");
+        for (const std::string& name : stale) WriteFile(folder / name, "half");
+        for (const std::string& name : kept) WriteFile(folder / name, "mine");
+        fs::create_directory(folder / "VuntScr.doc.new-FOLDER");
+        if (command) {
+            EXPECT_EQ(SettingsCommandEntry(false, {"TypeSpeed=9"}), 0);
+        } else {
+            EXPECT_EQ(SaverEntry("/c"), 0);
+        }
+        for (const std::string& name : stale) EXPECT_FALSE(fs::exists(folder / name)) << name;
+        for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+        EXPECT_TRUE(fs::is_directory(folder / "VuntScr.doc.new-FOLDER"));
+    }
+    if (runtime != nullptr) {
+        setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
+// A folder that does not exist is refused, also when the program folder (where a walk of a folder
+// that cannot be listed looks instead) holds a picture.
+TEST_F(SetupModeTest, SetRefusesAPictureFolderThatDoesNotExist) {
+    WriteFile(folder / "a.bmp", "BM");
+    fs::create_directory(folder / "pictures");
+    WriteFile(folder / "pictures" / "b.bmp", "BM");
+    std::string error;
+    EXPECT_EQ(SetSettings(folder.string(), {"UseAutoBmpChange=nowhere"}, error), 2);
+    EXPECT_EQ(error, "UseAutoBmpChange=nowhere refused: no folder of that name");
+    EXPECT_FALSE(fs::exists(Ini()));
+    EXPECT_EQ(SetSettings(folder.string(), {"UseAutoBmpChange=pictures"}, error), 0) << error;
+    EXPECT_EQ(DecodeSettings(ReadFile(Ini())).UseAutoBmpChange, "pictures");
+}
+
+// What --set prints: one line for each refusal, control bytes in it written \xHH as
+// --list-settings writes them; one line when another copy holds the lock.
+TEST_F(SetupModeTest, SetPrintsOneEscapedLine) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtime != nullptr ? runtime : "";
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1); // the lock of this test alone
+    const struct {
+        std::vector<std::string> assignments;
+        std::string line;
+    } cases[] = {
+        {{"TEXT=a\x1b[2Jb.txt"},
+         "vunt-screensaver: TEXT=a\\x1B[2Jb.txt refused: no readable file "
+         "of that name ('default' for the built-in one)\n"},
+        {{"Type\rSpeed=3"},
+         "vunt-screensaver: no setting is called 'Type\\x0DSpeed' "
+         "(--list-settings shows them all)\n"},
+        {{"TypeSpeed\n"}, "vunt-screensaver: --set takes NAME=VALUE, not 'TypeSpeed\\x0A'\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SettingsCommandEntry(false, c.assignments), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
+    HeadlessPlatform other;
+    other.programFolder = folder.string();
+    ASSERT_TRUE(other.AcquireInstanceLock());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SettingsCommandEntry(false, {"TypeSpeed=3"}), 1);
+    const std::string refusal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << refusal;
+    EXPECT_NE(refusal.find("another copy is running"), std::string::npos) << refusal;
+    other.ReleaseInstanceLock();
+    if (runtime != nullptr) {
+        setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
     }
 }
 

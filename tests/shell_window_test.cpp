@@ -151,10 +151,11 @@ TEST_F(WindowProcedureTest, MusicKeysThenTheEndOfThePiece) {
         FakeHost host;
         ResetProcessState();
         SetHost(&host);
-        Playlist.PlaylistEntries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
-        Playlist.PlaylistOpen = true;
-        Music.PlaylistPosition = PositionPlaylist(c.playing);
-        Music.MusicEntry = Playlist.PlaylistEntries[c.playing];
+        const std::vector<std::string> entries = {"/m/a.mid", "/m/b.mid", "/m/c.mid"};
+        SetPlaylistText("/m/a.mid\n/m/b.mid\n/m/c.mid\n", "/m");
+        PositionPlaylist(c.playing);
+        Music.PlaylistPosition = c.playing;
+        Music.MusicEntry = entries[c.playing];
         Music.PlayBackMusic = Music.MusicPlaying = c.sounding;
         for (const char* key = c.keys; *key != '\0'; ++key) {
             WindowProcedure(Key(static_cast<std::uint32_t>(*key)));
@@ -162,7 +163,7 @@ TEST_F(WindowProcedureTest, MusicKeysThenTheEndOfThePiece) {
         }
         WindowProcedure({MessageType::MusicEnd});
         EXPECT_EQ(Music.PlaylistPosition, c.wantPosition);
-        EXPECT_EQ(Music.MusicEntry, Playlist.PlaylistEntries[c.wantPosition]);
+        EXPECT_EQ(Music.MusicEntry, entries[c.wantPosition]);
         WindowProcedure({MessageType::MusicEnd});
         EXPECT_EQ(Music.PlaylistPosition, c.wantPosition + 1);
     }

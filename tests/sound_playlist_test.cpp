@@ -25,7 +25,7 @@ TEST(Playlist, LinesBecomeEntries) {
         {"LF only", "#EXTM3U\n/m/a.mid\n/m/b.mid\n", {"/m/a.mid", "/m/b.mid"}},
         {"last line without a line end", "/m/a.mid\r\n/m/b.mid", {"/m/a.mid", "/m/b.mid"}},
         {"relative entries", "a.ogg\nsub/b.mp3\r\n", {"/pl/a.ogg", "/pl/sub/b.mp3"}},
-        {"blank lines", "\r\n\n/m/a.mid\n\n", {"/m/a.mid"}},
+        {"blank lines are entries", "\r\n\n/m/a.mid\n\n", {"", "", "/m/a.mid", ""}},
         {"comments only", "#EXTM3U\r\n#one\r\n#two", {}},
         {"empty file", "", {}},
         {"only the line end is cut", "/m/a\rb.mid \r\n", {"/m/a\rb.mid "}},
@@ -33,8 +33,11 @@ TEST(Playlist, LinesBecomeEntries) {
         {"a long line in pieces of 255",
          longName + "\r\n",
          {longName.substr(0, 255), "/pl/" + longName.substr(255)}},
-        {"a CR LF split by the piece limit", name254 + "\r\n/m/z.mid\n", {name254, "/m/z.mid"}},
-        {"a long comment's second piece", "#" + std::string(254, 'c') + "/m/t.mid\n", {"/m/t.mid"}},
+        {"a CR LF split by the piece limit", name254 + "\r\n/m/z.mid\n", {name254, "", "/m/z.mid"}},
+        {"a long comment's second piece",
+         std::string(1, '#') + std::string(254, 'c') + "/m/t.mid\n",
+         {"/m/t.mid"}},
+        {"an entry ending in /", "/m/\n", {"/m/"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -48,10 +51,12 @@ TEST(Playlist, OpensAFileAndResolvesAgainstItsFolder) {
     std::ofstream(folder / "list.m3u", std::ios::binary) << "#EXTM3U\r\none.ogg\r\n/abs/two.mp3";
     ASSERT_TRUE(LoadPlaylist((folder / "list.m3u").string()));
     EXPECT_TRUE(Playlist.PlaylistOpen);
-    EXPECT_EQ(Playlist.PlaylistEntries, (Entries{(folder / "one.ogg").string(), "/abs/two.mp3"}));
+    EXPECT_EQ(Playlist.EntryCount, 2u);
+    EXPECT_EQ(PlaylistEntryPath(Playlist.Playing), (folder / "one.ogg").string());
+    EXPECT_EQ(PlaylistEntryPath(Playlist.Next), "/abs/two.mp3");
     ClosePlaylist();
     EXPECT_FALSE(Playlist.PlaylistOpen);
-    EXPECT_TRUE(Playlist.PlaylistEntries.empty());
+    EXPECT_EQ(Playlist.EntryCount, 0u);
     EXPECT_FALSE(LoadPlaylist((folder / "missing.m3u").string()));
     EXPECT_FALSE(Playlist.PlaylistOpen);
 }
@@ -77,16 +82,63 @@ TEST(Playlist, OrderOfEntries) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);
         ResetPlaylist();
-        Playlist.PlaylistEntries.assign(c.count, "/m/x.mid");
-        std::uint16_t position = PositionPlaylist(c.stored);
-        EXPECT_EQ(position, c.start);
+        std::string text;
+        for (std::size_t i = 0; i < c.count; ++i) text += "/m/x.mid\n";
+        SetPlaylistText(text, "/m");
+        PositionPlaylist(c.stored);
+        EXPECT_EQ(Playlist.Playing.Index, c.start);
         std::vector<std::uint16_t> playing;
         for (const char* s = c.steps; *s != '\0'; ++s) {
-            if (*s == 'e' || BackPlaylistEntry(position)) position = AdvancePlaylist();
-            playing.push_back(position);
+            if (*s == 'e' || BackPlaylistEntry()) AdvancePlaylist();
+            playing.push_back(static_cast<std::uint16_t>(Playlist.Playing.Index));
         }
         EXPECT_EQ(playing, c.playing);
     }
+}
+
+// Walking forward and back over long lines, comments, blank lines and a missing last line end
+// finds each entry the listing finds, under the same number.
+TEST(Playlist, WalksMeetTheEntriesTheListingFinds) {
+    const std::string text = "#EXTM3U\r\n" + std::string(600, 'a') + "\r\n\n#" +
+                             std::string(300, '#') + "\n/m/b.mid\r\n" + std::string(510, 'c') +
+                             "\n#x\n" + std::string(255, 'd') + "\n" + std::string(1000, 'e');
+    const Entries all = ReadPlaylistEntries(text, "/pl");
+    ASSERT_EQ(all.size(), 14u);
+    ResetPlaylist();
+    SetPlaylistText(text, "/pl");
+    ASSERT_EQ(Playlist.EntryCount, all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(Playlist.Playing.Index, i);
+        EXPECT_EQ(PlaylistEntryPath(Playlist.Playing), all[i]) << i;
+        AdvancePlaylist();
+    }
+    EXPECT_EQ(Playlist.Playing.Index, 0u) << "the first entry again after the last";
+    PositionPlaylist(static_cast<std::uint16_t>(all.size() - 1));
+    for (std::size_t i = all.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(BackPlaylistEntry());
+        AdvancePlaylist();
+        EXPECT_EQ(Playlist.Playing.Index, i - 1);
+        EXPECT_EQ(PlaylistEntryPath(Playlist.Playing), all[i - 1]) << i - 1;
+    }
+    EXPECT_FALSE(BackPlaylistEntry());
+}
+
+// Entries past 65,535 play in their turn: the number goes on, and the stored position (kept
+// modulo 65,536 by the caller) finds entries from the start.
+TEST(Playlist, EntriesPastTheSixteenBitNumberPlay) {
+    std::string text;
+    for (int i = 0; i < 65538; ++i) text += "/m/" + std::to_string(i) + "\n";
+    ResetPlaylist();
+    SetPlaylistText(text, "/m");
+    EXPECT_EQ(Playlist.EntryCount, 65538u);
+    PositionPlaylist(65535);
+    EXPECT_EQ(PlaylistEntryPath(Playlist.Playing), "/m/65535");
+    AdvancePlaylist();
+    EXPECT_EQ(Playlist.Playing.Index, 65536u);
+    EXPECT_EQ(PlaylistEntryPath(Playlist.Playing), "/m/65536");
+    AdvancePlaylist();
+    AdvancePlaylist();
+    EXPECT_EQ(PlaylistEntryPath(Playlist.Playing), "/m/0");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -106,14 +107,18 @@ TEST_F(TouchSoundTest, MessagesAndFallBacks) {
         {"missing", (folder / "none.wav").string(), failed, false},
         {"a folder", folder.string(), failed, false},
         {"plain text", Write("text.wav", "just some words\n"), notRiff, false},
-        {"4 GiB announced in 40 bytes",
-         Write("huge.wav", "RIFF" + Le32(0xFFFFFFF0) + "WAVE" + std::string(28, '\0')), notRiff,
+        {"4 GiB announced in 40 bytes of zeros",
+         Write("huge.wav", "RIFF" + Le32(0xFFFFFFF0) + "WAVE" + std::string(28, '\0')), noFmt,
          false},
+        {"a streaming writer's RIFF size",
+         Write("stream.wav",
+               "RIFF" + Le32(0xFFFFFFFF) + "WAVEfmt " + Le32(16) + Format(1, 1, 22050, 16) + data4),
+         none, true, 1, 22050, 16, 4},
         {"no fmt", Write("nofmt.wav", "RIFF" + Le32(16) + "WAVE" + data4), noFmt, false},
         {"no data", Write("nodata.wav", Wave(Format(1, 1, 22050, 16), "")), noData, false},
-        {"data past the file",
-         Write("long.wav", Wave(Format(1, 1, 22050, 16), "data" + Le32(1u << 30) + "ab")), noData,
-         false},
+        {"data cut short: the sound it holds",
+         Write("long.wav", Wave(Format(1, 1, 22050, 16), "data" + Le32(1u << 30) + "ab")), none,
+         true, 1, 22050, 16, 2},
         {"not PCM: silent, no message", Write("adpcm.wav", Wave(Format(2, 1, 22050, 4), data4)),
          none, false},
         {"24 bits: silent, no message", Write("s24.wav", Wave(Format(1, 1, 22050, 24), data4)),
@@ -136,6 +141,24 @@ TEST_F(TouchSoundTest, MessagesAndFallBacks) {
             EXPECT_EQ(host.bytes, c.bytes) << c.what;
         }
         SoundRelease();
+    }
+}
+
+// A long recording is no fault: up to the reader's 64 MiB it loads whole, and a longer one loads
+// the sound of its first 64 MiB, as a file cut short there would.
+TEST_F(TouchSoundTest, LongFilesLoadTheirSound) {
+    for (const std::uint32_t data : {(33u << 20), (65u << 20)}) {
+        SCOPED_TRACE(data);
+        OpenSoundService();
+        const std::string path =
+            Write("long.wav",
+                  Wave(Format(1, 2, 44100, 16), "data" + Le32(data) + std::string(data, 'x')));
+        const std::size_t header = 8 + 4 + 8 + 16 + 8;
+        EXPECT_FALSE(LoadWave(path).has_value());
+        EXPECT_TRUE(TouchSound.TouchBuffer);
+        EXPECT_EQ(host.bytes, std::min<std::size_t>(data, (64u << 20) - header));
+        SoundRelease();
+        std::filesystem::remove(path);
     }
 }
 

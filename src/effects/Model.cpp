@@ -25,33 +25,71 @@ void ReleaseWireModel() {
 
 namespace {
 
-// Model files are a few kilobytes; a longer one is read no further than this.
-constexpr std::size_t kMaxModelFileBytes = 16u << 20;
 constexpr double kRadiansPerStep = 0.006135921875;
 
-// Numbers of a text as "%d" reads them one after another; a failed read fails all later ones.
-class NumberReader {
+// The bytes of a text held in memory.
+class SpanBytes {
   public:
-    explicit NumberReader(std::span<const std::uint8_t> text) : text_(text) {}
+    explicit SpanBytes(std::span<const std::uint8_t> text) : text_(text) {}
+    int Peek() const { return at_ < text_.size() ? text_[at_] : -1; }
+    void Skip() { ++at_; }
+    bool Failed() const { return false; }
+
+  private:
+    std::span<const std::uint8_t> text_;
+    std::size_t at_ = 0;
+};
+
+// The bytes of a file, read a block at a time and no further than the numbers go, so a file of
+// any size is read by what it holds; a read error ends them as the end of the file does.
+class FileBytes {
+  public:
+    explicit FileBytes(std::FILE* file) : file_(file), block_(kBlock) {}
+    int Peek() {
+        if (at_ == held_ && !Fill()) return -1;
+        return block_[at_];
+    }
+    void Skip() { ++at_; }
+    bool Failed() const { return failed_; }
+
+  private:
+    static constexpr std::size_t kBlock = 65536;
+    bool Fill() {
+        if (failed_) return false;
+        held_ = std::fread(block_.data(), 1, kBlock, file_);
+        at_ = 0;
+        failed_ = std::ferror(file_) != 0;
+        return held_ > 0;
+    }
+    std::FILE* file_;
+    std::vector<std::uint8_t> block_;
+    std::size_t at_ = 0, held_ = 0;
+    bool failed_ = false;
+};
+
+// Numbers of a text as "%d" reads them one after another; a failed read fails all later ones.
+template <class Bytes> class NumberReader {
+  public:
+    explicit NumberReader(Bytes& bytes) : bytes_(bytes) {}
 
     bool Next(std::uint16_t& value) {
-        while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+        if (failed_) return false;
+        while (IsSpace(bytes_.Peek())) bytes_.Skip();
         bool negative = false;
-        if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) {
-            negative = text_[at_] == '-';
-            ++at_;
+        if (bytes_.Peek() == '+' || bytes_.Peek() == '-') {
+            negative = bytes_.Peek() == '-';
+            bytes_.Skip();
         }
-        const std::size_t digits = at_;
+        bool digits = false;
         std::uint16_t v = 0;
-        for (; at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9'; ++at_) {
-            v = static_cast<std::uint16_t>(v * 10u + (text_[at_] - '0'));
+        for (int c = bytes_.Peek(); c >= '0' && c <= '9'; c = bytes_.Peek()) {
+            v = static_cast<std::uint16_t>(v * 10u + static_cast<unsigned>(c - '0'));
+            digits = true;
+            bytes_.Skip();
         }
-        if (at_ == digits) {
-            at_ = text_.size();
-            return false;
-        }
+        failed_ = !digits;
         value = negative ? static_cast<std::uint16_t>(0u - v) : v;
-        return true;
+        return digits;
     }
     bool Next(std::int16_t& value) {
         std::uint16_t v = 0;
@@ -61,10 +99,42 @@ class NumberReader {
     }
 
   private:
-    static bool IsSpace(std::uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-    std::span<const std::uint8_t> text_;
-    std::size_t at_ = 0;
+    static bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    Bytes& bytes_;
+    bool failed_ = false;
 };
+
+template <class Bytes> bool ParseModelFrom(Bytes& bytes, ModelShape& out) {
+    out = ModelShape{};
+    NumberReader<Bytes> numbers(bytes);
+    std::uint16_t vertexCount = 0, edgeCount = 0;
+    if (!numbers.Next(vertexCount)) return false;
+    ModelShape m;
+    m.Vertices.resize(vertexCount);
+    for (ModelVertex& v : m.Vertices) {
+        if (!numbers.Next(v.x) || !numbers.Next(v.y) || !numbers.Next(v.z)) return false;
+    }
+    if (!numbers.Next(edgeCount)) return false;
+    m.Edges.reserve(edgeCount);
+    for (std::uint16_t i = 0; i < edgeCount; ++i) {
+        ModelEdge e;
+        if (!numbers.Next(e.a) || !numbers.Next(e.b)) return false;
+        if (e.a >= 0 && e.a < vertexCount && e.b >= 0 && e.b < vertexCount) m.Edges.push_back(e);
+    }
+    if (bytes.Failed()) return false;
+    out = std::move(m);
+    return true;
+}
+
+// The model file at path; false when it cannot be read or is short of numbers.
+bool ReadModelFile(const std::string& path, ModelShape& out) {
+    std::FILE* file = OpenReadFile(path);
+    if (file == nullptr) return false;
+    FileBytes bytes(file);
+    const bool ok = ParseModelFrom(bytes, out);
+    std::fclose(file);
+    return ok;
+}
 
 std::int16_t Truncate16(double value) {
     return static_cast<std::int16_t>(static_cast<std::int32_t>(value));
@@ -108,24 +178,8 @@ ModelShape BuiltInModel() {
 }
 
 bool ParseModel(std::span<const std::uint8_t> text, ModelShape& out) {
-    out = ModelShape{};
-    NumberReader numbers(text);
-    std::uint16_t vertexCount = 0, edgeCount = 0;
-    if (!numbers.Next(vertexCount)) return false;
-    ModelShape m;
-    m.Vertices.resize(vertexCount);
-    for (ModelVertex& v : m.Vertices) {
-        if (!numbers.Next(v.x) || !numbers.Next(v.y) || !numbers.Next(v.z)) return false;
-    }
-    if (!numbers.Next(edgeCount)) return false;
-    m.Edges.reserve(edgeCount);
-    for (std::uint16_t i = 0; i < edgeCount; ++i) {
-        ModelEdge e;
-        if (!numbers.Next(e.a) || !numbers.Next(e.b)) return false;
-        if (e.a >= 0 && e.a < vertexCount && e.b >= 0 && e.b < vertexCount) m.Edges.push_back(e);
-    }
-    out = std::move(m);
-    return true;
+    SpanBytes bytes(text);
+    return ParseModelFrom(bytes, out);
 }
 
 void ApplyModelSettings(const Settings& settings) {
@@ -143,11 +197,7 @@ void SetWireModel(ModelShape model) {
 
 void LoadWireModel(const std::string& path) {
     ModelShape model;
-    std::vector<std::uint8_t> text;
-    if (path == "default" || !ReadFilePrefix(path, kMaxModelFileBytes, text) ||
-        !ParseModel(text, model)) {
-        model = BuiltInModel();
-    }
+    if (path == "default" || !ReadModelFile(path, model)) model = BuiltInModel();
     SetWireModel(std::move(model));
 }
 

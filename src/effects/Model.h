@@ -49,7 +49,8 @@ ModelShape BuiltInModel();
 bool ParseModel(std::span<const std::uint8_t> text, ModelShape& out);
 
 // Loads WireModel from path ("default": the built-in model); a file that cannot be read or is
-// short of numbers gives the built-in model. Sizes the work array from the model.
+// short of numbers gives the built-in model. A file of any size is read only as far as its
+// numbers go. Sizes the work array from the model.
 void LoadWireModel(const std::string& path);
 // The loading pass's values: PolygonFile (a bare name in the program folder) and the three
 // SpinSpeed settings, each cut to its low 8 bits.

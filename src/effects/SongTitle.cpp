@@ -72,12 +72,12 @@ void TakeTitleName(const std::string& name) {
 
 // The first frame of a showing: entry (a path, or a bare name) becomes its file name, drawn into
 // the strip; the A key's showing of a bare name (already shown) keeps the strip, width, style and
-// scales it has. False, with the showing given up, for an empty name or one with a byte below 32
-// as a signed byte.
+// scales it has. False, with the showing given up, for a name with a byte below 32 as a signed
+// byte; an empty name (an entry ending in '/') shows for the full length with a width of 0.
 bool TitleFirstFrame(std::string& entry) {
     const std::size_t slash = entry.rfind('/');
     if (slash != std::string::npos) entry.erase(0, slash + 1);
-    if (entry.empty() || HasControlByte(entry)) {
+    if (HasControlByte(entry)) {
         SongTitle.TitlePending = false;
         return false;
     }

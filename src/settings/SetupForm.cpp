@@ -268,7 +268,12 @@ Settings NormaliseSetupForm(const SetupForm& form, const FolderPictureCheck& fol
 
 bool SaveSetupForm(const SetupForm& form, const FolderPictureCheck& folderCheck,
                    std::vector<SetupMessage>& messages) {
-    return WriteSettingsFile(form.folder, NormaliseSetupForm(form, folderCheck, messages));
+    if (WriteSettingsFile(form.folder, NormaliseSetupForm(form, folderCheck, messages)))
+        return true;
+    messages.push_back(
+        {"cannot write " + SettingsPath(form.folder) + ": the settings are not saved",
+         kErrorCaption});
+    return false;
 }
 
 } // namespace vunt

@@ -94,7 +94,8 @@ void NormaliseField(const SetupForm& form, int field, const FolderPictureCheck& 
 Settings NormaliseSetupForm(const SetupForm& form, const FolderPictureCheck& folderCheck,
                             std::vector<SetupMessage>& messages);
 // OK: the normalised record written over the start of the file, which is never shortened.
-// False when the file cannot be written (nothing is written then).
+// False when the file cannot be written (nothing is written then), with a message saying so
+// after the rules' messages.
 bool SaveSetupForm(const SetupForm& form, const FolderPictureCheck& folderCheck,
                    std::vector<SetupMessage>& messages);
 

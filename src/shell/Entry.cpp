@@ -1,6 +1,7 @@
 // Mode selection from the command line and the saver's start-up steps, in their binding order.
 #include "shell/Entry.h"
 
+#include "common/FileIo.h"
 #include "common/Hosting.h"
 #include "common/ProgramFolder.h"
 #include "common/Random.h"
@@ -119,6 +120,7 @@ int SaverEntry(const std::string& commandLine) {
     if (!(Hosting.Hosted ? Host().AcquireSharedInstanceLock() : Host().AcquireInstanceLock()))
         return 0;
     Shell.InstanceLocked = true;
+    RemoveStaleTemporaries(Program.Folder);
     const char mode = commandLine.size() >= 2 ? commandLine[1] : '\0';
     if (mode == 's' || mode == 'S') return RunSaver();
     if (mode != 'p') RunSetupMode(Program.Folder);

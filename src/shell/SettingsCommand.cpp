@@ -1,6 +1,7 @@
 // Settings from the command line, through the same form and rules as the setup dialog.
 #include "shell/SettingsCommand.h"
 
+#include "common/FileIo.h"
 #include "common/ProgramFolder.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
@@ -89,12 +90,22 @@ std::string StoredText(const Settings& s, const SettingsField& field) {
     return std::to_string(static_cast<std::int8_t>(s.*field.byte));
 }
 
+// Whether folder (resolved as the program resolves names) can be listed. A walk of a folder that
+// cannot be listed looks in the program folder instead, so the picture check alone would take a
+// missing folder for the program folder.
+bool FolderExists(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    return Host().ListFolder(ProgramPath(folder), entries);
+}
+
 // Why the rule did not store the value as given; empty when it did.
 std::string Refusal(const SettingsField& field, const std::string& value, const Settings& stored,
                     const std::vector<SetupMessage>& messages) {
     const SetupRule rule = SetupFieldRule(field.number);
     if (rule == SetupRule::Password || rule == SetupRule::Flag || rule == SetupRule::AsTyped)
         return {};
+    if (rule == SetupRule::Folder && !value.empty() && !FolderExists(value))
+        return "no folder of that name";
     if (StoredText(stored, field) == value) return {};
     const std::string name = field.name;
     std::uint32_t low = 0, high = 0;
@@ -179,16 +190,13 @@ int SettingsCommandEntry(bool list, const std::vector<std::string>& assignments)
         std::fputs(ListSettings(folder).c_str(), stdout);
         return 0;
     }
-    if (!Host().AcquireInstanceLock()) {
-        std::fputs("vunt-screensaver: another copy is running (the saver or its setup dialog); "
-                   "try again when it has ended\n",
-                   stderr);
-        return 1;
-    }
+    // The lock says itself, in one line, why it is not had.
+    if (!Host().AcquireInstanceLock()) return 1;
+    RemoveStaleTemporaries(folder);
     std::string error;
     const int code = SetSettings(folder, assignments, error);
     Host().ReleaseInstanceLock();
-    if (code != 0) std::fprintf(stderr, "vunt-screensaver: %s\n", error.c_str());
+    if (code != 0) std::fprintf(stderr, "vunt-screensaver: %s\n", OneLine(error).c_str());
     return code;
 }
 

@@ -22,7 +22,7 @@ class ShellSetupActions : public SetupDialogActions {
 
     void BrowseMusic() override { DeleteRunMarker(folder_); }
 
-    // A file that cannot be written is not reported: the dialog ends as after a save.
+    // The rules' messages, and the one of a file that cannot be written, before the dialog ends.
     void Accept(const SetupForm& form) override {
         std::vector<SetupMessage> messages;
         SaveSetupForm(form, FolderHoldsPicture, messages);

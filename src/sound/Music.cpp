@@ -18,11 +18,26 @@ namespace {
 
 constexpr const char* kBuiltInMusic = "VuntScreenSaver.mid";
 
-void PlayEntry(std::uint16_t position) {
-    Music.PlaylistPosition = position;
-    Music.MusicEntry = Playlist.PlaylistEntries[position];
-    Host().MusicClose();
-    MusicOpenPlay(Music.MusicEntry);
+// The entry playing into MusicEntry and PlaylistPosition (its number modulo 65536).
+void TakePlayingEntry() {
+    Music.PlaylistPosition = static_cast<std::uint16_t>(Playlist.Playing.Index);
+    Music.MusicEntry = PlaylistEntryPath(Playlist.Playing);
+}
+
+// Plays the playlist's entry playing; one that cannot be played (empty, missing, a folder, not
+// music) is passed over to the next, at most once round the list. False when none plays: the
+// music is silent and the entry the round began with is the one playing.
+bool PlayPlaylistEntry() {
+    for (std::size_t tried = 0; tried < Playlist.EntryCount; ++tried) {
+        TakePlayingEntry();
+        if (!Music.MusicEntry.empty()) {
+            MusicOpenPlay(Music.MusicEntry);
+            if (Music.MusicPlaying) return true;
+        }
+        AdvancePlaylist();
+    }
+    TakePlayingEntry();
+    return false;
 }
 
 // N and V: the piece playing is stopped, and its end notice starts the next entry; with nothing
@@ -53,12 +68,12 @@ void SetPlaylistPosition(std::uint16_t position) {
 
 void PrepareBackMusic(const std::string& name) {
     if (NamesUserFile(name) && LoadPlaylist(ProgramPath(name))) {
-        if (Playlist.PlaylistEntries.empty()) {
+        if (Playlist.EntryCount == 0) {
             Music.MusicEntry.clear();
             return;
         }
-        Music.PlaylistPosition = PositionPlaylist(Music.PlaylistPosition);
-        Music.MusicEntry = Playlist.PlaylistEntries[Music.PlaylistPosition];
+        PositionPlaylist(Music.PlaylistPosition);
+        TakePlayingEntry();
         return;
     }
     WriteMissingAsset(kBuiltInMusic, "sound", 115);
@@ -76,9 +91,7 @@ bool StartBackgroundMusic(bool play) {
         MusicOpenPlay(ProgramPath(kBuiltInMusic));
         return false;
     }
-    if (Playlist.PlaylistEntries.empty()) return false;
-    MusicOpenPlay(Music.MusicEntry);
-    return true;
+    return Playlist.EntryCount > 0 && PlayPlaylistEntry();
 }
 
 int MusicOpenPlay(const std::string& path) {
@@ -96,9 +109,10 @@ bool NextMusicEntry() {
         MusicOpenPlay(ProgramPath(kBuiltInMusic));
         return false;
     }
-    if (Playlist.PlaylistEntries.empty()) return false;
-    PlayEntry(AdvancePlaylist());
-    return true;
+    if (Playlist.EntryCount == 0) return false;
+    Host().MusicClose();
+    AdvancePlaylist();
+    return PlayPlaylistEntry();
 }
 
 bool MusicKey(std::uint32_t key) {
@@ -109,7 +123,7 @@ bool MusicKey(std::uint32_t key) {
         PauseOrResume();
         return false;
     case 'V':
-        return BackPlaylistEntry(Music.PlaylistPosition) && StopForNextEntry();
+        return BackPlaylistEntry() && StopForNextEntry();
     default:
         return false;
     }

@@ -30,17 +30,19 @@ void SetPlaylistPosition(std::uint16_t position);
 void PrepareBackMusic(const std::string& name);
 // Whether a playlist is in use: N, P, V and A are music keys and each end starts the next entry.
 bool PlaylistInUse();
-// The PlayBackMusic setting: when set, the music starts; true when a playlist entry started
-// (its title is to show).
+// The PlayBackMusic setting: when set, the music starts (a playlist from its positioned entry,
+// passing over entries that cannot be played); true when a playlist entry started (its title is
+// to show).
 bool StartBackgroundMusic(bool play);
 // Opens path and plays it from its start; its end arrives as a MusicEnd message. Always 1.
 int MusicOpenPlay(const std::string& path);
-// The music end notice: the built-in MIDI again, or the playlist's next entry; true when a
-// playlist entry started (its title is to show).
+// The music end notice: the built-in MIDI again, or the playlist's next entry (passing over
+// entries that cannot be played, at most once round the list); true when a playlist entry
+// started (its title is to show).
 bool NextMusicEntry();
 // Keys N (next), P (pause and resume), V (back one entry) while a playlist is in use. A piece
-// that plays is stopped and its end notice starts the entry; when nothing plays (an entry that
-// could not be played) the entry starts at once, and true says so (its title is to show).
+// that plays is stopped and its end notice starts the entry; when nothing plays (a list with
+// nothing playable) the entry is tried at once, and true says one started (its title is to show).
 bool MusicKey(std::uint32_t key);
 // Stops and closes the music (when it was started) and drops the playlist.
 void MusicRelease();

@@ -1,10 +1,11 @@
-// Reading a playlist's entry lines and keeping their order: positioning, the next entry, back.
+// Walking a playlist's pieces: the entries, positioning, the next entry and the one before.
 #include "sound/Playlist.h"
 
 #include "common/FileIo.h"
 #include "common/ProgramFolder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vunt {
 
@@ -16,6 +17,30 @@ void ResetPlaylist() {
 
 namespace {
 
+constexpr std::size_t kNone = std::string_view::npos;
+
+// The end of the piece that starts at at: after its LF, or 255 bytes on, or the end of the text.
+std::size_t PieceEnd(std::string_view text, std::size_t at) {
+    const std::size_t limit = std::min(text.size() - at, kPlaylistPiece);
+    const void* lf = std::memchr(text.data() + at, '\n', limit);
+    return lf == nullptr ? at + limit : static_cast<const char*>(lf) - text.data() + 1;
+}
+
+// The first entry piece at or after at; kNone when only comments follow.
+std::size_t EntryFrom(std::string_view text, std::size_t at) {
+    while (at < text.size() && text[at] == '#') at = PieceEnd(text, at);
+    return at < text.size() ? at : kNone;
+}
+
+// The start of the piece that ends at at (at > 0): a piece that does not start a line follows a
+// whole piece of 255 bytes; otherwise the pieces of the line before are counted from its start.
+std::size_t PieceBefore(std::string_view text, std::size_t at) {
+    if (text[at - 1] != '\n') return at - kPlaylistPiece;
+    const std::size_t lf = at >= 2 ? text.rfind('\n', at - 2) : kNone;
+    const std::size_t line = lf == kNone ? 0 : lf + 1;
+    return line + (at - 1 - line) / kPlaylistPiece * kPlaylistPiece;
+}
+
 // A piece without its LF or CR LF, cut at a NUL as the C string of a read line would be.
 std::string_view CutLineEnd(std::string_view piece) {
     piece = piece.substr(0, piece.find('\0'));
@@ -24,40 +49,64 @@ std::string_view CutLineEnd(std::string_view piece) {
     return piece;
 }
 
-std::string EntryPath(std::string_view line, const std::string& folder) {
-    if (line.front() == '/') return std::string(line);
+std::string EntryPath(std::string_view text, std::size_t at, const std::string& folder) {
+    const std::string_view line = CutLineEnd(text.substr(at, PieceEnd(text, at) - at));
+    if (line.empty() || line.front() == '/') return std::string(line);
     return JoinPath(folder, std::string(line));
 }
 
-std::uint16_t Following(std::uint16_t position) {
-    const std::size_t next = std::size_t{position} + 1;
-    return next < Playlist.PlaylistEntries.size() ? static_cast<std::uint16_t>(next) : 0;
+PlaylistCursor FirstEntry() {
+    const std::size_t at = EntryFrom(Playlist.PlaylistText, 0);
+    return {0, at == kNone ? 0 : at};
+}
+
+// The entry after cursor, the first one after the last.
+PlaylistCursor Following(const PlaylistCursor& cursor) {
+    const std::string_view text = Playlist.PlaylistText;
+    const std::size_t at = EntryFrom(text, PieceEnd(text, cursor.At));
+    return at == kNone ? FirstEntry() : PlaylistCursor{cursor.Index + 1, at};
+}
+
+// The entry before cursor, which is not the first.
+PlaylistCursor Preceding(const PlaylistCursor& cursor) {
+    const std::string_view text = Playlist.PlaylistText;
+    std::size_t at = cursor.At;
+    do {
+        at = PieceBefore(text, at);
+    } while (text[at] == '#');
+    return {cursor.Index - 1, at};
 }
 
 } // namespace
 
+void SetPlaylistText(std::string text, std::string folder) {
+    Playlist.PlaylistText = std::move(text);
+    Playlist.PlaylistFolder = std::move(folder);
+    Playlist.PlaylistOpen = true;
+    const std::string_view all = Playlist.PlaylistText;
+    Playlist.EntryCount = 0;
+    for (std::size_t at = EntryFrom(all, 0); at != kNone; at = EntryFrom(all, PieceEnd(all, at)))
+        ++Playlist.EntryCount;
+    Playlist.Playing = FirstEntry();
+    Playlist.Next = Following(Playlist.Playing);
+}
+
 std::vector<std::string> ReadPlaylistEntries(std::string_view text, const std::string& folder) {
     std::vector<std::string> entries;
-    while (!text.empty() && entries.size() < kMaxPlaylistEntries) {
-        const std::size_t lineEnd = text.find('\n');
-        const std::size_t length =
-            std::min(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1, kPlaylistPiece);
-        const std::string_view piece = text.substr(0, length);
-        text.remove_prefix(length);
-        if (piece.front() == '#') continue;
-        const std::string_view line = CutLineEnd(piece);
-        if (!line.empty()) entries.push_back(EntryPath(line, folder));
-    }
+    for (std::size_t at = EntryFrom(text, 0); at != kNone; at = EntryFrom(text, PieceEnd(text, at)))
+        entries.push_back(EntryPath(text, at, folder));
     return entries;
+}
+
+std::string PlaylistEntryPath(const PlaylistCursor& cursor) {
+    if (Playlist.EntryCount == 0 || cursor.At >= Playlist.PlaylistText.size()) return {};
+    return EntryPath(Playlist.PlaylistText, cursor.At, Playlist.PlaylistFolder);
 }
 
 bool LoadPlaylist(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (!ReadFilePrefix(path, kMaxPlaylistBytes, bytes)) return false;
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    Playlist.PlaylistEntries = ReadPlaylistEntries(text, FolderOf(path));
-    Playlist.PlaylistOpen = true;
-    Playlist.PlaylistNext = 0;
+    SetPlaylistText(std::string(bytes.begin(), bytes.end()), FolderOf(path));
     return true;
 }
 
@@ -65,22 +114,27 @@ void ClosePlaylist() {
     ResetPlaylist();
 }
 
-std::uint16_t PositionPlaylist(std::uint16_t stored) {
-    const std::uint16_t position = stored < Playlist.PlaylistEntries.size() ? stored : 0;
-    Playlist.PlaylistNext = Following(position);
-    return position;
+void PositionPlaylist(std::uint16_t stored) {
+    PlaylistCursor cursor = FirstEntry();
+    if (stored < Playlist.EntryCount) {
+        while (cursor.Index < stored) cursor = Following(cursor);
+    }
+    Playlist.Playing = cursor;
+    Playlist.Next = Following(cursor);
 }
 
-std::uint16_t AdvancePlaylist() {
-    const std::uint16_t position =
-        Playlist.PlaylistNext < Playlist.PlaylistEntries.size() ? Playlist.PlaylistNext : 0;
-    Playlist.PlaylistNext = Following(position);
-    return position;
+void AdvancePlaylist() {
+    Playlist.Playing = Playlist.Next;
+    Playlist.Next = Following(Playlist.Playing);
 }
 
-bool BackPlaylistEntry(std::uint16_t position) {
-    Playlist.PlaylistNext = position > 0 ? static_cast<std::uint16_t>(position - 1) : 0;
-    return position > 0;
+bool BackPlaylistEntry() {
+    if (Playlist.Playing.Index == 0) {
+        Playlist.Next = Playlist.Playing;
+        return false;
+    }
+    Playlist.Next = Preceding(Playlist.Playing);
+    return true;
 }
 
 } // namespace vunt

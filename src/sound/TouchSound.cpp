@@ -17,8 +17,9 @@ void ResetTouchSound() {
 
 namespace {
 
-// A click is a fraction of a second; a longer file is read no further than this.
-constexpr std::size_t kMaxWaveFileBytes = 32u << 20;
+// A click is a fraction of a second; a longer file is read no further than this (six minutes of
+// CD sound), and its sound is what these bytes hold, as for a file cut short here.
+constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
 constexpr const char* kCaption = "DirectSound";
 
 // PCM of 8 or 16 bits, mono or stereo, at a rate a sound buffer takes.
@@ -48,9 +49,9 @@ std::optional<SoundMessage> LoadWave(const std::string& path) {
     TouchSound.TouchBuffer = false;
     if (!Sound.SoundOpen) return std::nullopt;
     std::vector<std::uint8_t> file;
-    if (!ReadFilePrefix(path, kMaxWaveFileBytes, file)) {
-        return WaveFaultMessage(WaveFault::None);
-    }
+    const PrefixRead read = ReadFilePrefixOf(path, kMaxWaveFileBytes, file);
+    if (read == PrefixRead::NotOpened) return WaveFaultMessage(WaveFault::None);
+    if (read == PrefixRead::ReadFailed) return std::nullopt; // a read error shows no message
     WaveFile wave;
     const WaveFault fault = ReadWave(file, wave);
     if (fault != WaveFault::None) return WaveFaultMessage(fault);

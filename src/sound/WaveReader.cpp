@@ -1,6 +1,7 @@
 // The RIFF/WAVE reader: chunk walks bounded by their parent chunk and by the file.
 #include "sound/WaveReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vunt {
@@ -23,16 +24,15 @@ struct Chunk {
 };
 
 // Walks the chunks of bytes [begin, end) from begin and finds the first with id (and, when form
-// is given, whose body starts with form). False when a header or a whole body does not fit first;
-// a body may run past end by slack bytes, and is then cut at end.
+// is given, whose body starts with form). False when no whole header of such a chunk comes first.
+// A body that runs past end is cut at end: what a writer that never went back to fill in the
+// sizes (0xFFFFFFFF), or a file cut short, leaves.
 bool FindChunk(std::span<const std::uint8_t> bytes, std::size_t& begin, std::size_t end,
-               const char* id, const char* form, Chunk& found, std::size_t slack = 0) {
+               const char* id, const char* form, Chunk& found) {
     while (end - begin >= kChunkHeader) {
         const std::uint8_t* header = bytes.data() + begin;
-        std::size_t size = Read32(header + 4);
         const std::size_t body = begin + kChunkHeader;
-        if (size > end - body + slack) return false;
-        if (size > end - body) size = end - body;
+        const std::size_t size = std::min<std::size_t>(Read32(header + 4), end - body);
         const bool match =
             std::memcmp(header, id, 4) == 0 &&
             (form == nullptr || (size >= 4 && std::memcmp(header + 8, form, 4) == 0));
@@ -66,8 +66,7 @@ WaveFault ReadWave(std::span<const std::uint8_t> file, WaveFile& out) {
     out = WaveFile{};
     std::size_t at = 0;
     Chunk riff;
-    // Writers that leave out the pad byte after an odd last chunk still count it in the RIFF size.
-    if (!FindChunk(file, at, file.size(), "RIFF", "WAVE", riff, 1)) return WaveFault::NotRiffWave;
+    if (!FindChunk(file, at, file.size(), "RIFF", "WAVE", riff)) return WaveFault::NotRiffWave;
     const std::size_t end = riff.body + riff.size;
     at = riff.body + 4;
     Chunk fmt;

@@ -30,9 +30,10 @@ struct WaveFile {
 };
 
 // Reads file: the first top-level chunk "RIFF" of form "WAVE"; inside it the first "fmt " chunk,
-// whose first 18 bytes at most fill the cleared record; after it the first "data" chunk. A chunk
-// counts only when its whole body lies inside its parent; odd sizes are followed by a pad byte.
-// The RIFF chunk may announce one byte more than the file holds: a last pad byte left out.
+// whose first 18 bytes at most fill the cleared record; after it the first "data" chunk. Odd sizes
+// are followed by a pad byte. A chunk whose body runs past its parent's end (the RIFF chunk's
+// past the end of the file) is cut there: a RIFF size of 0xFFFFFFFF with whole chunks inside is
+// read, and a "data" chunk cut short gives the sound it holds.
 WaveFault ReadWave(std::span<const std::uint8_t> file, WaveFile& out);
 
 } // namespace vunt

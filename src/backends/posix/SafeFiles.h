@@ -12,9 +12,10 @@
 
 namespace vunt {
 
-// The file at path opened read-only when it is a regular file; -1 otherwise. The open itself
-// never waits (a FIFO or a device at the path is refused, not waited on); the descriptor is
-// blocking again when returned and closed on exec.
+// The file at path opened read-only when it is a regular file; -1 otherwise. Neither the open nor
+// a read waits: a FIFO or a device at the path is refused, and the descriptor stays non-blocking,
+// so a regular file whose read would wait (/proc/kmsg) fails the read with EAGAIN instead. It is
+// closed on exec.
 int OpenRegularFile(const std::string& path);
 // OpenRegularFile as a binary stdio stream; null when it cannot be had.
 std::FILE* OpenRegularStream(const std::string& path);

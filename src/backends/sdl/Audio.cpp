@@ -28,6 +28,31 @@ SDL_AudioFormat PcmAudioFormat(const PcmFormat& format) {
     return format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
 }
 
+// The type the library's own file loader guesses from the name's extension; MUS_NONE lets it
+// tell the type by the file's first bytes.
+Mix_MusicType MusicTypeOf(const std::string& path) {
+    static const struct {
+        const char* extension;
+        Mix_MusicType type;
+    } kTypes[] = {
+        {"wav", MUS_WAV},  {"mid", MUS_MID},   {"midi", MUS_MID},  {"kar", MUS_MID},
+        {"ogg", MUS_OGG},  {"opus", MUS_OPUS}, {"flac", MUS_FLAC}, {"mpg", MUS_MP3},
+        {"mpeg", MUS_MP3}, {"mp3", MUS_MP3},   {"mad", MUS_MP3},   {"669", MUS_MOD},
+        {"amf", MUS_MOD},  {"ams", MUS_MOD},   {"dbm", MUS_MOD},   {"dsm", MUS_MOD},
+        {"far", MUS_MOD},  {"gdm", MUS_MOD},   {"it", MUS_MOD},    {"med", MUS_MOD},
+        {"mdl", MUS_MOD},  {"mod", MUS_MOD},   {"mol", MUS_MOD},   {"mtm", MUS_MOD},
+        {"nst", MUS_MOD},  {"okt", MUS_MOD},   {"ptm", MUS_MOD},   {"s3m", MUS_MOD},
+        {"stm", MUS_MOD},  {"ult", MUS_MOD},   {"umx", MUS_MOD},   {"wow", MUS_MOD},
+        {"xm", MUS_MOD},
+    };
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return MUS_NONE;
+    const char* extension = path.c_str() + dot + 1;
+    for (const auto& t : kTypes)
+        if (SDL_strcasecmp(extension, t.extension) == 0) return t.type;
+    return MUS_NONE;
+}
+
 bool PcmFormatSupported(const PcmFormat& format) {
     return (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.channels >= 1 &&
            format.channels <= 2 && format.samplesPerSecond >= 1000 &&
@@ -128,11 +153,16 @@ bool DesktopAudio::OpenMusic(const std::string& path) {
         return true;
     }
     FreeKeptMusic();
-    // Only a regular file is music: the loader would wait for ever on a FIFO.
+    // Only a regular file is music, and the library reads it through the saver's own open, which
+    // never waits: it would wait for ever on a FIFO, or on a regular file whose read waits.
     std::FILE* regular = OpenRegularStream(path);
     if (regular == nullptr) return false;
-    std::fclose(regular);
-    music_ = Mix_LoadMUS(path.c_str());
+    SDL_RWops* source = SDL_RWFromFP(regular, SDL_TRUE);
+    if (source == nullptr) {
+        std::fclose(regular);
+        return false;
+    }
+    music_ = Mix_LoadMUSType_RW(source, MusicTypeOf(path), SDL_TRUE);
     if (music_ != nullptr) musicFile_ = file;
     return music_ != nullptr;
 }
