@@ -115,6 +115,16 @@ for word in XSCREENSAVER_WINDOW XSECURELOCK_SAVER_SOUND XDG_CONFIG_HOME VUNT_TRA
   grep -q "$word" <<<"$man" || fail "the manual page lacks $word"
 done
 
+# An unknown option is an error with the usage, exit code 2; a Windows-style switch is not.
+code=0
+"$root/bin/vunt-screensaver" --frobnicate >/dev/null 2>"$work/unknown.err" || code=$?
+[ "$code" = 2 ] || fail "an unknown option ends with $code, not 2"
+head -1 "$work/unknown.err" | grep -qx "vunt-screensaver: unknown option '--frobnicate' (see --help)" &&
+  grep -q '^Usage: vunt-screensaver' "$work/unknown.err" || fail "an unknown option's message"
+code=0
+XDG_CONFIG_HOME="$work/config" DISPLAY= "$root/bin/vunt-screensaver" /p 1234 || code=$?
+[ "$code" = 0 ] || fail "/p 1234 ends with $code"
+
 # --version is the project's version.
 version=$(sed -nE 's/^project\(vunt_screensaver VERSION ([0-9.]+).*/\1/p' "$source/CMakeLists.txt")
 [ "$("$build/vunt-screensaver" --version)" = "vunt-screensaver $version" ] || fail "--version"
