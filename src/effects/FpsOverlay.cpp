@@ -24,8 +24,8 @@ void FpsOverlayStep() {
     if (!f.started) {
         f = {true, now, 0, 0, true};
     } else if (now - f.secondStart >= 1000) {
-        const std::uint32_t rate = static_cast<std::uint32_t>(
-            std::uint64_t{f.frames} * 1000u / (now - f.secondStart));
+        const std::uint32_t rate =
+            static_cast<std::uint32_t>(std::uint64_t{f.frames} * 1000u / (now - f.secondStart));
         if (rate != f.shown) Host().Trace("fps", std::to_string(rate));
         f.shown = rate;
         f.frames = 0;
