@@ -141,7 +141,8 @@ done < <(grep -v '^\s*#' "$source/tools/packages-saver.txt" | sed '/^\s*$/d')
 
 # The package: built as `make package` builds it, in a folder of its own, with the layout of the
 # staged install, and clean for lintian (no error, no warning).
-make -s -C "$source" package PACKAGE_BUILD="$work/package" JOBS=4 >"$work/package.log" 2>&1 ||
+# (At the lowest priority: the desktop tests running beside it keep their pace.)
+nice -n 19 make -s -C "$source" package PACKAGE_BUILD="$work/package" JOBS=4 >"$work/package.log" 2>&1 ||
   { cat "$work/package.log"; fail "make package"; }
 deb=$(ls "$work"/package/vunt-screensaver_"$version"-1_*.deb) || fail "no package of version $version"
 dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^@ ]+\.[a-z]+>$' || fail "the maintainer"
