@@ -20,34 +20,94 @@ install(CODE "
   message(STATUS \"Installing: \${bindir}/vunt-screensaver -> ${VUNT_BIN_TO_EXE}\")
 ")
 
-install(FILES ${CMAKE_SOURCE_DIR}/data/vunt-screensaver.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The manual page and the Debian changelog go gzipped (gzip -n: no name or time in the header),
+# made with the executable, since `make install` builds that target alone.
+set(VUNT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vunt-screensaver)
+string(TIMESTAMP VUNT_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_SOURCE_DIR}/data/changelog.Debian.in ${CMAKE_BINARY_DIR}/changelog.Debian @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/data/vunt-screensaver.6 ${CMAKE_BINARY_DIR}/vunt-screensaver.6 @ONLY)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/vunt-screensaver.6.gz ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+  COMMAND gzip -9nfk ${CMAKE_BINARY_DIR}/vunt-screensaver.6 ${CMAKE_BINARY_DIR}/changelog.Debian
+  DEPENDS ${CMAKE_BINARY_DIR}/vunt-screensaver.6 ${CMAKE_BINARY_DIR}/changelog.Debian
+  COMMENT "Compressing the manual page and the changelog")
+add_custom_target(vunt-docs ALL DEPENDS ${CMAKE_BINARY_DIR}/vunt-screensaver.6.gz
+                                        ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+add_dependencies(vunt-screensaver vunt-docs)
+install(FILES ${CMAKE_BINARY_DIR}/vunt-screensaver.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+        DESTINATION ${VUNT_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vunt-screensaver)
+
+# xscreensaver reads hack entries from /usr/share/xscreensaver/config only, and names an entry of
+# a plain programs line from the X resource hacks.NAME.name: Debian's X session merges the files
+# of /etc/X11/Xresources into the resources at login.
 install(FILES ${CMAKE_SOURCE_DIR}/data/vunt-screensaver.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+# The system configuration folder by GNUInstallDirs' rule, for the prefix of the install itself.
+install(CODE "
+  set(etc \"\${CMAKE_INSTALL_PREFIX}/etc\")
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(etc /etc)
+  endif()
+  file(INSTALL \"${CMAKE_SOURCE_DIR}/data/vunt-screensaver.Xresources\"
+       DESTINATION \"\${etc}/X11/Xresources\" RENAME vunt-screensaver)
+")
 install(FILES ${CMAKE_SOURCE_DIR}/data/vunt-screensaver.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
 install(FILES ${CMAKE_SOURCE_DIR}/data/vunt-screensaver-setup.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# The module finds the saver relative to itself, so a staged or relocated install works too.
+
+# xscreensaver and mate-screensaver look for hacks in libexec/xscreensaver: a relative link there
+# leads to the executable.
+file(RELATIVE_PATH VUNT_HACKDIR_TO_EXE /prefix/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver
+     /prefix/${VUNT_INSTALL_PKGLIBDIR}/vunt-screensaver)
+install(CODE "
+  set(hackdir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver\")
+  file(MAKE_DIRECTORY \"\${hackdir}\")
+  file(CREATE_LINK \"${VUNT_HACKDIR_TO_EXE}\" \"\${hackdir}/vunt-screensaver\" SYMBOLIC)
+  message(STATUS \"Installing: \${hackdir}/vunt-screensaver -> ${VUNT_HACKDIR_TO_EXE}\")
+")
+
+# The xsecurelock module. xsecurelock starts it by a path, or by its bare name from its helper
+# folder: a path leads to the saver of the same tree (a staged or moved install), a bare name to
+# the install's own path, written into the module when it is installed (without DESTDIR).
 file(RELATIVE_PATH VUNT_MODULE_TO_BIN /prefix/${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock
      /prefix/${CMAKE_INSTALL_BINDIR})
-configure_file(${CMAKE_SOURCE_DIR}/data/saver_vunt-screensaver.in
-               ${CMAKE_BINARY_DIR}/saver_vunt-screensaver @ONLY)
-install(PROGRAMS ${CMAKE_BINARY_DIR}/saver_vunt-screensaver DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock)
+install(CODE "
+  set(VUNT_MODULE_TO_BIN \"${VUNT_MODULE_TO_BIN}\")
+  set(VUNT_INSTALLED_SAVER \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vunt-screensaver\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/data/saver_vunt-screensaver.in\"
+                 \"${CMAKE_BINARY_DIR}/module/saver_vunt-screensaver\" @ONLY)
+  file(INSTALL \"${CMAKE_BINARY_DIR}/module/saver_vunt-screensaver\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock\"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                        WORLD_READ WORLD_EXECUTE)
+")
 
+# The package: name, version and maintainer from the project.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vunt-screensaver)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Vunt Screen Saver developers <vunt-screensaver@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "retro full-screen screen saver")
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_PACKAGE_CONTACT "${VUNT_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VUNT_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "A full-screen retro screen saver: a 320 x 240 picture of 16-bit pixels scaled up\n\
-with square pixels, with background pictures, a typewriter window, a wire-frame model,\n\
-random screen effects and background music. Runs by hand, under xscreensaver,\n\
-xsecurelock, xss-lock, and the MATE and Xfce screen savers.")
+    "A full-screen retro screen saver: a 320 x 240 picture of 16-bit pixels\n\
+scaled up with square pixels, with background pictures, a typewriter\n\
+window, a wire-frame model, random screen effects and background music.\n\
+It runs by hand, under xscreensaver, xsecurelock, xss-lock and the MATE\n\
+screen saver.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock | xss-lock")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock | mate-screensaver | xss-lock")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/conffiles)
+file(WRITE ${CMAKE_BINARY_DIR}/conffiles "/etc/X11/Xresources/vunt-screensaver\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -153,6 +153,34 @@ TEST(CommandLine, HeadlessOptionsFillTheRecord) {
     EXPECT_FALSE(DumpsFrame(listed.headless, 3));
 }
 
+TEST(CommandLine, RunOptionsBecomeTheRunsSettingsInOrder) {
+    const struct {
+        Words words;
+        Words settings;
+    } cases[] = {
+        {{"--type-speed", "12"}, {"TypeSpeed=12"}},
+        {{"--change-seconds", "2"}, {"ChangdTime=2000"}},
+        {{"--picture-folder", "/p", "--model", "m.txt"},
+         {"UseAutoBmpChange=/p", "PolygonFile=m.txt"}},
+        {{"--no-model", "--no-date"}, {"3D Polygon=0", "DateView=0"}},
+        {{"--headless", "--type-speed", "3", "--type-speed", "4"}, {"TypeSpeed=3", "TypeSpeed=4"}},
+    };
+    for (const auto& c : cases) {
+        const RunOptions options = ParseCommandLine(c.words);
+        EXPECT_NE(options.action, RunAction::Error) << options.error;
+        EXPECT_EQ(options.runSettings, c.settings) << testing::PrintToString(c.words);
+    }
+    const RunOptions none = ParseCommandLine(Words{"--root", "--no-effects", "--fps"});
+    EXPECT_EQ(none.runSettings.size(), 16u);
+    EXPECT_EQ(none.runSettings.front(), "SpreadA1=0");
+    EXPECT_TRUE(none.fps);
+    EXPECT_TRUE(ParseCommandLine(Words{"-fps"}).fps);
+    for (const Words& bad : {Words{"--type-speed", "fast"}, Words{"--type-speed", "-3"},
+                             Words{"--change-seconds", "0"}, Words{"--change-seconds", "2147484"},
+                             Words{"--model", ""}})
+        EXPECT_EQ(ParseCommandLine(bad).action, RunAction::Error) << testing::PrintToString(bad);
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* option : {"/s",

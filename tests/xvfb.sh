@@ -56,6 +56,9 @@ xvfb_start() {
     done
     [ -s "$XVFB_DIR/display" ] || { xvfb_stop; return 1; }
     export DISPLAY=":$(head -n1 "$XVFB_DIR/display")"
+    # No session bus: with dbus-x11 installed (mate-screensaver needs it) every X client would
+    # otherwise start one of its own for the display (dbus-launch --autolaunch), slowly.
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vunt-tests-have-no-session-bus
 }
 
 xvfb_stop() {

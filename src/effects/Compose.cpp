@@ -4,6 +4,7 @@
 #include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
+#include "effects/FpsOverlay.h"
 #include "effects/Model.h"
 #include "effects/Partition.h"
 #include "effects/Rogo.h"
@@ -66,6 +67,7 @@ void ComposeFrame() {
     RogoStep();
     SpreadStep();
     MotyapStep();
+    FpsOverlayStep();
 }
 
 } // namespace vunt

@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "           [--dump DIR] [--dump-frames LIST] [--trace FILE] [--effect NAME]...\n"
     "           [--hosted [--sound]]\n"
     "       vunt-screensaver --help | --version\n"
+    "  Every run of the saver also takes the options for this run (below).\n"
     "\n"
     "Desktop runs (the second character of the first switch picks the mode):\n"
     "  /s, -S, /S 1234     the saver, full screen\n"
@@ -39,6 +40,18 @@ constexpr const char* kUsage =
     "                      NAME as in the settings file: SpreadA1, ROGO2, Partition, TPartition2,\n"
     "                      SubWindow, expansion, GURUGURU, WindowRotation, MOTYAP, ...); the\n"
     "                      settings file is not changed\n"
+    "\n"
+    "For this run only, over the settings file (which is not changed):\n"
+    "  --picture-folder DIR  the slideshow's picture folder (a file names its folder)\n"
+    "  --change-seconds N  seconds between background changes\n"
+    "  --type-speed N      the longest pause between typed characters, 1 to 30 frames\n"
+    "  --model FILE        the wire-frame model file ('default' for the built-in one)\n"
+    "  --no-model          no spinning model\n"
+    "  --no-date           no date and time on the status line\n"
+    "  --no-effects        no random effects\n"
+    "  -fps, --fps         the frames per second, top left\n"
+    "A value the settings' rules refuse is one line on standard error; the run goes on\n"
+    "with the settings file's value.\n"
     "\n"
     "Hosted runs (a screen-saver host's window; input, locking and boxes are the host's):\n"
     "  -root, --root       the window in $XSCREENSAVER_WINDOW, or the root window without it\n"
@@ -99,6 +112,28 @@ bool NonEmpty(const std::string& value, std::string& out) {
     return !out.empty();
 }
 
+// A run setting from an option's value; number options take decimal digits only.
+bool RunSetting(RunOptions& out, const char* name, const std::string& value, bool number) {
+    std::uint32_t n = 0;
+    if (value.empty() || (number && !ParseUnsigned(value, n))) return false;
+    out.runSettings.push_back(std::string(name) + "=" + value);
+    return true;
+}
+
+// The slideshow interval in seconds, as the setting's milliseconds.
+bool ChangeSeconds(RunOptions& out, const std::string& value) {
+    std::uint32_t seconds = 0;
+    if (!ParseUnsigned(value, seconds) || seconds == 0 || seconds > 2147483u) return false;
+    out.runSettings.push_back("ChangdTime=" + std::to_string(seconds * 1000u));
+    return true;
+}
+
+bool NoEffects(RunOptions& out) {
+    for (const EffectInfo& effect : EffectTable())
+        out.runSettings.push_back(std::string(effect.name) + "=0");
+    return true;
+}
+
 bool KnownEffect(const std::string& name) {
     for (const EffectInfo& effect : EffectTable()) {
         if (name == effect.name) return true;
@@ -114,6 +149,22 @@ constexpr OptionInfo kOptions[] = {
      [](const std::string& v, RunOptions& o) { o.effects.push_back(v); return true; }},
     {"--sound", nullptr, Where::Both, Value::None,
      [](const std::string&, RunOptions& o) { return o.sound = true; }},
+    {"--picture-folder", nullptr, Where::Both, Value::Required,
+     [](const std::string& v, RunOptions& o) { return RunSetting(o, "UseAutoBmpChange", v, false); }},
+    {"--change-seconds", nullptr, Where::Both, Value::Required,
+     [](const std::string& v, RunOptions& o) { return ChangeSeconds(o, v); }},
+    {"--type-speed", nullptr, Where::Both, Value::Required,
+     [](const std::string& v, RunOptions& o) { return RunSetting(o, "TypeSpeed", v, true); }},
+    {"--model", nullptr, Where::Both, Value::Required,
+     [](const std::string& v, RunOptions& o) { return RunSetting(o, "PolygonFile", v, false); }},
+    {"--no-model", nullptr, Where::Both, Value::None,
+     [](const std::string&, RunOptions& o) { return RunSetting(o, "3D Polygon", "0", true); }},
+    {"--no-date", nullptr, Where::Both, Value::None,
+     [](const std::string&, RunOptions& o) { return RunSetting(o, "DateView", "0", true); }},
+    {"--no-effects", nullptr, Where::Both, Value::None,
+     [](const std::string&, RunOptions& o) { return NoEffects(o); }},
+    {"-fps", "--fps", Where::Both, Value::None,
+     [](const std::string&, RunOptions& o) { return o.fps = true; }},
     {"-root", "--root", Where::Desktop, Value::None,
      [](const std::string&, RunOptions& o) { return o.root = true; }},
     {"-window-id", "--window-id", Where::Desktop, Value::Optional,

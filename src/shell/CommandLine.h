@@ -55,6 +55,11 @@ struct RunOptions {
     bool setSettings = false;
     std::vector<std::string> assignments; // the NAME=VALUE arguments after --set
     std::vector<std::string> effects;     // --effect NAME, each time it is given (known names)
+    // Settings for this run only, over the settings file, which is not written: NAME=VALUE as
+    // --set takes them, from --picture-folder, --change-seconds, --type-speed, --model,
+    // --no-model, --no-date and --no-effects, in the order given.
+    std::vector<std::string> runSettings;
+    bool fps = false; // -fps, --fps: the frames-per-second overlay
     HeadlessOptions headless;
 };
 

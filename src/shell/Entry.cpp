@@ -17,6 +17,7 @@
 #include "shell/Opening.h"
 #include "shell/RunLoop.h"
 #include "shell/RunMarker.h"
+#include "shell/RunSettings.h"
 #include "shell/SetupMode.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
@@ -59,12 +60,15 @@ void ReadStartSettings() {
     if (f.OpeningCut != 0) OpeningZoom.OpeningCounter = 0;
 }
 
-// The settings file, or the notice of a missing one and the default record in its place.
+// The settings file, or the notice of a missing one and the default record in its place; the
+// run's own settings over it.
 void OpenSettings() {
-    if (ReadSettingsFile(Program.Folder, Shell.SettingsFile)) return;
-    // A host's window takes no answers: the defaults are written without a word.
-    if (!Hosting.Hosted) ShowMessageBox(MissingSettingsNotice());
-    CreateDefaultSettings(Program.Folder, Shell.SettingsFile);
+    if (!ReadSettingsFile(Program.Folder, Shell.SettingsFile)) {
+        // A host's window takes no answers: the defaults are written without a word.
+        if (!Hosting.Hosted) ShowMessageBox(MissingSettingsNotice());
+        CreateDefaultSettings(Program.Folder, Shell.SettingsFile);
+    }
+    ApplyRunSettings(Program.Folder, Shell.SettingsFile);
 }
 
 bool DisplayReady() {

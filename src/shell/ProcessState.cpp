@@ -10,6 +10,7 @@
 #include "display/Distort.h"
 #include "effects/Compose.h"
 #include "effects/EffectChoice.h"
+#include "effects/FpsOverlay.h"
 #include "effects/Model.h"
 #include "effects/Partition.h"
 #include "effects/Rogo.h"
@@ -29,6 +30,7 @@
 #include "shell/PasswordPrompt.h"
 #include "shell/RunLoop.h"
 #include "shell/RunMarker.h"
+#include "shell/RunSettings.h"
 #include "shell/Shell.h"
 #include "shell/WindowProc.h"
 #include "sound/Music.h"
@@ -73,6 +75,8 @@ void ResetProcessState() {
     ResetSubWindow();
     ResetWindowRotation();
     ResetEffectChoice();
+    ResetFpsOverlay();
+    ResetRunSettings();
     // shell
     ResetShell();
     ResetRunMarker();

@@ -138,11 +138,11 @@ std::string ListSettings(const std::string& folder) {
     return out;
 }
 
-int SetSettings(const std::string& folder, const std::vector<std::string>& assignments,
-                std::string& error) {
+int ChangeSettings(const std::string& folder, const std::vector<std::string>& assignments,
+                   Settings& record, std::string& error) {
     std::vector<std::uint8_t> bytes;
     SetupForm form = FormOnFile(folder, bytes);
-    Settings record = DecodeSettings(bytes);
+    record = DecodeSettings(bytes);
     std::vector<std::pair<const SettingsField*, std::string>> changes;
     for (const std::string& assignment : assignments) {
         const std::string::size_type eq = assignment.find('=');
@@ -176,6 +176,14 @@ int SetSettings(const std::string& folder, const std::vector<std::string>& assig
     std::vector<SetupMessage> none;
     if (!form.passwordTyped)
         NormaliseField(form, kPasswordField, FolderPictureCheck(), record, none);
+    return 0;
+}
+
+int SetSettings(const std::string& folder, const std::vector<std::string>& assignments,
+                std::string& error) {
+    Settings record;
+    const int code = ChangeSettings(folder, assignments, record, error);
+    if (code != 0) return code;
     if (!WriteSettingsFile(folder, record)) {
         error = "cannot write " + SettingsPath(folder);
         return 1;

@@ -2,6 +2,8 @@
 // NAME=VALUE through the setup form's rules.
 #pragma once
 
+#include "settings/SettingsFields.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@ std::string ListSettings(const std::string& folder);
 // file could not be written.
 int SetSettings(const std::string& folder, const std::vector<std::string>& assignments,
                 std::string& error);
+// The record SetSettings would write, left in record without writing anything; returns 0, or 2
+// with error for a refused assignment.
+int ChangeSettings(const std::string& folder, const std::vector<std::string>& assignments,
+                   Settings& record, std::string& error);
 // The command line's settings switches: "--list-settings" prints the list, "--set" the changes
 // (taking the single-instance lock); returns the process exit code.
 int SettingsCommandEntry(bool list, const std::vector<std::string>& assignments);

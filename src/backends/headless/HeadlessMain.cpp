@@ -6,9 +6,9 @@
 #include "backends/headless/Png.h"
 #include "backends/posix/SafeFiles.h"
 #include "common/Hosting.h"
-#include "effects/EffectChoice.h"
 #include "pictures/BmpReader.h"
 #include "shell/Entry.h"
+#include "shell/RunSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,7 +132,7 @@ int RunHeadless(RunOptions run) {
     std::FILE* trace = OpenTrace(options.trace);
     if (!options.trace.empty() && trace == nullptr)
         return Fail("cannot write the trace " + options.trace);
-    for (const std::string& name : run.effects) ChooseEffect(name);
+    TakeRunChoices(run);
     HeadlessPlatform platform(options, std::move(script), std::move(desktop), trace);
     platform.programFolder = run.home;
     SetHost(&platform);

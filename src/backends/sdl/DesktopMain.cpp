@@ -5,8 +5,8 @@
 #include "backends/sdl/SdlPlatform.h"
 #include "backends/sdl/X11Host.h"
 #include "common/Hosting.h"
-#include "effects/EffectChoice.h"
 #include "shell/Entry.h"
+#include "shell/RunSettings.h"
 #include "shell/SettingsCommand.h"
 
 #include <cstdio>
@@ -67,7 +67,7 @@ int RunSettingsCommand(const DesktopOptions& options, const std::string& folder)
 
 int RunDesktop(const DesktopOptions& options) {
     InstallTerminationHandlers();
-    for (const std::string& name : options.effects) ChooseEffect(name);
+    TakeRunChoices(options);
     const HostWindowChoice host = ChooseHostWindow(options, std::getenv("XSCREENSAVER_WINDOW"));
     std::string problem;
     const std::string folder = options.home.empty() ? DefaultProgramFolder(problem)
