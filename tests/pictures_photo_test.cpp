@@ -2,6 +2,7 @@
 // pictures far larger than a whole decode could hold load, and an oversized one is refused.
 #include "backends/headless/HeadlessPlatform.h"
 #include "display/Display.h"
+#include "display/Stretch.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
 #include "support/TestFolder.h"
@@ -122,7 +123,7 @@ class PhotoTest : public testing::Test {
     void TearDown() override {
         SetHost(nullptr);
         ResetDisplay();
-        if (!folder.empty() && !std::getenv("KEEPX")) fs::remove_all(folder);
+        if (!folder.empty()) fs::remove_all(folder);
     }
     std::string Make(const std::string& name, int w, int h, const std::string& option = "") {
         const fs::path path = folder / name;
@@ -139,11 +140,45 @@ class PhotoTest : public testing::Test {
             SurfaceSlot ours, reference;
             ASSERT_EQ(LoadPluginPicture(reference, path, whole.string(), w, h), 1);
             ASSERT_EQ(LoadPluginPicture(ours, path, plugin.string(), w, h), 1);
-            int differing = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) differing += ours->At(x, y) != reference->At(x, y);
-            EXPECT_EQ(differing, 0) << w << " x " << h;
+            EXPECT_EQ(Differing(*ours, *reference), 0) << w << " x " << h;
         }
+    }
+
+    // The frame of an RGBA picture stretched as the saver stretches a plug-in's picture.
+    static SurfaceSlot FrameOf(const std::vector<std::uint8_t>& rgba, int width, int height, int w,
+                               int h) {
+        std::vector<std::uint8_t> rgb;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            const bool clear = rgba[i + 3] < 128;
+            rgb.insert(rgb.end(),
+                       {clear ? std::uint8_t(255) : rgba[i], clear ? std::uint8_t(0) : rgba[i + 1],
+                        clear ? std::uint8_t(255) : rgba[i + 2]});
+        }
+        SurfaceSlot slot;
+        CreateOffscreenSurface(slot, w, h);
+        StretchRgb(slot.get(), rgb.data(), width, height, width * 3, StretchMode::ColorOnColor);
+        return slot;
+    }
+    static int Differing(const Surface& a, const Surface& b) {
+        int differing = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) differing += a.At(x, y) != b.At(x, y);
+        return differing;
+    }
+    // The mean difference of two frames, per channel, in the display's 5- and 6-bit levels.
+    static double MeanDifference(const Surface& a, const Surface& b) {
+        double total = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const unsigned p = a.At(x, y), q = b.At(x, y);
+                total += std::abs(int(p >> 11) - int(q >> 11)) +
+                         std::abs(int(p >> 5 & 63) - int(q >> 5 & 63)) +
+                         std::abs(int(p & 31) - int(q & 31));
+            }
+        return total / (a.width * a.height * 3.0);
+    }
+    int PluginResult(const std::string& path) {
+        return Host().PluginGetPicture(plugin.string(), path).result;
     }
 
     HeadlessPlatform host;
@@ -157,7 +192,6 @@ TEST_F(PhotoTest, PngOfEveryKindShowsWhatTheWholePictureShows) {
         {"gray4", PNG_COLOR_TYPE_GRAY, 4, false, PngKind::None},
         {"gray8i", PNG_COLOR_TYPE_GRAY, 8, true, PngKind::None},
         {"gray16", PNG_COLOR_TYPE_GRAY, 16, false, PngKind::None},
-        {"gray8key", PNG_COLOR_TYPE_GRAY, 8, false, PngKind::KeyOne},
         {"rgb8", PNG_COLOR_TYPE_RGB, 8, false, PngKind::None},
         {"rgb8i", PNG_COLOR_TYPE_RGB, 8, true, PngKind::None},
         {"rgb16", PNG_COLOR_TYPE_RGB, 16, false, PngKind::None},
@@ -184,6 +218,29 @@ TEST_F(PhotoTest, PngOfEveryKindShowsWhatTheWholePictureShows) {
     }
 }
 
+TEST_F(PhotoTest, GreyPngWithTransparencyShowsItsGreyAndItsTransparency) {
+    // SDL2_image read these as 5-6-5 pixels (grey and alpha bytes taken for one colour), so the
+    // whole decode is no reference here: libpng's own RGBA reading is.
+    const PngKind kinds[] = {{"graykey", PNG_COLOR_TYPE_GRAY, 8, false, PngKind::KeyOne},
+                             {"graykeyi", PNG_COLOR_TYPE_GRAY, 4, true, PngKind::KeyOne},
+                             {"ga", PNG_COLOR_TYPE_GA, 8, false, PngKind::None},
+                             {"gai", PNG_COLOR_TYPE_GA, 8, true, PngKind::None}};
+    for (const PngKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = (folder / (std::string(kind.name) + ".png")).string();
+        ASSERT_TRUE(WriteKindPng(path, 703, 501, kind));
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+        SurfaceSlot ours;
+        ASSERT_EQ(LoadPluginPicture(ours, path, plugin.string(), 320, 240), 1);
+        EXPECT_EQ(Differing(*ours, *FrameOf(rgba, 703, 501, 320, 240)), 0);
+    }
+}
+
 TEST_F(PhotoTest, PhotosOfEveryFormatShowWhatTheWholePictureShows) {
     // Larger than both kept sides (40640 x 240) in one direction, and a photo-sized one.
     const char* formats[][2] = {{"jpg", ""},
@@ -206,6 +263,106 @@ TEST_F(PhotoTest, PhotosOfEveryFormatShowWhatTheWholePictureShows) {
             ExpectSameAsWholeDecode(Make(name, w, h, option));
         }
     }
+}
+
+TEST_F(PhotoTest, CmykJpegShowsItsColours) {
+    // SDL2_image took the four inks for blue, green, red and alpha.
+    SurfaceSlot cmyk, rgb;
+    ASSERT_EQ(
+        LoadPluginPicture(cmyk, Make("cmyk.jpg", 640, 480, "cmyk"), plugin.string(), 320, 240), 1);
+    ASSERT_EQ(LoadBitmapFile(rgb, Make("rgb.bmp", 640, 480), 320, 240), 1);
+    EXPECT_LT(MeanDifference(*cmyk, *rgb), 1.0);
+}
+
+TEST_F(PhotoTest, PicturesLargerThanAWholeDecodeCouldHoldLoad) {
+    // 67.5 megapixels, past what the saver takes whole. The saver's own BMP reader samples the
+    // same picture exactly: the lossless formats show exactly its frame, the others nearly.
+    const int w = 9000, h = 7500;
+    SurfaceSlot truth;
+    ASSERT_EQ(LoadBitmapFile(truth, Make("truth.bmp", w, h), 320, 240), 1);
+    fs::remove(folder / "truth.bmp");
+    const struct {
+        const char *name, *option;
+        bool exact;
+    } cases[] = {{"big.png", "", true},  {"bigi.png", "interlaced", true},
+                 {"big.tif", "", true},  {"bigt.tif", "tiled", true},
+                 {"big.jpg", "", false}, {"bigp.jpg", "progressive", false},
+                 {"big.gif", "", false}, {"bigi.gif", "interlaced", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Make(c.name, w, h, c.option);
+        SurfaceSlot slot;
+        ASSERT_EQ(LoadPluginPicture(slot, path, plugin.string(), 320, 240), 1);
+        if (c.exact) {
+            EXPECT_EQ(Differing(*slot, *truth), 0);
+        } else {
+            // The GIF's colours are a 6 x 7 x 6 cube; the JPEG's are near.
+            EXPECT_LT(MeanDifference(*slot, *truth),
+                      c.name[4] == 'g' || c.name[5] == 'g' ? 3.5 : 1.0);
+        }
+        fs::remove(path);
+    }
+}
+
+TEST_F(PhotoTest, LargeLossyWebpIsScaledWhileItDecodes) {
+    // Over the 6 megapixels WebP is decoded whole at: libwebp scales it to the kept size, so each
+    // pixel is the mean of its cell, near the nearest pixel of a photo.
+    SurfaceSlot webp, truth;
+    ASSERT_EQ(LoadPluginPicture(webp, Make("big.webp", 4000, 3000), plugin.string(), 320, 240), 1);
+    ASSERT_EQ(LoadBitmapFile(truth, Make("truth.bmp", 4000, 3000), 320, 240), 1);
+    EXPECT_LT(MeanDifference(*webp, *truth), 1.5);
+}
+
+std::string WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* out = std::fopen(path.string().c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    return path.string();
+}
+
+TEST_F(PhotoTest, PicturesOverTheirBudgetAreRefusedBeforeTheyAreDecoded) {
+    // A BMP header (read through SDL2_image, whole) of 5000 x 5000; a lossless WebP header of
+    // 10000 x 10000 (libwebp holds every pixel of one); a TIFF in a single compressed strip of
+    // 3000 x 3000, 36 MiB a band.
+    std::vector<std::uint8_t> bmp = {'B', 'M', 0, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
+                                     0,   0,   0, 0x88, 0x13, 0, 0, 0x88, 0x13, 0, 0,  1, 0, 24, 0};
+    bmp.resize(54, 0);
+    const std::uint32_t side = 10000 - 1, bits = side | (side << 14);
+    std::vector<std::uint8_t> webp = {'R',
+                                      'I',
+                                      'F',
+                                      'F',
+                                      100,
+                                      0,
+                                      0,
+                                      0,
+                                      'W',
+                                      'E',
+                                      'B',
+                                      'P',
+                                      'V',
+                                      'P',
+                                      '8',
+                                      'L',
+                                      88,
+                                      0,
+                                      0,
+                                      0,
+                                      0x2f,
+                                      std::uint8_t(bits),
+                                      std::uint8_t(bits >> 8),
+                                      std::uint8_t(bits >> 16),
+                                      std::uint8_t(bits >> 24)};
+    webp.resize(108, 0);
+    const std::string paths[] = {WriteBytes(folder / "huge.BMP", bmp),
+                                 WriteBytes(folder / "huge.webp", webp),
+                                 Make("strip.tif", 3000, 3000, "onestrip")};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(PluginResult(path), VUNT_PICTURE_NO_MEMORY);
+    }
+    // Below its budget the same TIFF layout loads.
+    EXPECT_EQ(PluginResult(Make("small-strip.tif", 1000, 1000, "onestrip")), VUNT_PICTURE_OK);
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 //
 // The picture: colour gradients across the frame, a soft sine texture and fine noise, so that it
 // compresses and decodes like a photograph. The same arguments always give the same picture.
-// OPTION: for JPEG the quality (90 by default) or "progressive"; "interlaced" for PNG and GIF;
-// "tiled" or "onestrip" for TIFF (rows of 16 a strip by default); "lossless" for WebP.
+// OPTION: for JPEG the quality (90 by default), "progressive" or "cmyk" (Adobe's inverted inks);
+// "interlaced" for PNG and GIF; "tiled" or "onestrip" for TIFF (rows of 16 a strip by default);
+// "lossless" for WebP.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -47,23 +48,42 @@ int NoiseAt(int x, int y, std::uint32_t seed) {
     return static_cast<int>(h % 17) - 8;
 }
 
+// The picture's terms split into what depends on the column and what on the row, so that a row
+// costs a few multiplications a pixel.
 struct Photo {
+    Photo(int w, int h, std::uint32_t s) : width(w), height(h), seed(s), palette(PaletteOf(s)) {
+        for (int x = 0; x < width; ++x) {
+            const double u = static_cast<double>(x) / width;
+            columns.push_back({std::sin(3 * u), std::cos(3 * u), std::sin(2 * u), std::cos(2 * u),
+                               std::sin(-u), std::cos(-u), std::sin(x * 0.013),
+                               std::cos(x * 0.013)});
+        }
+    }
     int width, height;
     std::uint32_t seed;
     Palette palette;
+    struct Column {
+        double sin3u, cos3u, sin2u, cos2u, sinU, cosU, sinT, cosT;
+    };
+    std::vector<Column> columns;
 
     // Row y as R, G, B bytes.
     void Row(int y, std::uint8_t* row) const {
+        const double v = static_cast<double>(y) / height;
+        const double a = 2 * v + palette.red, b = -3 * v + palette.green, c = 4 * v + palette.blue;
+        const double sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b);
+        const double sc = std::sin(c), cc = std::cos(c);
+        const double sy = std::sin(y * 0.007), cy = std::cos(y * 0.007), fade = std::cos(y * 0.011);
         for (int x = 0; x < width; ++x) {
-            const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
-            const double texture = 24 * std::sin(x * 0.013 + y * 0.007) * std::cos(y * 0.011);
+            const Column& k = columns[static_cast<std::size_t>(x)];
+            const double texture = 24 * (k.sinT * cy + k.cosT * sy) * fade;
             const int noise = NoiseAt(x, y, seed);
-            const double c[3] = {128 + 100 * std::sin(3 * u + 2 * v + palette.red) + texture,
-                                 128 + 100 * std::sin(2 * u - 3 * v + palette.green) - texture,
-                                 128 + 100 * std::sin(4 * v - u + palette.blue)};
-            for (int k = 0; k < 3; ++k)
-                row[3 * x + k] =
-                    static_cast<std::uint8_t>(std::clamp(static_cast<int>(c[k]) + noise, 0, 255));
+            const double rgb[3] = {128 + 100 * (k.sin3u * ca + k.cos3u * sa) + texture,
+                                   128 + 100 * (k.sin2u * cb + k.cos2u * sb) - texture,
+                                   128 + 100 * (k.sinU * cc + k.cosU * sc)};
+            for (int i = 0; i < 3; ++i)
+                row[3 * x + i] =
+                    static_cast<std::uint8_t>(std::clamp(static_cast<int>(rgb[i]) + noise, 0, 255));
         }
     }
 };
@@ -112,17 +132,22 @@ int WriteJpeg(std::FILE* out, const Photo& photo, const std::string& option) {
     jpeg_stdio_dest(&cinfo, out);
     cinfo.image_width = static_cast<JDIMENSION>(photo.width);
     cinfo.image_height = static_cast<JDIMENSION>(photo.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    // CMYK as Adobe stores it, 255 meaning no ink: C, M, Y the red, green and blue, K none.
+    const bool cmyk = option == "cmyk";
+    cinfo.input_components = cmyk ? 4 : 3;
+    cinfo.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     const bool progressive = option == "progressive";
-    jpeg_set_quality(&cinfo, option.empty() || progressive ? 90 : std::atoi(option.c_str()), TRUE);
+    jpeg_set_quality(&cinfo, std::atoi(option.c_str()) > 0 ? std::atoi(option.c_str()) : 90, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(photo.width) * 3);
+    std::vector<JSAMPLE> inks(static_cast<std::size_t>(photo.width) * 4, 255);
     while (cinfo.next_scanline < cinfo.image_height) {
         photo.Row(static_cast<int>(cinfo.next_scanline), row.data());
-        JSAMPROW rows[1] = {row.data()};
+        for (std::size_t x = 0; cmyk && x < static_cast<std::size_t>(photo.width); ++x)
+            std::memcpy(&inks[4 * x], &row[3 * x], 3);
+        JSAMPROW rows[1] = {cmyk ? inks.data() : row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -274,7 +299,7 @@ int WriteGif(std::FILE* out, const Photo& photo, bool interlaced) {
 }
 
 int WriteTiff(const char* path, const Photo& photo, const std::string& option) {
-    TIFF* tiff = TIFFOpen(path, "w8");
+    TIFF* tiff = TIFFOpen(path, "w");
     if (tiff == nullptr) return 1;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, photo.width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, photo.height);
@@ -350,7 +375,7 @@ int main(int argc, char** argv) {
     const std::uint32_t seed = argc > 4 ? static_cast<std::uint32_t>(std::atoi(argv[4])) : 1;
     const std::string option = argc > 5 ? argv[5] : "";
     if (width < 1 || height < 1 || width > 65500 || height > 65500) return 2;
-    const Photo photo{width, height, seed, PaletteOf(seed)};
+    const Photo photo(width, height, seed);
     if (EndsWith(argv[1], ".tif")) return WriteTiff(argv[1], photo, option);
     std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr) return 1;
