@@ -5,15 +5,17 @@
 #include "vunt/picture_plugin.h"
 
 #include <csetjmp>
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace vuntpic {
 
 namespace {
 
-// What libjpeg may allocate for one picture: a progressive file keeps all of its coefficients
-// (about 3 bytes a pixel), a baseline one a few rows.
-constexpr long kJpegMemoryLimit = 256L << 20;
+// What libjpeg may allocate for one picture. A baseline file needs a few rows; a progressive one
+// keeps all of its coefficients (2 bytes a sample: 3 bytes a pixel at 4:2:0, so up to about 16
+// megapixels), and one over the limit is refused when decoding starts, before any data is read.
+constexpr long kJpegMemoryLimit = 48L << 20;
 
 struct JpegError {
     jpeg_error_mgr manager;
@@ -50,7 +52,12 @@ void CmykToRgba(JSAMPROW row, JDIMENSION width) {
 
 // Decodes the kept rows; every libjpeg error jumps back here.
 int DecodeKeptRows(jpeg_decompress_struct& cinfo, JpegError& error, SampledPicture& picture) {
-    if (setjmp(error.escape)) return VUNT_PICTURE_BROKEN_DATA;
+    if (setjmp(error.escape)) {
+        const int code = error.manager.msg_code;
+        return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE
+                   ? VUNT_PICTURE_NO_MEMORY
+                   : VUNT_PICTURE_BROKEN_DATA;
+    }
     jpeg_read_header(&cinfo, TRUE);
     if (!picture.Start(cinfo.image_width, cinfo.image_height)) return VUNT_PICTURE_NO_MEMORY;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;

@@ -284,10 +284,13 @@ TEST_F(PhotoTest, PicturesLargerThanAWholeDecodeCouldHoldLoad) {
     const struct {
         const char *name, *option;
         bool exact;
-    } cases[] = {{"big.png", "", true},  {"bigi.png", "interlaced", true},
-                 {"big.tif", "", true},  {"bigt.tif", "tiled", true},
-                 {"big.jpg", "", false}, {"bigp.jpg", "progressive", false},
-                 {"big.gif", "", false}, {"bigi.gif", "interlaced", false}};
+    } cases[] = {{"big.png", "", true},
+                 {"bigi.png", "interlaced", true},
+                 {"big.tif", "", true},
+                 {"bigt.tif", "tiled", true},
+                 {"big.jpg", "", false},
+                 {"big.gif", "", false},
+                 {"bigi.gif", "interlaced", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Make(c.name, w, h, c.option);
@@ -323,7 +326,7 @@ std::string WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& by
 TEST_F(PhotoTest, PicturesOverTheirBudgetAreRefusedBeforeTheyAreDecoded) {
     // A BMP header (read through SDL2_image, whole) of 5000 x 5000; a lossless WebP header of
     // 10000 x 10000 (libwebp holds every pixel of one); a TIFF in a single compressed strip of
-    // 3000 x 3000, 36 MiB a band.
+    // 3000 x 3000, 36 MiB a band; a progressive JPEG of 20 megapixels, 60 MiB of coefficients.
     std::vector<std::uint8_t> bmp = {'B', 'M', 0, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
                                      0,   0,   0, 0x88, 0x13, 0, 0, 0x88, 0x13, 0, 0,  1, 0, 24, 0};
     bmp.resize(54, 0);
@@ -356,13 +359,16 @@ TEST_F(PhotoTest, PicturesOverTheirBudgetAreRefusedBeforeTheyAreDecoded) {
     webp.resize(108, 0);
     const std::string paths[] = {WriteBytes(folder / "huge.BMP", bmp),
                                  WriteBytes(folder / "huge.webp", webp),
-                                 Make("strip.tif", 3000, 3000, "onestrip")};
+                                 Make("strip.tif", 3000, 3000, "onestrip"),
+                                 Make("progressive.jpg", 5000, 4000, "progressive")};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         EXPECT_EQ(PluginResult(path), VUNT_PICTURE_NO_MEMORY);
     }
-    // Below its budget the same TIFF layout loads.
+    // Below their budgets the same layouts load.
     EXPECT_EQ(PluginResult(Make("small-strip.tif", 1000, 1000, "onestrip")), VUNT_PICTURE_OK);
+    EXPECT_EQ(PluginResult(Make("small-progressive.jpg", 4000, 3000, "progressive")),
+              VUNT_PICTURE_OK);
 }
 
 } // namespace
