@@ -14,6 +14,8 @@ int ReadJpeg(std::FILE* file, SampledPicture& picture);
 int ReadGif(std::FILE* file, SampledPicture& picture);
 int ReadTiff(const char* fileName, SampledPicture& picture);
 int ReadWebp(std::FILE* file, SampledPicture& picture);
+// TGA has no signature: a name ending in .tga (any case) marks one.
+bool HasTgaName(const char* name);
 // Every other format SDL2_image decodes, whole, when its header's size fits the pixel budget.
 int ReadWithSdl(const char* fileName, std::FILE* file, SampledPicture& picture);
 

@@ -9,7 +9,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 namespace vuntpic {
@@ -76,10 +75,17 @@ Size IconSize(std::FILE* file, const std::vector<unsigned char>& head) {
     return largest;
 }
 
+} // namespace
+
 bool HasTgaName(const char* name) {
     const std::size_t n = std::strlen(name);
-    return n >= 4 && strcasecmp(name + n - 4, ".tga") == 0;
+    if (n < 4) return false;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[n - 4 + i])) != ".tga"[i]) return false;
+    return true;
 }
+
+namespace {
 
 // The size a picture's header gives; 0 x 0 for a header this reader does not know.
 Size HeaderSize(const char* fileName, std::FILE* file) {
@@ -89,7 +95,10 @@ Size HeaderSize(const char* fileName, std::FILE* file) {
     const std::size_t n = head.size();
     Size size;
     std::int64_t numbers[2] = {};
-    if (n >= 26 && h[0] == 'B' && h[1] == 'M') {
+    // A TGA is known by its name alone, and SDL2_image reads it as one whatever it holds.
+    if (fileName != nullptr && HasTgaName(fileName)) {
+        if (n >= 18) size = {Le(h + 12, 2), Le(h + 14, 2)};
+    } else if (n >= 26 && h[0] == 'B' && h[1] == 'M') {
         if (Le(h + 14, 4) == 12) {
             size = {Le(h + 18, 2), Le(h + 20, 2)};
         } else {
@@ -115,8 +124,6 @@ Size HeaderSize(const char* fileName, std::FILE* file) {
                    head, static_cast<std::size_t>(static_cast<const unsigned char*>(quote) - h) + 1,
                    2, numbers)) {
         size = {numbers[0], numbers[1]};
-    } else if (fileName != nullptr && n >= 18 && HasTgaName(fileName)) {
-        size = {Le(h + 12, 2), Le(h + 14, 2)};
     }
     std::rewind(file);
     return size;

@@ -7,18 +7,12 @@
 #include <SDL2/SDL_image.h>
 
 #include <cstring>
-#include <strings.h>
 
 namespace vuntpic {
 
 namespace {
 
 enum class Format { Png, Jpeg, Gif, Tiff, Webp, Other };
-
-bool HasExtension(const char* name, const char* extension) {
-    std::size_t n = std::strlen(name), e = std::strlen(extension);
-    return n >= e && strcasecmp(name + n - e, extension) == 0;
-}
 
 Format FormatOf(std::FILE* file) {
     unsigned char head[12] = {};
@@ -87,7 +81,7 @@ extern "C" {
 __attribute__((visibility("default"))) int IsSupported(const char* fileName, FILE* file) {
     using namespace vuntpic;
     if (file == nullptr) return 0;
-    if (fileName != nullptr && HasExtension(fileName, ".tga")) return 1;
+    if (fileName != nullptr && HasTgaName(fileName)) return 1;
     const bool known = FormatOf(file) != Format::Other || SdlDetects(file);
     return known ? 1 : 0;
 }

@@ -127,8 +127,11 @@ class PhotoTest : public testing::Test {
     }
     std::string Make(const std::string& name, int w, int h, const std::string& option = "") {
         const fs::path path = folder / name;
-        std::string command = "'" + tool.string() + "' '" + path.string() + "' " +
-                              std::to_string(w) + " " + std::to_string(h) + " 7 " + option;
+        std::string command = "'";
+        command += tool.string();
+        command += "' '";
+        command += path.string();
+        command += "' " + std::to_string(w) + " " + std::to_string(h) + " 7 " + option;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return path.string();
     }
@@ -265,6 +268,89 @@ TEST_F(PhotoTest, PhotosOfEveryFormatShowWhatTheWholePictureShows) {
     }
 }
 
+std::vector<std::uint8_t> Pixels(int width, int height, int channels) {
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) bytes.push_back(std::uint8_t(Mix(x / 2, y, c)));
+    return bytes;
+}
+
+std::string WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* out = std::fopen(path.string().c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    return path.string();
+}
+
+TEST_F(PhotoTest, FormatsLeftToSdlImageShowWhatTheWholePictureShows) {
+    const int w = 703, h = 501;
+    auto netpbm = [&](const char* magic, int channels) {
+        const std::string head = std::string(magic) + "\n# made by the test\n703 501\n255\n";
+        std::vector<std::uint8_t> bytes(head.begin(), head.end());
+        const std::vector<std::uint8_t> pixels = Pixels(w, h, channels);
+        bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+        return bytes;
+    };
+    // Uncompressed true-colour TGA, top row first or bottom row first, with alpha or without.
+    auto tga = [&](int bits, bool topFirst) {
+        std::vector<std::uint8_t> bytes = {
+            0,
+            0,
+            2,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            std::uint8_t(w),
+            std::uint8_t(w >> 8),
+            std::uint8_t(h),
+            std::uint8_t(h >> 8),
+            std::uint8_t(bits),
+            std::uint8_t((topFirst ? 0x20 : 0) | (bits == 32 ? 8 : 0))};
+        const std::vector<std::uint8_t> pixels = Pixels(w, h, bits / 8);
+        bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+        return bytes;
+    };
+    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+        {"colour.ppm", netpbm("P6", 3)},
+        {"grey.pgm", netpbm("P5", 1)},
+        {"top.tga", tga(24, true)},
+        {"bottom.TGA", tga(24, false)},
+        {"alpha.tga", tga(32, true)}};
+    for (const auto& [name, bytes] : files)
+        ExpectSameAsWholeDecode(WriteBytes(folder / name, bytes));
+}
+
+TEST_F(PhotoTest, JpegShowsWhatTheBmpOfTheSamePictureShows) {
+    // 640 x 480 and 4100 x 3000; the BMP of the same picture is sampled exactly.
+    const struct {
+        int w, h;
+        const char *bmp, *jpeg;
+    } cases[] = {{640, 480, "small.bmp", "small.jpg"}, {4100, 3000, "large.bmp", "large.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jpeg);
+        SurfaceSlot fromBmp, fromJpeg;
+        ASSERT_EQ(LoadBitmapFile(fromBmp, Make(c.bmp, c.w, c.h), 320, 240), 1);
+        ASSERT_EQ(LoadPluginPicture(fromJpeg, Make(c.jpeg, c.w, c.h), plugin.string(), 320, 240),
+                  1);
+        EXPECT_LT(MeanDifference(*fromBmp, *fromJpeg), 1.5);
+    }
+}
+
+TEST_F(PhotoTest, PhotosOverSixtySevenMegapixelsLoad) {
+    // The picture's colours follow its width and height; only its fine texture is of the pixel.
+    SurfaceSlot big, small;
+    ASSERT_EQ(LoadPluginPicture(big, Make("big.jpg", 9000, 7500), plugin.string(), 320, 240), 1);
+    ASSERT_EQ(LoadBitmapFile(small, Make("small.bmp", 900, 750), 320, 240), 1);
+    EXPECT_LT(MeanDifference(*big, *small), 3.0);
+}
+
 TEST_F(PhotoTest, CmykJpegShowsItsColours) {
     // SDL2_image took the four inks for blue, green, red and alpha.
     SurfaceSlot cmyk, rgb;
@@ -314,13 +400,6 @@ TEST_F(PhotoTest, LargeLossyWebpIsScaledWhileItDecodes) {
     ASSERT_EQ(LoadPluginPicture(webp, Make("big.webp", 4000, 3000), plugin.string(), 320, 240), 1);
     ASSERT_EQ(LoadBitmapFile(truth, Make("truth.bmp", 4000, 3000), 320, 240), 1);
     EXPECT_LT(MeanDifference(*webp, *truth), 1.5);
-}
-
-std::string WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* out = std::fopen(path.string().c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-    return path.string();
 }
 
 TEST_F(PhotoTest, PicturesOverTheirBudgetAreRefusedBeforeTheyAreDecoded) {
