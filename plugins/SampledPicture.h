@@ -9,10 +9,12 @@
 namespace vuntpic {
 
 // The saver stretches a plug-in picture onto 320 x 240 (or the 1016 x 16 glyph strip), keeping
-// source column i * W / width and row j * H / height. A picture of at most 40640 x 240 pixels whose
-// column k is source column k * W / 40640 (row l source row l * H / 240) stretches onto either size
-// from exactly the same source pixels, as 320 and 1016 divide 40640 and 240 and 16 divide 240.
-inline constexpr std::int64_t kKeptWidth = 40640, kKeptHeight = 240;
+// source column i * W / width and row j * H / height. A picture whose column k is source column
+// k * W / 12800 and row l source row l * H / 240 (all of a shorter side) stretches onto 320 x 240
+// from exactly the same source pixels, as 320 divides 12800 and 16 and 240 divide 240; the glyph
+// strip of a picture wider than 12800 takes each column from within W / 12800 source columns of
+// the nearest. The picture handed back stays under 9 MiB, and the saver holds it twice.
+inline constexpr std::int64_t kKeptWidth = 12800, kKeptHeight = 240;
 // The widest and tallest source a reader takes: its row buffers stay a few MiB.
 inline constexpr std::int64_t kMaxSourceSide = std::int64_t{1} << 20;
 

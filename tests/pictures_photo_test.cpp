@@ -135,11 +135,12 @@ class PhotoTest : public testing::Test {
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return path.string();
     }
-    // Our plug-in shows the picture on 320 x 240 and on the 1016 x 16 glyph strip exactly as the
-    // whole picture decoded by SDL2_image does.
-    void ExpectSameAsWholeDecode(const std::string& path) {
+    // Our plug-in shows the picture on 320 x 240, and on the 1016 x 16 glyph strip unless it is
+    // wider than the 12800 columns kept, exactly as the whole picture decoded by SDL2_image does.
+    void ExpectSameAsWholeDecode(const std::string& path, bool strip = true) {
         SCOPED_TRACE(fs::path(path).filename().string());
         for (const auto& [w, h] : {std::pair{320, 240}, std::pair{1016, 16}}) {
+            if (w == 1016 && !strip) continue;
             SurfaceSlot ours, reference;
             ASSERT_EQ(LoadPluginPicture(reference, path, whole.string(), w, h), 1);
             ASSERT_EQ(LoadPluginPicture(ours, path, plugin.string(), w, h), 1);
@@ -208,15 +209,15 @@ TEST_F(PhotoTest, PngOfEveryKindShowsWhatTheWholePictureShows) {
         {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, PngKind::None},
         {"rgba16i", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, PngKind::None},
     };
-    // Enlarged, shrunk, and wider and taller than the plug-in keeps.
-    const std::pair<int, int> sizes[] = {{37, 23}, {703, 501}, {41003, 7}, {5, 2411}};
+    // Enlarged, shrunk, as wide as the plug-in keeps, wider, and taller.
+    const std::pair<int, int> sizes[] = {{37, 23}, {703, 501}, {12800, 5}, {41003, 7}, {5, 2411}};
     for (const PngKind& kind : kinds) {
         for (const auto& [w, h] : sizes) {
             const std::string path = (folder / (std::string(kind.name) + "-" + std::to_string(w) +
                                                 "x" + std::to_string(h) + ".png"))
                                          .string();
             ASSERT_TRUE(WriteKindPng(path, w, h, kind));
-            ExpectSameAsWholeDecode(path);
+            ExpectSameAsWholeDecode(path, w <= 12800);
         }
     }
 }
@@ -245,7 +246,7 @@ TEST_F(PhotoTest, GreyPngWithTransparencyShowsItsGreyAndItsTransparency) {
 }
 
 TEST_F(PhotoTest, PhotosOfEveryFormatShowWhatTheWholePictureShows) {
-    // Larger than both kept sides (40640 x 240) in one direction, and a photo-sized one.
+    // Smaller and larger than what is shown.
     const char* formats[][2] = {{"jpg", ""},
                                 {"jpg", "progressive"},
                                 {"png", "interlaced"},
