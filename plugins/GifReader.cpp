@@ -6,6 +6,7 @@
 
 #include "vunt/picture_plugin.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -75,10 +76,30 @@ class RowSink {
         : picture_(picture), palette_(palette), interlaced_(interlaced),
           row_(static_cast<std::size_t>(picture.SourceWidth()), 0),
           written_(static_cast<std::size_t>(picture.KeptHeight()), false) {}
-    // false once the last row is complete.
-    bool Put(std::uint8_t index) {
-        row_[static_cast<std::size_t>(x_++)] = index;
-        if (x_ < picture_.SourceWidth()) return true;
+    // Stores a run of decoded indices; false once the last row is complete.
+    bool Put(const std::uint8_t* indices, std::int64_t count) {
+        while (count > 0) {
+            const std::int64_t take = std::min(count, picture_.SourceWidth() - x_);
+            std::memcpy(row_.data() + x_, indices, static_cast<std::size_t>(take));
+            x_ += take;
+            indices += take;
+            count -= take;
+            if (x_ == picture_.SourceWidth() && !NextRow()) return false;
+        }
+        return true;
+    }
+    bool Put(std::uint8_t index) { return Put(&index, 1); }
+    // Stores the row left part-way and gives every row the data never reached index 0.
+    void Finish() {
+        if (x_ > 0) Store();
+        std::fill(row_.begin(), row_.end(), 0);
+        for (int kept = 0; kept < picture_.KeptHeight(); ++kept)
+            if (!written_[static_cast<std::size_t>(kept)]) StoreAs(kept);
+    }
+
+  private:
+    // The row is complete: stores it and moves on; false after the last row.
+    bool NextRow() {
         Store();
         x_ = 0;
         if (!interlaced_) return ++y_ < picture_.SourceHeight();
@@ -90,15 +111,6 @@ class RowSink {
         }
         return y_ < picture_.SourceHeight();
     }
-    // Stores the row left part-way and gives every row the data never reached index 0.
-    void Finish() {
-        if (x_ > 0) Store();
-        std::fill(row_.begin(), row_.end(), 0);
-        for (int kept = 0; kept < picture_.KeptHeight(); ++kept)
-            if (!written_[static_cast<std::size_t>(kept)]) StoreAs(kept);
-    }
-
-  private:
     void Store() {
         const int kept = picture_.KeptRowOf(y_);
         if (kept >= 0) StoreAs(kept);
@@ -120,17 +132,18 @@ class RowSink {
 };
 
 // The LZW data of one image into the sink, to its end code, the end of the data or an error.
+// Each code's string is written back to front into `out` and handed over whole.
 void DecodeLzw(std::FILE* file, int minimumSize, RowSink& sink) {
     constexpr int kMaxCodes = 4096;
     const int clear = 1 << minimumSize, end = clear + 1;
-    std::vector<std::uint16_t> prefix(kMaxCodes, 0);
-    std::vector<std::uint8_t> suffix(kMaxCodes, 0), stack;
-    stack.reserve(kMaxCodes + 1);
+    std::uint16_t prefix[kMaxCodes];
+    std::uint8_t suffix[kMaxCodes];
+    std::uint8_t out[kMaxCodes + 1];
     int size = minimumSize + 1, next = clear + 2, limit = 2 * clear;
     auto reset = [&] {
         for (int i = 0; i < kMaxCodes; ++i) {
-            prefix[static_cast<std::size_t>(i)] = 0;
-            suffix[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i < clear ? i : 0);
+            prefix[i] = 0;
+            suffix[i] = static_cast<std::uint8_t>(i < clear ? i : 0);
         }
         size = minimumSize + 1;
         next = clear + 2;
@@ -155,31 +168,28 @@ void DecodeLzw(std::FILE* file, int minimumSize, RowSink& sink) {
             continue;
         }
         const int incoming = code;
-        stack.clear();
+        int start = kMaxCodes + 1;
         if (code >= next) {
-            stack.push_back(static_cast<std::uint8_t>(first));
+            out[--start] = static_cast<std::uint8_t>(first);
             code = old;
         }
         while (code >= clear) {
-            if (code >= kMaxCodes || code == prefix[static_cast<std::size_t>(code)] ||
-                stack.size() > kMaxCodes)
-                return;
-            stack.push_back(suffix[static_cast<std::size_t>(code)]);
-            code = prefix[static_cast<std::size_t>(code)];
+            if (code >= kMaxCodes || code == prefix[code] || start == 1) return;
+            out[--start] = suffix[code];
+            code = prefix[code];
         }
-        first = suffix[static_cast<std::size_t>(code)];
-        stack.push_back(static_cast<std::uint8_t>(first));
+        first = suffix[code];
+        out[--start] = static_cast<std::uint8_t>(first);
         if (next < kMaxCodes) {
-            prefix[static_cast<std::size_t>(next)] = static_cast<std::uint16_t>(old);
-            suffix[static_cast<std::size_t>(next)] = static_cast<std::uint8_t>(first);
+            prefix[next] = static_cast<std::uint16_t>(old);
+            suffix[next] = static_cast<std::uint8_t>(first);
             if (++next >= limit && limit < kMaxCodes) {
                 limit *= 2;
                 ++size;
             }
         }
         old = incoming;
-        for (auto i = stack.rbegin(); i != stack.rend(); ++i)
-            if (!sink.Put(*i)) return;
+        if (!sink.Put(out + start, kMaxCodes + 1 - start)) return;
     }
 }
 
