@@ -56,3 +56,5 @@ find_package(JPEG REQUIRED)
 add_executable(make-test-photo ${CMAKE_SOURCE_DIR}/tools/make_test_photo.cpp)
 target_link_libraries(make-test-photo PRIVATE JPEG::JPEG PkgConfig::PNG PkgConfig::TIFF
                       PkgConfig::WEBP)
+# Optimised in every build: the tests write pictures of tens of megapixels with it.
+target_compile_options(make-test-photo PRIVATE -O2)
