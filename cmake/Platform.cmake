@@ -6,6 +6,8 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrender)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 
 function(vunt_platform_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/${dir}/*.cpp)
@@ -42,13 +44,17 @@ if(VUNT_PLUGIN_SOURCES)
   add_library(vunt-pictures MODULE ${VUNT_PLUGIN_SOURCES})
   target_include_directories(vunt-pictures PRIVATE ${CMAKE_SOURCE_DIR}/include)
   find_package(JPEG REQUIRED)
-  target_link_libraries(vunt-pictures PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::SDL2 JPEG::JPEG)
+  target_link_libraries(vunt-pictures PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::SDL2 JPEG::JPEG PkgConfig::PNG
+                        PkgConfig::TIFF PkgConfig::WEBP)
   set_target_properties(vunt-pictures PROPERTIES PREFIX "" SUFFIX ".spi"
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(vunt-screensaver vunt-pictures)
 endif()
 
-# A writer of photo-like JPEG and BMP files of any size, for the picture tests and the benchmarks.
+# A writer of photo-like pictures of any size, for the picture tests and the benchmarks.
 find_package(JPEG REQUIRED)
 add_executable(make-test-photo ${CMAKE_SOURCE_DIR}/tools/make_test_photo.cpp)
-target_link_libraries(make-test-photo PRIVATE JPEG::JPEG)
+target_link_libraries(make-test-photo PRIVATE JPEG::JPEG PkgConfig::PNG PkgConfig::TIFF
+                      PkgConfig::WEBP)
+# Optimised in every build: the tests write pictures of tens of megapixels with it.
+target_compile_options(make-test-photo PRIVATE -O2)

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Peak memory of decoding very large pictures: each format through the picture plug-in in a
+# process of its own (bench/picture_peak), then a headless slideshow over the PNG, the JPEG and
+# the GIF, measured with /usr/bin/time (the saver and its plug-in helpers).
+#
+#   bench/picture-memory.sh [BUILD_DIR [WIDTHxHEIGHT [FRAMES]]]
+#
+# Defaults: build, 10000x10000 (100 megapixels), 3000 frames of show. The pictures are made by
+# make-test-photo (the WebP takes a minute and a GiB to write). PICTURE_PLUGINS names the
+# plug-ins to compare (default: ours, and the whole-decode reference of the tests when built);
+# SHOW_PLUGIN_FOLDER the plug-in folder of the slideshow (default: the executable's).
+set -u
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build}
+size=${2:-10000x10000}
+frames=${3:-3000}
+w=${size%x*}
+h=${size#*x}
+[ -x "$build/make-test-photo" ] && [ -x "$build/bench/picture_peak" ] &&
+    [ -x /usr/bin/time ] || { echo "build first (and install the time package)"; exit 1; }
+plugins=${PICTURE_PLUGINS:-"$build/vunt-pictures.spi $(ls "$build"/reference-plugins/*.spi 2>/dev/null)"}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/show"
+echo "=== pictures of $size"
+for spec in png png:interlaced jpg jpg:progressive gif tif tif:tiled webp; do
+    ext=${spec%%:*}
+    option=${spec#"$ext"}
+    option=${option#:}
+    file="$work/photo-${option:-plain}.$ext"
+    "$build/make-test-photo" "$file" "$w" "$h" 3 $option || exit 1
+    for plugin in $plugins; do
+        printf '%-24s %-16s ' "$(basename "$file")" "$(basename "$plugin")"
+        "$build/bench/picture_peak" "$plugin" "$file" || true
+    done
+    case $spec in png|jpg|gif) mv "$file" "$work/show/" ;; *) rm -f "$file" ;; esac
+done
+echo "=== headless slideshow over $(ls "$work/show" | tr '\n' ' '), $frames frames"
+mkdir "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+"$src/tools/settings_with.py" "$work/home/VuntScreenSaver.ini" "42=$work/show" 43=1 \
+    ${SHOW_PLUGIN_FOLDER:+"1=$SHOW_PLUGIN_FOLDER"} || exit 1
+XDG_RUNTIME_DIR=$work/runtime /usr/bin/time -f "peak %M KiB, %e s" \
+    "$build/vunt-screensaver" --headless --home "$work/home" --frames "$frames" --seed 7 \
+    --trace "$work/trace" >/dev/null
+grep -o "change=load:[^ ]*" "$work/trace" | sort | uniq -c

@@ -1,0 +1,59 @@
+// Gathering the pixels the saver's stretch keeps, and handing them back as a 24-bit DIB.
+#include "SampledPicture.h"
+
+#include "vunt/picture_plugin.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vuntpic {
+
+bool SampledPicture::Start(std::int64_t width, std::int64_t height) {
+    if (width < 1 || height < 1 || width > kMaxSourceSide || height > kMaxSourceSide) return false;
+    width_ = width;
+    height_ = height;
+    keptWidth_ = static_cast<int>(std::min(width, kKeptWidth));
+    keptHeight_ = static_cast<int>(std::min(height, kKeptHeight));
+    stride_ = (static_cast<std::size_t>(keptWidth_) * 3 + 3) & ~std::size_t{3};
+    size_ = stride_ * static_cast<std::size_t>(keptHeight_);
+    bgr_.reset(static_cast<std::uint8_t*>(std::calloc(size_, 1)));
+    return bgr_ != nullptr;
+}
+
+int SampledPicture::KeptRowOf(std::int64_t y) const {
+    if (y < 0 || y >= height_) return -1;
+    // The first kept row at or after y: row l is source row l * H / H'.
+    const std::int64_t row = (y * keptHeight_ + height_ - 1) / height_;
+    return row < keptHeight_ && SourceRow(static_cast<int>(row)) == y ? static_cast<int>(row) : -1;
+}
+
+void SampledPicture::Put(int row, int column, Rgba pixel) {
+    std::uint8_t* p =
+        bgr_.get() + static_cast<std::size_t>(row) * stride_ + 3 * static_cast<std::size_t>(column);
+    const bool clear = pixel.a < 128;
+    p[0] = clear ? 255 : pixel.b;
+    p[1] = clear ? 0 : pixel.g;
+    p[2] = clear ? 255 : pixel.r;
+}
+
+void SampledPicture::PutRgbaRow(int row, const std::uint8_t* rgba, int shift) {
+    for (int column = 0; column < keptWidth_; ++column) {
+        const std::uint8_t* p = rgba + 4 * static_cast<std::size_t>(SourceColumn(column) >> shift);
+        Put(row, column, {p[0], p[1], p[2], p[3]});
+    }
+}
+
+int SampledPicture::Finish(void** info, void** bits) {
+    auto* header = static_cast<VuntBitmapInfoHeader*>(std::calloc(1, sizeof(VuntBitmapInfoHeader)));
+    if (header == nullptr || bgr_ == nullptr) {
+        std::free(header);
+        return VUNT_PICTURE_NO_MEMORY;
+    }
+    *header = {sizeof(VuntBitmapInfoHeader),      keptWidth_, -keptHeight_, 1, 24, VUNT_BI_RGB,
+               static_cast<std::uint32_t>(size_), 2835,       2835,         0, 0};
+    *info = header;
+    *bits = bgr_.release();
+    return VUNT_PICTURE_OK;
+}
+
+} // namespace vuntpic
