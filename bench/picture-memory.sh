@@ -23,9 +23,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/show"
 echo "=== pictures of $size"
-for spec in png png:interlaced jpg jpg:progressive gif tif tif:tiled webp; do
-    ext=${spec%%:*}
-    option=${spec#"$ext"}
+for kind in png png:interlaced jpg jpg:progressive gif tif tif:tiled webp; do
+    ext=${kind%%:*}
+    option=${kind#"$ext"}
     option=${option#:}
     file="$work/photo-${option:-plain}.$ext"
     "$build/make-test-photo" "$file" "$w" "$h" 3 $option || exit 1
@@ -33,7 +33,7 @@ for spec in png png:interlaced jpg jpg:progressive gif tif tif:tiled webp; do
         printf '%-24s %-16s ' "$(basename "$file")" "$(basename "$plugin")"
         "$build/bench/picture_peak" "$plugin" "$file" || true
     done
-    case $spec in png|jpg|gif) mv "$file" "$work/show/" ;; *) rm -f "$file" ;; esac
+    case $kind in png|jpg|gif) mv "$file" "$work/show/" ;; *) rm -f "$file" ;; esac
 done
 echo "=== headless slideshow over $(ls "$work/show" | tr '\n' ' '), $frames frames"
 mkdir "$work/home" "$work/runtime"
