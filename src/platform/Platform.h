@@ -80,6 +80,7 @@ enum class PluginOutcome : std::uint8_t {
     NotLoaded, // the library could not (or may not) be loaded
     NoExport,  // the library lacks the export asked for
     Broke,     // the plug-in crashed, ended its process, overran its time or sent nothing usable
+    Refused,   // the library or its folder is another user's or others may write it: not loaded
 };
 
 // The answer of a plug-in call: IsSupported's or GetPicture's result and GetPicture's two blocks,
@@ -102,6 +103,8 @@ class WorkerJob {
     virtual ~WorkerJob() = default;
     virtual bool Done() = 0;
     virtual void Wait() = 0;
+    // Asks the job to end soon: a plug-in call it is making ends at once, later ones fail (Broke).
+    virtual void Cancel() {}
 };
 
 // Runs the job at once on the caller's thread: the StartWorker of platforms without workers.
