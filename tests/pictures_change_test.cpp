@@ -1,8 +1,8 @@
 // The background change: every mode's length and hand-over, its drawn frames, and the scheduler.
 #include "backends/headless/HeadlessPlatform.h"
 #include "common/ProgramFolder.h"
-#include "common/Trace.h"
 #include "common/Random.h"
+#include "common/Trace.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
@@ -528,8 +528,8 @@ TEST_F(SchedulerTest, AHangingPluginDelaysOnlyTheChangeWhosePickItHolds) {
     ASSERT_TRUE(BackgroundChange.ChangeRunning);
     EXPECT_GT(frames, 10) << "frames ran while the plug-in hung";
     const std::string plugin = TraceWord((root / "plugins" / "hostile.spi").string());
-    EXPECT_EQ(host.events, (std::vector<std::string>{"plugin=broke:" + plugin,
-                                                     "change=skip:a.pic", "change=load:b.pic"}));
+    EXPECT_EQ(host.events, (std::vector<std::string>{"plugin=broke:" + plugin, "change=skip:a.pic",
+                                                     "change=load:b.pic"}));
     while (BackgroundChange.ChangeRunning) Frame();
     host.pluginTimeLimitMs = 60000;
     host.clock += 16;
