@@ -472,6 +472,7 @@ TEST_F(SchedulerTest, TheFrameThreadDecodesNothingWhileTheFolderStaysAsItWas) {
     std::ofstream(root / "pictures" / "a.pic", std::ios::app) << " changed";
     const int before = host.decodes;
     RunChanges(2);
+    WaitDecodeAhead();
     EXPECT_EQ(host.decodes - before, 3) << "a changed file is decoded again as it is now";
     EXPECT_EQ(host.decodesOnTheFrameThread, 0) << "on the worker";
 }

@@ -176,8 +176,8 @@ TEST_F(PluginHelper, OneHelperServesCallAfterCallAndIsStartedAgainAfterABreak) {
     for (int call = 0; call < 20; ++call) ASSERT_EQ(decode(good), PluginOutcome::Answered);
     EXPECT_EQ(PluginHelperPid(), first) << "every call is served by the one helper";
     // hostile.spi stays loaded (C++ unique symbols); the next plug-in is still itself.
-    EXPECT_EQ(RunPluginCall(PluginRequest::GetPicture, (root / "plugins" / "noexport.spi").string(),
-                            good, 2000)
+    EXPECT_EQ(RunPluginCall(PluginRequest::IsSupported,
+                            (root / "plugins" / "noexport.spi").string(), good, 2000)
                   .outcome,
               PluginOutcome::NoExport);
     EXPECT_EQ(PluginHelperPid(), first);

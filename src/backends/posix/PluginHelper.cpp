@@ -7,11 +7,13 @@
 #include "backends/posix/SafeFiles.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <set>
@@ -19,6 +21,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -65,6 +68,39 @@ void AdoptOrphans() {
     std::call_once(once, [] { prctl(PR_SET_CHILD_SUBREAPER, 1); });
 }
 
+// Runs work on a thread that lasts as long as the process. The helper's death signal
+// (PR_SET_PDEATHSIG) comes when the thread that started it ends, and a worker's thread ends with
+// its job: helpers are started here instead.
+void OnLastingThread(const std::function<void()>& work) {
+    // Never destroyed: the thread waits on it until the process ends.
+    struct Lasting {
+        std::mutex lock;
+        std::condition_variable wake;
+        const std::function<void()>* pending = nullptr;
+        bool finished = false;
+    };
+    static Lasting* const lasting = [] {
+        auto* made = new Lasting;
+        std::thread([made] {
+            std::unique_lock<std::mutex> held(made->lock);
+            for (;;) {
+                made->wake.wait(held, [made] { return made->pending != nullptr; });
+                (*made->pending)();
+                made->pending = nullptr;
+                made->finished = true;
+                made->wake.notify_all();
+            }
+        }).detach();
+        return made;
+    }();
+    std::unique_lock<std::mutex> held(lasting->lock);
+    lasting->wake.wait(held, [] { return lasting->pending == nullptr; });
+    lasting->pending = &work;
+    lasting->finished = false;
+    lasting->wake.notify_all();
+    lasting->wake.wait(held, [] { return lasting->finished; });
+}
+
 bool StartHelper() {
     AdoptOrphans();
     int ends[2];
@@ -96,7 +132,9 @@ bool StartHelper() {
                     nullptr};
     std::fflush(nullptr);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, "/proc/self/exe", &files, &attributes, argv, environ);
+    int error = 0;
+    OnLastingThread(
+        [&] { error = posix_spawn(&pid, "/proc/self/exe", &files, &attributes, argv, environ); });
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     close(child);

@@ -5,6 +5,7 @@
 #include "backends/posix/SafeFiles.h"
 #include "vunt/picture_plugin.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,13 +15,12 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <string>
-#include <algorithm>
-#include <vector>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vunt {
 namespace {
@@ -31,9 +31,14 @@ constexpr int kPluginExited = 3;
 constexpr std::size_t kMaxStayingPlugins = 64;
 
 // The names of the plug-ins that stayed loaded after their call (a C++ plug-in with unique
-// symbols cannot be unloaded). A later plug-in is never loaded under one of these names: the
-// loader would hand back the one already loaded instead of the file it was given.
-std::vector<std::string> StayingNames;
+// symbols cannot be unloaded), with their files. Another file is never loaded under one of these
+// names: the loader would hand back the one already loaded instead of the file it was given.
+struct StayingPlugin {
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+std::vector<StayingPlugin> StayingNames;
 
 extern "C" void ExitAtOnce() {
     _exit(kPluginExited);
@@ -162,8 +167,16 @@ std::string DescriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// Whether a plug-in other than the file of st stayed loaded under name.
+bool NameTaken(const std::string& name, const struct stat& st) {
+    return std::any_of(StayingNames.begin(), StayingNames.end(), [&](const StayingPlugin& p) {
+        return p.name == name && (p.device != st.st_dev || p.inode != st.st_ino);
+    });
+}
+
 bool Staying(const std::string& name) {
-    return std::find(StayingNames.begin(), StayingNames.end(), name) != StayingNames.end();
+    return std::any_of(StayingNames.begin(), StayingNames.end(),
+                       [&](const StayingPlugin& p) { return p.name == name; });
 }
 
 // Loads the descriptor (under a name no plug-in that stayed has), calls the export and unloads.
@@ -172,7 +185,9 @@ PluginReplyHead LoadAndCall(const Call& call, void** info, void** bits) {
     head.outcome = static_cast<std::int32_t>(PluginOutcome::NotLoaded);
     std::vector<int> copies;
     int fd = call.library;
-    while (fd >= 0 && Staying(DescriptorPath(fd))) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return head;
+    while (fd >= 0 && NameTaken(DescriptorPath(fd), st)) {
         fd = fcntl(call.library, F_DUPFD_CLOEXEC, fd + 1);
         copies.push_back(fd);
     }
@@ -183,7 +198,7 @@ PluginReplyHead LoadAndCall(const Call& call, void** info, void** bits) {
         dlclose(handle);
         if (void* still = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
             dlclose(still);
-            StayingNames.push_back(path);
+            if (!Staying(path)) StayingNames.push_back({path, st.st_dev, st.st_ino});
         }
     }
     for (int copy : copies) {
@@ -221,6 +236,8 @@ void ServePluginCalls(int saverPid) {
     setsid();
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     close_range(kPluginHelperSocket + 1, ~0u, 0);
+    // A crash ends the helper plainly (no sanitizer's report of a plug-in's fault).
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) std::signal(sig, SIG_DFL);
     std::atexit(ExitAtOnce);
     for (;;) {
         Call call;
