@@ -46,6 +46,17 @@ void BM_HelperGetPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_HelperGetPicture)->Unit(benchmark::kMillisecond);
 
+// The first call of a run: the helper started (our executable again), then the call.
+void BM_HelperStartAndIsSupported(benchmark::State& state) {
+    WritePicture();
+    for (auto _ : state) {
+        EndPluginHelper();
+        PluginReply reply = RunPluginCall(PluginRequest::IsSupported, kPlugin, kPicture, 10000);
+        benchmark::DoNotOptimize(reply.result);
+    }
+}
+BENCHMARK(BM_HelperStartAndIsSupported)->Unit(benchmark::kMillisecond);
+
 // One call in a child forked for it: load, ask, hand the answer back through a pipe, end.
 int ForkedIsSupported() {
     int ends[2];
