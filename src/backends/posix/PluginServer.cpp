@@ -16,6 +16,7 @@
 #include <malloc.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -236,6 +237,8 @@ void ServePluginCalls(int saverPid) {
     setsid();
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     close_range(kPluginHelperSocket + 1, ~0u, 0);
+    // The saver's frames come first: the helper takes what time they leave, as the worker does.
+    setpriority(PRIO_PROCESS, 0, 10);
     // A crash ends the helper plainly (no sanitizer's report of a plug-in's fault).
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) std::signal(sig, SIG_DFL);
     std::atexit(ExitAtOnce);
