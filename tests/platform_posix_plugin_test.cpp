@@ -223,6 +223,7 @@ TEST_F(PluginHelper, NothingAPluginStartedOutlivesItsCall) {
 }
 
 TEST_F(PluginHelper, ACancelledWorkerEndsItsHangingCallAtOnce) {
+    EndPluginHelper(); // the helper seen below is this call's
     host.pluginTimeLimitMs = 60000;
     const std::string picture = Picture("HOSTILE ask hang");
     PluginReply reply;
