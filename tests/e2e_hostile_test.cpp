@@ -4,6 +4,7 @@
 #include "common/Trace.h"
 #include "support/HeadlessRun.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
@@ -35,6 +36,15 @@ class HostileRun : public HeadlessRun {
         settings.BackPicture = File("pic.tst", "HOSTILE " + order).string();
     }
     void Check(const HostileCase& c);
+    // A slideshow of the pictures (name, the hostile plug-in's order) changing back to back.
+    void HostileSlideshow(Settings& settings,
+                          const std::vector<std::pair<std::string, std::string>>& pictures) {
+        HostilePicture(settings, "decode ok");
+        settings.BackPicture = "default";
+        for (const auto& [name, order] : pictures) File("show/" + name, "HOSTILE " + order);
+        settings.UseAutoBmpChange = (root / "show").string();
+        settings.ChangdTime = 1;
+    }
 
     bool writeSettings = true; // false: the case leaves the settings file as it made it
     int heldLock = -1;         // a lock the case holds during its run
@@ -213,6 +223,54 @@ TEST_F(HostileRun, EachCaseEndsSafely) {
          "", 0, "another copy is running", 0, ""},
     };
     for (const HostileCase& c : cases) Check(c);
+}
+
+// A plug-in that hangs on the slideshow's next picture: the show starts and a key ends it at
+// once (the plug-in's limit is 10 s a call), the window's last frames on time.
+TEST_F(HostileRun, AHangingPluginDelaysNeitherTheStartNorTheExit) {
+    fs::create_directories(home);
+    Settings settings = DefaultSettings();
+    settings.OpeningCut = 1;
+    HostileSlideshow(settings, {{"a.pic", "decode hang"}, {"b.pic", "ask hang"}});
+    settings.ChangdTime = 3600000; // no change comes in this run: only the pick is made ahead
+    WriteSettings(home, settings);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run("--frames 300", "200 key X\n"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8))
+        << "the start or the exit waited for the plug-in";
+    EXPECT_EQ(ReadText(root / "stderr.txt"), "");
+    EXPECT_EQ(Marker().substr(0, 1), "B");
+}
+
+// Runs with a plug-in that breaks on some pictures, or that others may write, give one trace:
+// every plug-in event is on the frame of the change that used the pick.
+TEST_F(HostileRun, BrokenOrRefusedPluginsGiveOneTraceRunAfterRun) {
+    const std::string plugin = TraceWord((root / "plugins/hostile.spi").string());
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "broke");
+        std::vector<std::string> traces;
+        for (int run = 0; run < 3; ++run) {
+            fs::remove_all(home);
+            fs::create_directories(home);
+            Settings settings = DefaultSettings();
+            settings.OpeningCut = 1;
+            HostileSlideshow(settings, {{"a.pic", "decode crash"},
+                                        {"b.pic", "decode ok"},
+                                        {"c.pic", "ask abort"},
+                                        {"d.pic", "decode exit"}});
+            if (refused)
+                fs::permissions(root / "plugins", fs::perms::group_write, fs::perm_options::add);
+            WriteSettings(home, settings);
+            ASSERT_EQ(Run("--frames 1500 --seed 7"), 0);
+            traces.push_back(ReadText(root / "trace.txt"));
+        }
+        EXPECT_EQ(traces[0], traces[1]);
+        EXPECT_EQ(traces[0], traces[2]);
+        const TraceLine* event = LineWith((refused ? "plugin=refused:" : "plugin=broke:") + plugin);
+        ASSERT_NE(event, nullptr);
+        EXPECT_NE(event->events.find("change="), std::string::npos)
+            << "the plug-in event is on a change's frame: " << event->events;
+    }
 }
 
 } // namespace

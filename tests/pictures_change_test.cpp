@@ -2,6 +2,7 @@
 #include "backends/headless/HeadlessPlatform.h"
 #include "common/ProgramFolder.h"
 #include "common/Random.h"
+#include "common/Trace.h"
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,13 +49,20 @@ class ChangeHost : public HeadlessPlatform {
         return HeadlessPlatform::PluginIsSupported(plugin, picture);
     }
     std::uint32_t decodeMs = 0; // how far a plug-in decode moves the clock (no worker threads)
+    std::atomic<int> decodes{0};
     PluginReply PluginGetPicture(const std::string& plugin, const std::string& picture) override {
         decodesOnTheFrameThread += std::this_thread::get_id() == frameThread;
+        ++decodes;
         clock += decodeMs;
         return HeadlessPlatform::PluginGetPicture(plugin, picture);
     }
+    // Worker threads whose jobs are done whenever asked (as in a headless run), or, with
+    // asynchronous, done when they are.
+    bool asynchronous = false;
     std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override {
-        return workerThreads ? PosixPlatform::StartWorker(std::move(job)) : RunJobAtOnce(job);
+        if (!workerThreads) return RunJobAtOnce(job);
+        if (asynchronous) return PosixPlatform::StartWorker(std::move(job));
+        return HeadlessPlatform::StartWorker(std::move(job));
     }
 };
 
@@ -407,7 +417,7 @@ TEST_F(SchedulerTest, AFolderNothingOfWhichDecodesEndsTheRetryAndKeepsThePicture
     WriteText("b.txt", "two");
     RunChanges(2);
     EXPECT_EQ(Events("change=load:").size(), 0u);
-    EXPECT_EQ(Events("change=skip:").size(), 2u * 5u) << "one try and one pass of retries";
+    EXPECT_EQ(Events("change=skip:").size(), 2u * 2u) << "one pass over the two entries";
     EXPECT_EQ(Display.NextPictureSurface->pixels, newPicture);
 }
 
@@ -427,9 +437,8 @@ TEST_F(SchedulerTest, APictureChangedOrRemovedAfterItWasDecodedAheadIsTakenAsItI
     EXPECT_EQ(Display.BackPictureSurface->pixels, shown) << "an emptied folder changes nothing";
     EXPECT_EQ(Events("change=load:"),
               (std::vector<std::string>{"change=load:a.bmp", "change=load:b.bmp"}));
-    // Each change tries the empty name once, then once for each entry of the listing ("." and
-    // "..").
-    EXPECT_EQ(Events("change=skip:"), std::vector<std::string>(9, "change=skip:"));
+    // An empty folder has no entry to try ("." and ".." are none).
+    EXPECT_EQ(Events("change=skip:"), std::vector<std::string>{});
 }
 
 TEST_F(SchedulerTest, TheIntervalStartsWhenTheLoadingFrameEndsAfterTheFirstDecode) {
@@ -461,8 +470,11 @@ TEST_F(SchedulerTest, TheFrameThreadDecodesNothingWhileTheFolderStaysAsItWas) {
     EXPECT_EQ(host.decodesOnTheFrameThread, 0);
     WaitDecodeAhead(); // a.pic, made ahead before it changes
     std::ofstream(root / "pictures" / "a.pic", std::ios::app) << " changed";
+    const int before = host.decodes;
     RunChanges(2);
-    EXPECT_GT(host.decodesOnTheFrameThread, 0) << "a changed file is decoded again as it is now";
+    WaitDecodeAhead();
+    EXPECT_EQ(host.decodes - before, 3) << "a changed file is decoded again as it is now";
+    EXPECT_EQ(host.decodesOnTheFrameThread, 0) << "on the worker";
 }
 
 TEST_F(SchedulerTest, DecodingAheadOnAWorkerKeepsTheOrderOfEverythingSeen) {
@@ -485,6 +497,46 @@ TEST_F(SchedulerTest, DecodingAheadOnAWorkerKeepsTheOrderOfEverythingSeen) {
     }
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(Events("change=load:").size(), 10u);
+}
+
+// A plug-in that hangs on the first picture: the loading pass and the frames go on, the change
+// starts on the first frame after its pick is made (the hang broken at its time limit, the next
+// picture decoded), and its events are on that frame; dropping the pick ends a hanging call.
+TEST_F(SchedulerTest, AHangingPluginDelaysOnlyTheChangeWhosePickItHolds) {
+    fs::copy_file(fs::path(VUNT_BINARY_DIR) / "test-plugins" / "hostile.spi",
+                  root / "plugins" / "hostile.spi");
+    WriteText("a.pic", "HOSTILE decode hang");
+    WriteText("b.pic", "HOSTILE decode ok");
+    host.asynchronous = true;
+    host.pluginTimeLimitMs = 1500;
+    Settings settings;
+    settings.UseAutoBmpChange = BackgroundChange.Folder;
+    settings.ChangdTime = 1;
+    PrepareBackgroundChange(settings);
+    EXPECT_FALSE(DecodeAheadReady()) << "the loading pass waited for the pick";
+    int frames = 0;
+    while (!BackgroundChange.ChangeRunning && frames < 100000) {
+        host.events.clear();
+        host.clock += 16;
+        Frame();
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(BackgroundChange.ChangeRunning);
+    // The hang lasts 1.5 s, a frame here at least 1 ms; the interval is over on the first frame.
+    EXPECT_GT(frames, 10) << "the change started before its pick was made";
+    const std::string plugin = TraceWord((root / "plugins" / "hostile.spi").string());
+    EXPECT_EQ(host.events, (std::vector<std::string>{"plugin=broke:" + plugin, "change=skip:a.pic",
+                                                     "change=load:b.pic"}));
+    while (BackgroundChange.ChangeRunning) Frame();
+    host.pluginTimeLimitMs = 60000;
+    host.clock += 16;
+    Frame(); // the next pick, a.pic, hangs again
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    ResetBackgroundChange();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+        << "dropping the pick waited for the plug-in";
 }
 
 } // namespace

@@ -10,10 +10,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vunt {
 namespace {
@@ -43,8 +47,8 @@ class PluginHelper : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    std::string Picture(const std::string& text) {
-        const fs::path path = root / "pic.tst";
+    std::string Picture(const std::string& text, const std::string& name = "pic.tst") {
+        const fs::path path = root / name;
         std::ofstream(path, std::ios::binary) << text;
         return path.string();
     }
@@ -134,16 +138,18 @@ TEST_F(PluginHelper, PluginsOthersMayWriteAreRefused) {
     const std::string picture = Picture("HOSTILE ask ok");
     EXPECT_EQ(host.PluginIsSupported(hostile, picture).result, 1);
     fs::permissions(root / "plugins", fs::perms::group_write, fs::perm_options::add);
-    EXPECT_EQ(host.PluginIsSupported(hostile, picture).outcome, PluginOutcome::NotLoaded);
+    EXPECT_EQ(host.PluginIsSupported(hostile, picture).outcome, PluginOutcome::Refused);
     fs::permissions(root / "plugins", fs::perms::owner_all, fs::perm_options::replace);
     fs::permissions(hostile, fs::perms::others_write, fs::perm_options::add);
-    EXPECT_EQ(host.PluginGetPicture(hostile, picture).outcome, PluginOutcome::NotLoaded);
-    EXPECT_EQ(host.events,
-              (std::vector<std::string>{"plugin=refused:" + hostile, "plugin=refused:" + hostile}));
+    EXPECT_EQ(host.PluginGetPicture(hostile, picture).outcome, PluginOutcome::Refused);
     fs::permissions(hostile, fs::perms::others_write, fs::perm_options::remove);
+    const fs::path link = root / "plugins" / "link.spi";
+    fs::create_symlink(hostile, link);
+    EXPECT_EQ(host.PluginIsSupported(link.string(), picture).outcome, PluginOutcome::NotLoaded)
+        << "a symlink is not followed";
     EXPECT_EQ(host.PluginGetPicture(hostile, Picture("HOSTILE decode crash")).outcome,
               PluginOutcome::Broke);
-    EXPECT_EQ(host.events.back(), "plugin=broke:" + hostile);
+    EXPECT_TRUE(host.events.empty()) << "the platform traces nothing: the caller does";
 }
 
 TEST_F(PluginHelper, APoliteEndStopsAHangingPluginAndStaysAskedFor) {
@@ -159,22 +165,125 @@ TEST_F(PluginHelper, APoliteEndStopsAHangingPluginAndStaysAskedFor) {
     EXPECT_TRUE(TakeTerminationRequest());
 }
 
-TEST_F(PluginHelper, CallsRunAheadWhileTheSaverGoesOn) {
-    const fs::path good = root / "good.tst", hang = root / "hang.tst";
-    std::ofstream(good) << "HOSTILE decode ok";
-    std::ofstream(hang) << "HOSTILE decode hang";
-    PluginCall decoding = StartPluginCall(PluginRequest::GetPicture, hostile, good.string(), 5000);
-    PluginCall hanging = StartPluginCall(PluginRequest::GetPicture, hostile, hang.string(), 3000);
-    while (!PluginCallReady(decoding)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_FALSE(PluginCallReady(hanging)) << "the hanging plug-in answered";
-    const PluginReply reply = FinishPluginCall(decoding);
-    EXPECT_EQ(reply.outcome, PluginOutcome::Answered);
-    EXPECT_GE(reply.bits.size(), 16u);
-    EXPECT_EQ(FinishPluginCall(hanging).outcome, PluginOutcome::Broke);
-    PluginCall missing = StartPluginCall(PluginRequest::GetPicture, (root / "none.spi").string(),
-                                         good.string(), 300);
-    EXPECT_TRUE(PluginCallReady(missing));
-    EXPECT_EQ(FinishPluginCall(missing).outcome, PluginOutcome::NotLoaded);
+TEST_F(PluginHelper, OneHelperServesCallAfterCallAndIsStartedAgainAfterABreak) {
+    const std::string good = Picture("HOSTILE decode ok", "good.tst");
+    const auto decode = [&](const std::string& picture, std::uint32_t limit = 2000) {
+        return RunPluginCall(PluginRequest::GetPicture, hostile, picture, limit).outcome;
+    };
+    ASSERT_EQ(decode(good), PluginOutcome::Answered);
+    const int first = PluginHelperPid();
+    ASSERT_GT(first, 0);
+    for (int call = 0; call < 20; ++call) ASSERT_EQ(decode(good), PluginOutcome::Answered);
+    EXPECT_EQ(PluginHelperPid(), first) << "every call is served by the one helper";
+    // hostile.spi stays loaded (C++ unique symbols); the next plug-in is still itself.
+    EXPECT_EQ(RunPluginCall(PluginRequest::IsSupported,
+                            (root / "plugins" / "noexport.spi").string(), good, 2000)
+                  .outcome,
+              PluginOutcome::NoExport);
+    EXPECT_EQ(PluginHelperPid(), first);
+    for (const char* how : {"crash", "exit", "hang"}) {
+        SCOPED_TRACE(how);
+        const int before = PluginHelperPid();
+        ASSERT_GT(before, 0);
+        EXPECT_EQ(decode(Picture(std::string("HOSTILE decode ") + how), 300), PluginOutcome::Broke);
+        EXPECT_EQ(PluginHelperPid(), -1) << "a broken helper is ended";
+        EXPECT_NE(kill(before, 0), 0) << "and gone";
+        EXPECT_EQ(decode(good), PluginOutcome::Answered) << "a fresh helper serves the next call";
+    }
+    EndPluginHelper();
+    EXPECT_EQ(PluginHelperPid(), -1);
+}
+
+// A plug-in's processes (a child, and a daemon in a session of its own holding the socket) end
+// with its call, whether it answers, hangs or crashes; a good answer comes at once.
+TEST_F(PluginHelper, NothingAPluginStartedOutlivesItsCall) {
+    const struct {
+        const char* how;
+        PluginOutcome outcome;
+    } cases[] = {
+        {"spawn", PluginOutcome::Answered},
+        {"spawnhang", PluginOutcome::Broke},
+        {"spawncrash", PluginOutcome::Broke},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string picture = Picture(std::string("HOSTILE decode ") + c.how, c.how);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunPluginCall(PluginRequest::GetPicture, hostile, picture, 4000).outcome,
+                  c.outcome);
+        if (c.outcome == PluginOutcome::Answered) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3))
+                << "a daemon holding the socket held the answer";
+        }
+        std::ifstream pids(picture + ".pids");
+        int count = 0;
+        for (int pid; pids >> pid; ++count) EXPECT_NE(kill(pid, 0), 0) << pid << " lives on";
+        EXPECT_EQ(count, 2);
+    }
+}
+
+TEST_F(PluginHelper, ACancelledWorkerEndsItsHangingCallAtOnce) {
+    EndPluginHelper(); // the helper seen below is this call's
+    host.pluginTimeLimitMs = 60000;
+    const std::string picture = Picture("HOSTILE ask hang");
+    PluginReply reply;
+    std::unique_ptr<WorkerJob> job =
+        host.PosixPlatform::StartWorker([&] { reply = host.PluginIsSupported(hostile, picture); });
+    while (PluginHelperPid() < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    job->Cancel();
+    job->Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(reply.outcome, PluginOutcome::Broke);
+    EXPECT_EQ(PluginHelperPid(), -1);
+}
+
+// Another user swaps his plug-in in and out of a folder anyone may write (1777), over and over,
+// while the saver asks the plug-in there thousands of times: his code never runs.
+TEST(PluginTrustRace, ASwappedInPluginOfAnotherUserNeverRuns) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second user (nobody)";
+    const uid_t other = 65534;
+    char base[] = "/tmp/vunt-trust-race-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    const fs::path folder = fs::path(base) / "shared";
+    fs::create_directory(folder);
+    ASSERT_EQ(chmod(base, 0755), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    const fs::path parked = folder / "e.tmp", plugin = folder / "x.spi";
+    fs::copy_file(fs::path(VUNT_BINARY_DIR) / "test-plugins" / "foreign.spi", parked);
+    ASSERT_EQ(chown(parked.c_str(), other, other), 0);
+    const fs::path mark = fs::path(base) / "foreign-code-ran";
+    const fs::path picture = fs::path(base) / "pic.tst";
+    std::ofstream(picture) << "any picture";
+    setenv("VUNT_FOREIGN_MARK", mark.c_str(), 1);
+
+    const pid_t parent = getpid();
+    const pid_t swapper = fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(other, other, other) != 0 ||
+            setresuid(other, other, other) != 0)
+            _exit(1);
+        while (getppid() == parent) {
+            rename(parked.c_str(), plugin.c_str());
+            rename(plugin.c_str(), parked.c_str());
+        }
+        _exit(0);
+    }
+    HeadlessPlatform host;
+    int answered = 0;
+    for (int call = 0; call < 5000 && !fs::exists(mark); ++call)
+        answered += host.PluginIsSupported(plugin.string(), picture.string()).outcome ==
+                    PluginOutcome::Answered;
+    kill(swapper, SIGKILL);
+    int status = 0;
+    waitpid(swapper, &status, 0);
+    unsetenv("VUNT_FOREIGN_MARK");
+    EXPECT_FALSE(fs::exists(mark)) << "the other user's constructor ran as us";
+    EXPECT_EQ(answered, 0);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "could not become nobody";
+    fs::remove_all(base);
 }
 
 TEST(PosixTrust, OwnerRule) {

@@ -32,30 +32,20 @@ void ApplyPick(ChangePick& pick) {
     BackgroundChangeState& c = BackgroundChange;
     c.ChangeScan = std::move(pick.scan);
     c.ChangePath = pick.path;
-    for (const std::string& name : pick.skipped) Host().Trace("change", "skip:" + TraceWord(name));
+    for (const TraceEvent& event : pick.events) Host().Trace(event.key, event.value);
     if (!pick.loaded.empty()) Host().Trace("change", "load:" + TraceWord(pick.loaded));
     if (pick.slot == PickSlot::Replace) Display.NextPictureSurface = std::move(pick.picture);
     if (pick.slot == PickSlot::Empty) Display.NextPictureSurface.reset();
 }
 
-// The picture made ahead when the files it saw are unchanged; otherwise the pick is made now.
-void LoadNextPicture() {
-    BackgroundChangeState& c = BackgroundChange;
-    ChangePick pick = TakeDecodeAhead();
-    if (!pick.made || !PickStillCurrent(pick, c.ChangeScan, c.Folder)) {
-        pick = PickNextPicture(c.ChangeScan, c.Folder, PluginFolder);
-    }
-    ApplyPick(pick);
-    StartDecodeAhead(c.ChangeScan, c.Folder, PluginFolder);
-}
-
-void StartChange() {
+void StartChange(ChangePick& pick) {
     BackgroundChangeState& c = BackgroundChange;
     const std::uint32_t r = NextRandom();
     c.ChangeSlot = static_cast<std::uint8_t>(r % c.ChangeModeCount);
     c.ChangeStep = 0;
     c.ChangeRunning = true;
-    LoadNextPicture();
+    ApplyPick(pick);
+    StartDecodeAhead(c.ChangeScan, c.Folder, PluginFolder);
 }
 
 void RunModeStep() {
@@ -108,11 +98,8 @@ void PrepareBackgroundChange(const Settings& settings) {
     std::array<std::uint8_t, 8> flags{};
     for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = settings.*ChangeModeFields()[i];
     BuildChangeModeList(flags);
-    // The first picture is decoded in the loading frame, the one long frame of the show.
-    if (c.ChangeEnabled) {
-        StartDecodeAhead(c.ChangeScan, c.Folder, PluginFolder);
-        WaitDecodeAhead();
-    }
+    // The first picture is decoded ahead from here on; the loading frame does not wait for it.
+    if (c.ChangeEnabled) StartDecodeAhead(c.ChangeScan, c.Folder, PluginFolder);
     c.ChangeStart = Host().ClockMs();
 }
 
@@ -137,7 +124,9 @@ void BackgroundChangeStep() {
         StartDecodeAhead(c.ChangeScan, c.Folder, PluginFolder);
         return;
     }
-    StartChange();
+    // A change whose picture is not decoded yet starts on the first frame it is.
+    ChangePick pick;
+    if (TakeReadyPick(c.ChangeScan, c.Folder, PluginFolder, pick)) StartChange(pick);
 }
 
 void FinishChange() {

@@ -2,6 +2,7 @@
 #include "pictures/ChangePick.h"
 
 #include "common/ProgramFolder.h"
+#include "common/Trace.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
 
@@ -42,7 +43,15 @@ bool TryPlugins(ChangePick& pick, const std::string& name, const std::string& pl
         return true;
     }
     pick.skipped.push_back(name);
+    pick.events.push_back({"change", "skip:" + TraceWord(name)});
     return false;
+}
+
+// The entries of the walk's listing a pass goes over: all but a leading "." and "..".
+std::size_t PassLength(const FolderScan& scan) {
+    const std::vector<FolderEntry>& entries = scan.entries;
+    const bool dots = !entries.empty() && !entries[0].name.empty() && entries[0].name[0] == '.';
+    return entries.size() - (dots ? std::min<std::size_t>(2, entries.size()) : 0);
 }
 
 bool SameNames(const std::vector<FolderEntry>& a, const std::vector<FolderEntry>& b) {
@@ -68,12 +77,13 @@ FileStamp StampOf(const std::string& path) {
 ChangePick PickNextPicture(FolderScan scan, const std::string& folder,
                            const std::string& pluginFolder) {
     ChangePick pick;
+    KeepPluginEvents kept(pick.events);
     pick.made = true;
     pick.folder = folder;
     pick.from = scan;
     pick.scan = std::move(scan);
     std::string name = WalkNext(pick, folder);
-    if (EndsInBmp(pick.path)) {
+    if (!name.empty() && EndsInBmp(pick.path)) {
         pick.stamps.push_back(StampOf(pick.path));
         pick.loaded = name;
         const bool loaded =
@@ -81,12 +91,11 @@ ChangePick PickNextPicture(FolderScan scan, const std::string& folder,
         pick.slot = loaded ? PickSlot::Replace : PickSlot::Empty;
         return pick;
     }
-    if (TryPlugins(pick, name, pluginFolder)) return pick;
-    // One pass over the folder at most: a folder nothing of which decodes must not hold the frame.
-    const std::size_t pass = std::max<std::size_t>(1, pick.scan.entries.size());
-    for (std::size_t tried = 0; tried < pass; ++tried) {
-        name = WalkNext(pick, folder);
-        if (TryPlugins(pick, name, pluginFolder)) return pick;
+    // One pass over the folder at most: a folder nothing of which decodes must not hold the change.
+    const std::size_t pass = PassLength(pick.scan);
+    for (std::size_t tried = 0; !name.empty() && tried < pass; ++tried) {
+        if (tried > 0) name = WalkNext(pick, folder);
+        if (!name.empty() && TryPlugins(pick, name, pluginFolder)) return pick;
     }
     pick.picture.reset();
     pick.slot = PickSlot::Keep;
@@ -126,6 +135,21 @@ ChangePick TakeDecodeAhead() {
     return pick;
 }
 
+bool TakeReadyPick(const FolderScan& walk, const std::string& folder,
+                   const std::string& pluginFolder, ChangePick& out) {
+    // A stale pick is made again at once: where the worker is quick it is ready in this frame.
+    for (int round = 0; round < 2; ++round) {
+        StartDecodeAhead(walk, folder, pluginFolder);
+        if (!DecodeAheadReady()) return false;
+        ChangePick pick = TakeDecodeAhead();
+        if (PickStillCurrent(pick, walk, folder)) {
+            out = std::move(pick);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool DecodeAheadReady() {
     return Ahead.job && Ahead.job->Done();
 }
@@ -135,7 +159,10 @@ void WaitDecodeAhead() {
 }
 
 void CancelDecodeAhead() {
-    if (Ahead.job) Ahead.job->Wait();
+    if (Ahead.job) {
+        Ahead.job->Cancel();
+        Ahead.job->Wait();
+    }
     Ahead = DecodeAheadState{};
 }
 

@@ -3,6 +3,7 @@
 
 #include "display/Surface.h"
 #include "pictures/FolderScan.h"
+#include "pictures/PictureLoad.h"
 
 #include <cstdint>
 #include <string>
@@ -33,6 +34,7 @@ struct ChangePick {
     FolderScan from;                  // the walk before the pick
     FolderScan scan;                  // the walk after the pick
     std::vector<std::string> skipped; // names the plug-ins refused, in order
+    std::vector<TraceEvent> events;   // the plug-in events and skips, in order, for the trace
     std::string loaded;               // the name loaded (empty when none was)
     std::string path;                 // ChangePath after the pick
     PickSlot slot = PickSlot::Keep;
@@ -41,9 +43,10 @@ struct ChangePick {
     std::vector<std::vector<FolderEntry>> listings; // every listing the walk took
 };
 
-// The pick of the change, as it happens on the frame a change starts: the next name of the walk;
-// a name ending in "bmp" loaded as BMP; any other through the plug-ins, refused names skipped
-// (every file then going to the plug-ins) for at most one pass over the folder.
+// The pick of the change: the next name of the walk; a name ending in "bmp" loaded as BMP; any
+// other through the plug-ins, refused names skipped (every file then going to the plug-ins) for
+// at most one pass over the listing's entries ("." and ".." not counted; the first try is one of
+// them). An empty walk tries nothing.
 ChangePick PickNextPicture(FolderScan scan, const std::string& folder,
                            const std::string& pluginFolder);
 // Whether the pick starts from the walk as it is now and the files and listings it saw are
@@ -58,11 +61,16 @@ void StartDecodeAhead(const FolderScan& scan, const std::string& folder,
 // The pick made ahead (waiting for it if it is still being made); made is false when none was
 // started. The next StartDecodeAhead begins afresh.
 ChangePick TakeDecodeAhead();
+// The pick for a change that starts now from walk, when one made ahead from it is ready (one
+// made from a walk or files that have changed since is started again); false while none is.
+// Never waits for a plug-in.
+bool TakeReadyPick(const FolderScan& walk, const std::string& folder,
+                   const std::string& pluginFolder, ChangePick& out);
 // Whether a pick started ahead is made (TakeDecodeAhead would not wait).
 bool DecodeAheadReady();
 // Waits until a pick started ahead is made, keeping it for TakeDecodeAhead.
 void WaitDecodeAhead();
-// Waits for a pick being made and drops it.
+// Drops the pick being made: its plug-in call ends at once and the worker is waited for.
 void CancelDecodeAhead();
 
 } // namespace vunt

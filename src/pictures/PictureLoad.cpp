@@ -3,6 +3,7 @@
 
 #include "common/FileIo.h"
 #include "common/ProgramFolder.h"
+#include "common/Trace.h"
 #include "display/Display.h"
 #include "display/Stretch.h"
 #include "pictures/BmpReader.h"
@@ -24,6 +25,20 @@ void ResetPluginFolder() {
 namespace {
 
 constexpr int kGlyphStripId = 106;
+
+thread_local std::vector<TraceEvent>* KeptPluginEvents = nullptr;
+
+// The event of a plug-in call that did not answer: refused (another user's) or broke.
+void PluginEvent(const PluginReply& reply, const std::string& plugin) {
+    if (reply.outcome != PluginOutcome::Refused && reply.outcome != PluginOutcome::Broke) return;
+    TraceEvent event{"plugin", (reply.outcome == PluginOutcome::Refused ? "refused:" : "broke:") +
+                                   TraceWord(plugin)};
+    if (KeptPluginEvents != nullptr) {
+        KeptPluginEvents->push_back(std::move(event));
+    } else {
+        Host().Trace(event.key, event.value);
+    }
+}
 
 // Makes a width x height picture surface in the slot (colour key set) and stretches pic onto it.
 int FillSlot(SurfaceSlot& slot, const RgbPicture& pic, int width, int height) {
@@ -127,6 +142,7 @@ std::string FindPicturePlugin(const std::string& path, const std::string& folder
          name = NextFolderFile(scan, listFolder, "*.spi", false)) {
         std::string pluginPath = JoinPath(scan.folder, name);
         PluginReply reply = Host().PluginIsSupported(pluginPath, picturePath);
+        PluginEvent(reply, pluginPath);
         // A plug-in that cannot be loaded, lacks the export or breaks ends the search.
         if (reply.outcome != PluginOutcome::Answered) break;
         if (reply.result != 0) {
@@ -142,11 +158,20 @@ int LoadPluginPicture(SurfaceSlot& slot, const std::string& path, const std::str
                       int width, int height) {
     if (plugin.empty()) return 0;
     PluginReply reply = Host().PluginGetPicture(ProgramPath(plugin), ProgramPath(path));
+    PluginEvent(reply, ProgramPath(plugin));
     if (reply.outcome != PluginOutcome::Answered || reply.result != VUNT_PICTURE_OK) return 0;
     RgbPicture pic;
     if (!DecodePluginPicture(reply, pic)) return 0;
     slot.reset();
     return FillSlot(slot, pic, width, height);
+}
+
+KeepPluginEvents::KeepPluginEvents(std::vector<TraceEvent>& events) : outer_(KeptPluginEvents) {
+    KeptPluginEvents = &events;
+}
+
+KeepPluginEvents::~KeepPluginEvents() {
+    KeptPluginEvents = outer_;
 }
 
 } // namespace vunt

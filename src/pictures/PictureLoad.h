@@ -4,6 +4,7 @@
 #include "display/Surface.h"
 
 #include <string>
+#include <vector>
 
 namespace vunt {
 
@@ -26,5 +27,24 @@ int LoadBitmapResource(SurfaceSlot& slot, int builtInId);
 std::string FindPicturePlugin(const std::string& path, const std::string& folder);
 int LoadPluginPicture(SurfaceSlot& slot, const std::string& path, const std::string& plugin,
                       int width, int height);
+
+// One trace event kept for later.
+struct TraceEvent {
+    std::string key, value;
+    bool operator==(const TraceEvent&) const = default;
+};
+// The plug-in events of this thread's calls ("plugin=refused:PATH", "plugin=broke:PATH") go to
+// events while one of these lives (a pick made ahead keeps them for the frame that uses it, so
+// only the frame thread traces); otherwise they are traced at once.
+class KeepPluginEvents {
+  public:
+    explicit KeepPluginEvents(std::vector<TraceEvent>& events);
+    ~KeepPluginEvents();
+    KeepPluginEvents(const KeepPluginEvents&) = delete;
+    KeepPluginEvents& operator=(const KeepPluginEvents&) = delete;
+
+  private:
+    std::vector<TraceEvent>* outer_;
+};
 
 } // namespace vunt

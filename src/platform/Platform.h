@@ -80,6 +80,7 @@ enum class PluginOutcome : std::uint8_t {
     NotLoaded, // the library could not (or may not) be loaded
     NoExport,  // the library lacks the export asked for
     Broke,     // the plug-in crashed, ended its process, overran its time or sent nothing usable
+    Refused,   // the library or its folder is another user's or others may write it: not loaded
 };
 
 // What the copies that share the instance lock know of one another.
@@ -108,6 +109,8 @@ class WorkerJob {
     virtual ~WorkerJob() = default;
     virtual bool Done() = 0;
     virtual void Wait() = 0;
+    // Asks the job to end soon: a plug-in call it is making ends at once, later ones fail (Broke).
+    virtual void Cancel() {}
 };
 
 // Runs the job at once on the caller's thread: the StartWorker of platforms without workers.

@@ -97,7 +97,8 @@ void ReleaseSnapshot() {
 
 void Shutdown() {
     MusicRelease();
-    // The picture being decoded ahead reads the display's pixel layout: it ends first.
+    // The picture being decoded ahead reads the display's pixel layout: it ends first, at once
+    // (a plug-in call under way is ended with its helper, never waited for).
     ResetBackgroundChange();
     ReleaseDisplay();
     ReleaseWindow();

@@ -15,7 +15,25 @@ namespace {
 
 constexpr std::time_t kStartDate = 1767225600; // 2026-01-01 00:00:00 UTC
 
+class VirtualTimeJob final : public WorkerJob {
+  public:
+    explicit VirtualTimeJob(std::unique_ptr<WorkerJob> job) : job_(std::move(job)) {}
+    bool Done() override {
+        job_->Wait();
+        return true;
+    }
+    void Wait() override { job_->Wait(); }
+    void Cancel() override { job_->Cancel(); }
+
+  private:
+    std::unique_ptr<WorkerJob> job_;
+};
+
 } // namespace
+
+std::unique_ptr<WorkerJob> HeadlessPlatform::StartWorker(std::function<void()> job) {
+    return std::make_unique<VirtualTimeJob>(PosixPlatform::StartWorker(std::move(job)));
+}
 
 HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options, std::vector<ScriptEvent> script,
                                    DesktopImage desktop, std::FILE* trace)

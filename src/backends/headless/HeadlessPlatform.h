@@ -75,6 +75,9 @@ class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
     void TraceFrame(const std::string& phase) override;
     void TraceRunEnd(const std::string& phase) override;
     void ModalLoop(bool open) override { modal_ = open; }
+    // Jobs run on a worker, but the virtual clock stands still for them: a job is done whenever
+    // it is asked about (the frame waits for it), so a run is repeatable.
+    std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override;
 
     // The last frame presented, as RGB after the gamma ramp.
     std::vector<std::uint8_t> LastFrameRgb() const;

@@ -1,6 +1,8 @@
 // Worker jobs on their own thread, for work the frame thread must not wait for.
 #include "backends/posix/PosixPlatform.h"
 
+#include "backends/posix/PluginHelper.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@ class ThreadJob final : public WorkerJob {
         : thread_([this, job = std::move(job)] {
               // The frame thread comes first: the job takes what time the frames leave.
               setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+              SetPluginCancelFlag(&cancel_);
               job();
               done_.store(true, std::memory_order_release);
           }) {}
@@ -29,8 +32,14 @@ class ThreadJob final : public WorkerJob {
     void Wait() override {
         if (thread_.joinable()) thread_.join();
     }
+    // The job's plug-in calls see the flag; the one under way ends with its helper.
+    void Cancel() override {
+        cancel_.store(true);
+        if (!Done()) InterruptPluginCall();
+    }
 
   private:
+    std::atomic<bool> cancel_{false};
     std::atomic<bool> done_{false};
     std::thread thread_;
 };
