@@ -25,7 +25,7 @@ std::string_view CutLineEnd(std::string_view piece) {
 }
 
 std::string EntryPath(std::string_view line, const std::string& folder) {
-    if (line.front() == '/') return std::string(line);
+    if (IsAbsolutePath(line)) return std::string(line);
     return JoinPath(folder, std::string(line));
 }
 

@@ -4,7 +4,7 @@
 // line gives several pieces), a piece that starts with '#' is a comment (so #EXTM3U and #EXTINF
 // lines are skipped; an m3u8 file is read the same way), an empty one is skipped, and every other
 // one is an entry: a music file's path, resolved against the playlist's folder when it does not
-// start with '/'. The last line needs no line end.
+// start with the path separator (Windows: or a drive, "C:\\"). The last line needs no line end.
 #pragma once
 
 #include <cstddef>

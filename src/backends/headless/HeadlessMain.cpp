@@ -4,7 +4,7 @@
 
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/headless/Png.h"
-#include "backends/posix/SafeFiles.h"
+#include "backends/headless/System.h"
 #include "common/Hosting.h"
 #include "effects/EffectChoice.h"
 #include "pictures/BmpReader.h"
@@ -128,7 +128,8 @@ bool PrepareRun(HeadlessOptions& options, std::vector<ScriptEvent>& script, Desk
 std::FILE* OpenTrace(const std::string& path) {
     if (path.empty()) return nullptr;
     if (path == "-") return stdout;
-    return std::fopen(path.c_str(), "w");
+    // Binary: the lines end in LF on every system.
+    return std::fopen(path.c_str(), "wb");
 }
 
 } // namespace

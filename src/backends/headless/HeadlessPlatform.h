@@ -3,7 +3,7 @@
 #pragma once
 
 #include "backends/headless/Script.h"
-#include "backends/posix/PosixPlatform.h"
+#include "backends/headless/System.h"
 #include "display/Display.h"
 #include "display/Surface.h"
 #include "shell/InScreenBox.h"
@@ -46,7 +46,7 @@ bool ParseFrameList(const std::string& text, HeadlessOptions& out);
 // Whether --dump writes frame.
 bool DumpsFrame(const HeadlessOptions& options, std::uint32_t frame);
 
-class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
+class HeadlessPlatform : public SystemPlatform, public ModalLoopHooks {
   public:
     // Virtual milliseconds of input silence after which a modal loop with no script left ends
     // the run (as if its window were closed).
