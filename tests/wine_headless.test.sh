@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The Windows build under Wine against the Linux build: the same headless runs (seed, settings,
+# input) give byte-identical traces (paths aside), identical frames and byte-identical settings
+# files, run markers and default files; a program folder left by one system is run on by the other.
+# Prints the table of the cases compared. Usage: wine_headless.test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+bin=$build/vunt-screensaver
+same=$build/tests/png-same
+[ -x "$bin" ] && [ -x "$same" ] || { echo "FAIL: no $bin or $same"; exit 1; }
+. "$source/tests/wine.sh"
+wine_setup "$source"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+settings_with=$source/tools/settings_with.py
+bmps=$source/../shared/testdata/bmpsuite/g
+[ -d "$bmps" ] || bmps=$VUNT_TESTDATA_DIR/bmpsuite/g
+[ -f "$bmps/rgb24.bmp" ] || { echo "FAIL: no bmpsuite pictures at $bmps"; exit 1; }
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+printf '%-28s %8s %8s  %s\n' case lines frames result >"$work/table"
+
+# The run's folder: every case starts from $work/seed (home/ and input.txt) in the same place, so
+# its paths differ between the systems only in their Windows form.
+case_dir=$work/case
+new_seed() {
+    rm -rf "$work/seed"
+    mkdir -p "$work/seed/home"
+    : >"$work/seed/input.txt"
+}
+# A settings file in the seed's home: the default record with fields replaced (NUMBER=VALUE).
+seed_settings() { python3 "$settings_with" "$work/seed/home/VuntScreenSaver.ini" "$@"; }
+
+# The trace with the run's folder as @ and, on Windows, '\' (escaped) as '/'.
+normal_trace() { # FILE SIDE
+    if [ "$2" = windows ]; then
+        sed -e 's/\\x5C/\//g' -e 's/\\\\/\//g' -e "s#Z:$case_dir#@#g" "$1"
+    else
+        sed -e "s#$case_dir#@#g" "$1"
+    fi
+}
+
+# run_side SIDE FRAME_LIST ARGS...: one headless run from the seed; its folder goes to out-SIDE.
+run_side() {
+    local side=$1 frames=$2
+    shift 2
+    rm -rf "$case_dir" "$work/out-$side"
+    cp -a "$work/seed" "$case_dir"
+    local code=0
+    if [ "$side" = linux ]; then
+        "$bin" --headless --home "$case_dir/home" --input "$case_dir/input.txt" \
+            --trace "$case_dir/trace.txt" --dump "$case_dir/dump" --dump-frames "$frames" "$@" \
+            2>"$case_dir/stderr.txt" || code=$?
+    else
+        wine_run "$SCR" --headless --home "$(win_path "$case_dir/home")" \
+            --input "$(win_path "$case_dir/input.txt")" --trace "$(win_path "$case_dir/trace.txt")" \
+            --dump "$(win_path "$case_dir/dump")" --dump-frames "$frames" "$@" \
+            2>"$case_dir/stderr.txt" || code=$?
+    fi
+    echo "$code" >"$case_dir/code"
+    [ -f "$case_dir/trace.txt" ] || { echo "$side: no trace:"; cat "$case_dir/stderr.txt"; : >"$case_dir/trace.txt"; }
+    normal_trace "$case_dir/trace.txt" "$side" >"$case_dir/trace.normal"
+    mv "$case_dir" "$work/out-$side"
+}
+
+# compare NAME: the two runs' exit codes, traces, frames and program folders.
+compare() {
+    local name=$1 l=$work/out-linux w=$work/out-windows result=same frames=0 f
+    [ "$(cat "$l/code")" = 0 ] || fail "$name: the Linux run ended with $(cat "$l/code")"
+    [ "$(cat "$l/code")" = "$(cat "$w/code")" ] || fail "$name: exit codes $(cat "$l/code") and $(cat "$w/code")"
+    if ! diff "$l/trace.normal" "$w/trace.normal" >"$work/trace.diff"; then
+        fail "$name: the traces differ"; head -20 "$work/trace.diff"; result=differs
+    fi
+    if [ "$(ls "$l/dump")" != "$(ls "$w/dump" 2>/dev/null)" ]; then
+        fail "$name: different frames dumped"; result=differs
+    fi
+    for f in "$l"/dump/*.png; do
+        if "$same" "$f" "$w/dump/$(basename "$f")" >"$work/png.diff"; then
+            frames=$((frames + 1))
+        else
+            fail "$name: $(basename "$f"): $(cat "$work/png.diff")"; result=differs
+        fi
+    done
+    if [ "$(ls "$l/home")" != "$(ls "$w/home")" ]; then
+        fail "$name: the program folders hold different files"; result=differs
+    fi
+    for f in "$l"/home/*; do
+        [ -f "$f" ] || continue
+        cmp -s "$f" "$w/home/$(basename "$f")" || { fail "$name: $(basename "$f") differs"; result=differs; }
+    done
+    [ "$frames" -gt 0 ] || { fail "$name: no frame compared"; result=differs; }
+    printf '%-28s %8s %8s  %s\n' "$name" "$(wc -l <"$l/trace.normal")" "$frames" "$result" >>"$work/table"
+}
+
+run_case() { # NAME FRAME_LIST ARGS...
+    local name=$1
+    shift
+    run_side linux "$@"
+    run_side windows "$@"
+    compare "$name"
+}
+# Whether the Windows run's trace shows what the case is about (the Linux one equals it).
+expect_event() { # NAME EVENT
+    grep -qF -- "$2" "$work/out-windows/trace.txt" || fail "$1: no $2 in the trace"
+}
+every() { seq -s, "$@"; } # FIRST STEP LAST as a frame list
+
+# The default show from a fresh folder: no settings (the message, the default record), the
+# opening, the fade-in and the show.
+new_seed
+printf '850 key X\n' >"$work/seed/input.txt"
+run_case default-show "$(every 1 25 900)" --seed 7 --frames 900
+expect_event default-show marker=B
+cp -a "$work/out-linux/home" "$work/linux-home"
+cp -a "$work/out-windows/home" "$work/windows-home"
+grep -q 'marker=A message="PleaseSetteingFirst"' "$work/out-windows/trace.txt" ||
+    fail "default-show: no first-run message on Windows"
+
+# A folder left by each system (settings file, run marker 'B', default files) run on by the other.
+for from in linux windows; do
+    new_seed
+    rm -rf "$work/seed/home"
+    cp -a "$work/$from-home" "$work/seed/home"
+    printf '300 key X\n' >"$work/seed/input.txt"
+    run_case "folder-left-by-$from" "$(every 1 50 400)" --seed 8 --frames 400
+    ! grep -q 'message=' "$work/out-windows/trace.txt" || fail "folder-left-by-$from: a message"
+    expect_event "folder-left-by-$from" marker=B
+done
+
+# Every random effect alone, at probability 1.
+for effect in SpreadA1 SpreadA2 SpreadA3 SpreadA4 ROGO1 ROGO2 Partition Partition2 TPartition \
+    TPartition2 SubWindow expansion expansion2 GURUGURU WindowRotation MOTYAP; do
+    new_seed
+    seed_settings 8=1
+    run_case "effect-$effect" "$(every 5 15 600)" --seed 11 --frames 600 --effect "$effect"
+    expect_event "effect-$effect" "effect=$effect+"
+done
+
+# The slideshow over a folder of BMP pictures (several kinds), changed every 300 ms.
+new_seed
+mkdir "$work/seed/home/pics"
+for p in rgb24.bmp pal8.bmp rgb16.bmp pal4.bmp rgb32.bmp pal1.bmp; do cp "$bmps/$p" "$work/seed/home/pics/"; done
+seed_settings 8=1 42=pics 43=300
+run_case slideshow-bmp "$(every 1 10 1200)" --seed 12 --frames 1200
+expect_event slideshow-bmp change=load:
+
+# Music with a playlist: the next and previous keys, an end of a piece, the title key.
+new_seed
+for m in one.mid two.mid three.wav; do printf 'MThd' >"$work/seed/home/$m"; done
+printf '#EXTM3U\none.mid\ntwo.mid\n\nthree.wav\nmissing.mid\n' >"$work/seed/home/list.m3u"
+seed_settings 8=1 15=list.m3u
+printf '300 key N\n400 musicend\n450 key P\n500 key A\n600 key V\n650 musicend\n700 musicend\n800 key X\n' \
+    >"$work/seed/input.txt"
+run_case music-playlist "$(every 1 20 800)" --seed 13 --frames 900
+expect_event music-playlist title=
+expect_event music-playlist music=unplayable
+
+# The password prompt: a hash set on Linux, the right password, then a wrong one.
+for typed in Secret secret; do
+    new_seed
+    "$bin" --home "$work/seed/home" --set Password=Secret PassTime=0 OpeningCut=1 >/dev/null
+    printf '100 key X\n101 text %s\n102 key Enter\n' "$typed" >"$work/seed/input.txt"
+    run_case "password-$typed" "$(every 90 2 140)" --seed 14 --frames 300
+    if [ "$typed" = Secret ]; then expect_event password-Secret prompt=accepted; fi
+done
+expect_event password-secret prompt=rejected
+
+# The countdown: the show ends by itself, the screen blanks, a key ends the blank.
+new_seed
+seed_settings 8=1 40=2000
+printf '300 key X\n' >"$work/seed/input.txt"
+run_case countdown "$(every 1 5 300)" --seed 15 --frames 400
+expect_event countdown monitor=lowpower
+
+# A message in Japanese (a touch sound that is no WAVE file): the box's text is the one text the
+# glyph strip cannot draw; headless runs answer the box without presenting it.
+new_seed
+printf 'RIFF\x10\0\0\0JUNKJUNKJUNKJUNK' >"$work/seed/home/bad.wav"
+seed_settings 8=1 14=bad.wav
+run_case japanese-message "$(every 1 10 200)" --seed 16 --frames 200
+expect_event japanese-message 'caption="DirectSound"'
+
+cat "$work/table"
+[ "$failures" = 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "Windows and Linux runs agree"
