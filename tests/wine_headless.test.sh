@@ -22,7 +22,7 @@ bmps=$source/../shared/testdata/bmpsuite/g
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-printf '%-28s %8s %8s  %s\n' case lines frames result >"$work/table"
+printf '%-32s %6s %7s  %s\n' case lines frames result >"$work/table"
 
 # The run's folder: every case starts from $work/seed (home/ and input.txt) in the same place, so
 # its paths differ between the systems only in their Windows form.
@@ -93,7 +93,7 @@ compare() {
         cmp -s "$f" "$w/home/$(basename "$f")" || { fail "$name: $(basename "$f") differs"; result=differs; }
     done
     [ "$frames" -gt 0 ] || { fail "$name: no frame compared"; result=differs; }
-    printf '%-28s %8s %8s  %s\n' "$name" "$(wc -l <"$l/trace.normal")" "$frames" "$result" >>"$work/table"
+    printf '%-32s %6s %7s  %s\n' "$name" "$(wc -l <"$l/trace.normal")" "$frames" "$result" >>"$work/table"
 }
 
 run_case() { # NAME FRAME_LIST ARGS...
@@ -159,15 +159,28 @@ run_case music-playlist "$(every 1 20 800)" --seed 13 --frames 900
 expect_event music-playlist title=
 expect_event music-playlist music=unplayable
 
-# The password prompt: a hash set on Linux, the right password, then a wrong one.
-for typed in Secret secret; do
-    new_seed
-    "$bin" --home "$work/seed/home" --set Password=Secret PassTime=0 OpeningCut=1 >/dev/null
-    printf '100 key X\n101 text %s\n102 key Enter\n' "$typed" >"$work/seed/input.txt"
-    run_case "password-$typed" "$(every 90 2 140)" --seed 14 --frames 300
-    if [ "$typed" = Secret ]; then expect_event password-Secret prompt=accepted; fi
+# The password prompt: a hash set by --set on one system verified on both, the right password,
+# then a wrong one.
+for setter in linux windows; do
+    for typed in Secret secret; do
+        new_seed
+        if [ "$setter" = linux ]; then
+            "$bin" --home "$work/seed/home" --set Password=Secret OpeningCut=1 >/dev/null
+        else
+            wine_run "$SCR" --home "$(win_path "$work/seed/home")" --set Password=Secret \
+                OpeningCut=1 >/dev/null
+        fi
+        grep -q 'argon2id' "$work/seed/home/VuntScreenSaver.ini" || fail "$setter stored no hash"
+        printf '100 key X\n101 text %s\n102 key Enter\n' "$typed" >"$work/seed/input.txt"
+        name=password-$typed-set-on-$setter
+        run_case "$name" "$(every 90 2 140)" --seed 14 --frames 300
+        if [ "$typed" = Secret ]; then
+            expect_event "$name" prompt=accepted
+        else
+            expect_event "$name" prompt=rejected
+        fi
+    done
 done
-expect_event password-secret prompt=rejected
 
 # The countdown: the show ends by itself, the screen blanks, a key ends the blank.
 new_seed

@@ -1,7 +1,10 @@
-// The Windows entry: the command line as ANSI arguments, then a headless run (the desktop comes
-// with the Win32 desktop backend).
+// The Windows entry: the command line as ANSI arguments through the core's one parser, then a
+// headless run or a settings command (the desktop comes with the Win32 desktop backend).
 #include "backends/headless/HeadlessMain.h"
+#include "backends/win32/CommandPlatform.h"
 #include "backends/win32/Text.h"
+#include "shell/CommandLine.h"
+#include "shell/SettingsCommand.h"
 
 #include <windows.h>
 
@@ -11,7 +14,6 @@
 #include <io.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,52 @@ std::vector<std::string> AnsiArguments() {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return out;
-    for (int i = 0; i < count; ++i) out.push_back(vunt::AnsiFromWide(wide[i]));
+    for (int i = 1; i < count; ++i) out.push_back(vunt::AnsiFromWide(wide[i]));
     LocalFree(wide);
     return out;
+}
+
+// --list-settings and --set on the program folder of the default rule or --home.
+int RunSettingsCommand(const vunt::RunOptions& options) {
+    std::string problem;
+    const std::string folder = options.home.empty()
+                                   ? vunt::DefaultProgramFolder(problem)
+                                   : vunt::PrepareProgramFolder(options.home, problem);
+    if (folder.empty()) {
+        std::fprintf(stderr, "VuntScreenSaver: %s\n", problem.c_str());
+        return 1;
+    }
+    vunt::CommandPlatform platform;
+    platform.programFolder = folder;
+    vunt::SetHost(&platform);
+    const int code = vunt::SettingsCommandEntry(options.listSettings, options.assignments);
+    vunt::SetHost(nullptr);
+    return code;
+}
+
+int Run(const vunt::RunOptions& options) {
+    switch (options.action) {
+    case vunt::RunAction::Help:
+        std::fputs(vunt::UsageText(), stdout);
+        return 0;
+    case vunt::RunAction::Version:
+        std::printf("VuntScreenSaver %s\n", vunt::VersionText());
+        return 0;
+    case vunt::RunAction::Error:
+        std::fprintf(stderr, "VuntScreenSaver: %s\n", options.error.c_str());
+        if (options.showUsage) std::fputs(vunt::UsageText(), stderr);
+        return 2;
+    case vunt::RunAction::Headless:
+        return vunt::RunHeadless(options);
+    case vunt::RunAction::ListSettings:
+    case vunt::RunAction::SetSettings:
+        return RunSettingsCommand(options);
+    default:
+        std::fputs("VuntScreenSaver: the Windows desktop (/s, /p, /c) is not built yet; "
+                   "--headless runs and the settings commands are\n",
+                   stderr);
+        return 2;
+    }
 }
 
 } // namespace
@@ -33,20 +78,8 @@ std::vector<std::string> AnsiArguments() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // A trace on standard output has the same LF line ends as a trace file.
     _setmode(_fileno(stdout), _O_BINARY);
-    std::vector<std::string> arguments = AnsiArguments();
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(arguments.size());
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) {
-            const int code = vunt::RunHeadless(argc, argv.data());
-            std::fflush(stdout);
-            std::fflush(stderr);
-            return code;
-        }
-    }
-    std::fputs("VuntScreenSaver: only headless runs (--headless) are built for Windows yet\n",
-               stderr);
-    return 2;
+    const int code = Run(vunt::ParseCommandLine(AnsiArguments()));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return code;
 }

@@ -1,5 +1,5 @@
-// Headless runs: the options, the script, the desktop picture and the trace file, then saver
-// mode with the headless backend.
+// Headless runs: the script, the desktop picture and the trace file around saver mode with the
+// headless backend.
 #include "backends/headless/HeadlessMain.h"
 
 #include "backends/headless/HeadlessPlatform.h"
@@ -12,23 +12,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <system_error>
 
 namespace vunt {
 
 namespace {
-
-bool ParseUnsigned(const char* text, std::uint32_t& out) {
-    if (text == nullptr || *text < '0' || *text > '9') return false;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (*end != '\0' || v > 0xFFFFFFFFull) return false;
-    out = static_cast<std::uint32_t>(v);
-    return true;
-}
 
 // The desktop picture: a PNG is read scaled down to this side at most, a BMP must hold no more
 // pixels than a picture of that side; the script is a small text.
@@ -100,8 +89,9 @@ int Fail(const std::string& error) {
 }
 
 // Everything a run needs besides the options; false with error when something cannot be had.
-bool PrepareRun(HeadlessOptions& options, std::vector<ScriptEvent>& script, DesktopImage& desktop,
+bool PrepareRun(RunOptions& run, std::vector<ScriptEvent>& script, DesktopImage& desktop,
                 std::string& error) {
+    const HeadlessOptions& options = run.headless;
     std::string text;
     if (!options.input.empty()) {
         if (!ReadInputFile("input file", options.input, kMaxScriptBytes, text, error)) return false;
@@ -112,9 +102,9 @@ bool PrepareRun(HeadlessOptions& options, std::vector<ScriptEvent>& script, Desk
     }
     if (!options.desktop.empty() && !LoadDesktopPicture(options.desktop, desktop, error))
         return false;
-    options.home = options.home.empty() ? DefaultProgramFolder(error)
-                                        : PrepareProgramFolder(options.home, error);
-    if (options.home.empty()) return false;
+    run.home =
+        run.home.empty() ? DefaultProgramFolder(error) : PrepareProgramFolder(run.home, error);
+    if (run.home.empty()) return false;
     std::error_code ec;
     if (!options.dumpFolder.empty() &&
         !std::filesystem::create_directories(options.dumpFolder, ec) &&
@@ -134,111 +124,22 @@ std::FILE* OpenTrace(const std::string& path) {
 
 } // namespace
 
-bool ParseFrameList(const std::string& text, HeadlessOptions& out) {
-    if (text == "all") {
-        out.dumpAll = true;
-        return true;
-    }
-    std::stringstream items(text);
-    std::string item;
-    bool any = false;
-    while (std::getline(items, item, ',')) {
-        const std::size_t dash = item.find('-');
-        FrameRange range;
-        if (dash == std::string::npos) {
-            if (!ParseUnsigned(item.c_str(), range.first)) return false;
-            range.last = range.first;
-        } else if (!ParseUnsigned(item.substr(0, dash).c_str(), range.first) ||
-                   !ParseUnsigned(item.substr(dash + 1).c_str(), range.last) ||
-                   range.last < range.first) {
-            return false;
-        }
-        out.dumpFrames.push_back(range);
-        any = true;
-    }
-    return any;
-}
-
-bool DumpsFrame(const HeadlessOptions& options, std::uint32_t frame) {
-    if (options.dumpAll) return true;
-    for (const FrameRange& range : options.dumpFrames) {
-        if (frame >= range.first && frame <= range.last) return true;
-    }
-    return false;
-}
-
-namespace {
-
-bool NonEmpty(const char* value, std::string& out) {
-    out = value;
-    return !out.empty();
-}
-
-bool PixelFormat(const char* value, bool& pixel555) {
-    pixel555 = std::strcmp(value, "555") == 0;
-    return pixel555 || std::strcmp(value, "565") == 0;
-}
-
-// Takes the value of one option; false for an unknown option (unknown set) or a bad value.
-bool TakeOption(const std::string& option, const char* value, HeadlessOptions& out, bool& hasList,
-                bool& unknown) {
-    if (option == "--home") return NonEmpty(value, out.home);
-    if (option == "--frames") return ParseUnsigned(value, out.frames);
-    if (option == "--seed") return out.hasSeed = ParseUnsigned(value, out.seed);
-    if (option == "--clock") return ParseUnsigned(value, out.clockMs);
-    if (option == "--input") return NonEmpty(value, out.input);
-    if (option == "--desktop") return NonEmpty(value, out.desktop);
-    if (option == "--pixel-format") return PixelFormat(value, out.pixel555);
-    if (option == "--dump") return NonEmpty(value, out.dumpFolder);
-    if (option == "--dump-frames") return hasList = ParseFrameList(value, out);
-    if (option == "--trace") return NonEmpty(value, out.trace);
-    if (option == "--effect") return ChooseEffect(value);
-    unknown = true;
-    return false;
-}
-
-} // namespace
-
-bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& out, std::string& error) {
-    bool hasList = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--headless") continue;
-        if (option == "--hosted" || option == "--sound") {
-            (option == "--hosted" ? out.hosted : out.sound) = true;
-            continue;
-        }
-        const char* value = i + 1 < argc ? argv[++i] : "";
-        bool unknown = false;
-        if (TakeOption(option, value, out, hasList, unknown)) continue;
-        error = unknown ? "unknown option '" + option + "' (see --help)"
-                        : "bad or missing value for " + option + ": '" + value + "'";
-        return false;
-    }
-    if (!out.dumpFolder.empty() && !hasList) out.dumpAll = true;
-    if (out.dumpFolder.empty() && hasList) {
-        error = "--dump-frames needs --dump DIR";
-        return false;
-    }
-    return true;
-}
-
-int RunHeadless(int argc, char** argv) {
-    HeadlessOptions options;
+int RunHeadless(RunOptions run) {
+    const HeadlessOptions& options = run.headless;
     std::vector<ScriptEvent> script;
     DesktopImage desktop;
     std::string error;
-    if (!ParseHeadlessOptions(argc, argv, options, error)) return Fail(error);
-    if (!PrepareRun(options, script, desktop, error)) return Fail(error);
+    if (!PrepareRun(run, script, desktop, error)) return Fail(error);
     std::FILE* trace = OpenTrace(options.trace);
     if (!options.trace.empty() && trace == nullptr)
         return Fail("cannot write the trace " + options.trace);
+    for (const std::string& name : run.effects) ChooseEffect(name);
     HeadlessPlatform platform(options, std::move(script), std::move(desktop), trace);
-    platform.programFolder = options.home;
+    platform.programFolder = run.home;
     SetHost(&platform);
     SetModalLoopHooks(&platform);
     InstallTerminationHandlers();
-    Hosting = {options.hosted, options.sound};
+    Hosting = {run.hosted, run.sound};
     const int code = SaverEntry("/s");
     SetModalLoopHooks(nullptr);
     SetHost(nullptr);

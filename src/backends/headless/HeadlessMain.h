@@ -1,10 +1,12 @@
-// The entry of headless runs: the options, then saver mode with the headless backend.
+// The entry of headless runs: saver mode with the headless backend.
 #pragma once
+
+#include "shell/CommandLine.h"
 
 namespace vunt {
 
-// Runs saver mode headless for the command line (--headless among its arguments); returns the
-// exit code (2 for a bad option).
-int RunHeadless(int argc, char** argv);
+// Runs saver mode headless with the command line's options; returns the exit code (2 for an
+// input file or desktop picture that cannot be had).
+int RunHeadless(RunOptions options);
 
 } // namespace vunt

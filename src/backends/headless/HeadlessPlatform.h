@@ -6,6 +6,7 @@
 #include "backends/headless/System.h"
 #include "display/Display.h"
 #include "display/Surface.h"
+#include "shell/CommandLine.h"
 #include "shell/InScreenBox.h"
 
 #include <cstdint>
@@ -15,36 +16,6 @@
 #include <vector>
 
 namespace vunt {
-
-// Frames first to last, both included.
-struct FrameRange {
-    std::uint32_t first = 0, last = 0;
-};
-
-struct HeadlessOptions {
-    std::string home;
-    std::uint32_t frames = 600;
-    bool hasSeed = false;
-    std::uint32_t seed = 0;
-    std::uint32_t clockMs = 1000;
-    std::string input;
-    std::string desktop;
-    bool pixel555 = false;
-    std::string dumpFolder;
-    bool dumpAll = false;
-    std::vector<FrameRange> dumpFrames;
-    std::string trace;
-    bool hosted = false; // run as a host's saver would (--hosted), with sound only by --sound
-    bool sound = false;
-};
-
-// Parses the arguments after the program's name (--headless among them); false with a one-line
-// error for an unknown option or a bad argument.
-bool ParseHeadlessOptions(int argc, char** argv, HeadlessOptions& out, std::string& error);
-// "1,30,100-120" or "all"; ranges stay ranges, so any list is a few bytes.
-bool ParseFrameList(const std::string& text, HeadlessOptions& out);
-// Whether --dump writes frame.
-bool DumpsFrame(const HeadlessOptions& options, std::uint32_t frame);
 
 class HeadlessPlatform : public SystemPlatform, public ModalLoopHooks {
   public:

@@ -1,4 +1,4 @@
-// Desktop runs: the command-line text, the program folder, and the SDL backend around the core.
+// Desktop runs: the host window, the program folder, and the SDL backend around the core.
 #include "backends/sdl/DesktopMain.h"
 
 #include "backends/posix/PosixPlatform.h"
@@ -11,39 +11,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace vunt {
 
 DesktopOptions ParseDesktopArguments(int argc, char** argv) {
-    DesktopOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--home" && i + 1 < argc) {
-            options.home = argv[++i];
-        } else if (arg == "--effect" && i + 1 < argc) {
-            options.effects.emplace_back(argv[++i]);
-        } else if (arg == "-root" || arg == "--root") {
-            options.root = true;
-        } else if (arg == "-window-id" || arg == "--window-id") {
-            options.hasWindowId = true;
-            options.windowId = i + 1 < argc ? argv[++i] : "";
-        } else if (arg == "--sound") {
-            options.sound = true;
-        } else if (arg == "--window") {
-            options.windowed = true;
-        } else if (arg == "--list-settings") {
-            options.listSettings = true;
-        } else if (arg == "--set") {
-            options.setSettings = true;
-            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
-                options.assignments.push_back(argv[++i]);
-        } else {
-            if (!options.commandLine.empty()) options.commandLine += ' ';
-            options.commandLine += arg;
-        }
-    }
-    return options;
+    return ParseCommandLine(argc, argv);
 }
 
 HostWindowChoice ChooseHostWindow(const DesktopOptions& options, const char* environmentWindow) {
@@ -85,10 +57,6 @@ bool TakeHostWindow(const HostWindowChoice& choice, SdlPlatform& platform) {
 
 // --list-settings and --set need no display: only the backend's file services are used.
 int RunSettingsCommand(const DesktopOptions& options, const std::string& folder) {
-    if (options.setSettings && options.assignments.empty()) {
-        std::fprintf(stderr, "vunt-screensaver: --set takes NAME=VALUE ...\n");
-        return 2;
-    }
     SdlPlatform platform;
     platform.programFolder = folder;
     SetHost(&platform);
@@ -99,14 +67,9 @@ int RunSettingsCommand(const DesktopOptions& options, const std::string& folder)
 
 } // namespace
 
-int RunDesktop(int argc, char** argv) {
+int RunDesktop(const DesktopOptions& options) {
     InstallTerminationHandlers();
-    const DesktopOptions options = ParseDesktopArguments(argc, argv);
-    for (const std::string& name : options.effects) {
-        if (ChooseEffect(name)) continue;
-        std::fprintf(stderr, "vunt-screensaver: unknown effect '%s' (see --help)\n", name.c_str());
-        return 2;
-    }
+    for (const std::string& name : options.effects) ChooseEffect(name);
     const HostWindowChoice host = ChooseHostWindow(options, std::getenv("XSCREENSAVER_WINDOW"));
     std::string problem;
     const std::string folder = options.home.empty() ? DefaultProgramFolder(problem)

@@ -1,25 +1,17 @@
-// The desktop run's command line and program folder, worked out before the core starts.
+// The desktop run's host window from the command line's options, and the SDL backend's entry.
 #pragma once
 
+#include "shell/CommandLine.h"
+
 #include <string>
-#include <vector>
 
 namespace vunt {
 
-struct DesktopOptions {
-    std::string commandLine;  // the arguments after the program's name, blank-separated
-    std::string home;         // --home DIR, empty when not given
-    bool root = false;        // -root, --root: the host's window (XSCREENSAVER_WINDOW) or the root
-    bool hasWindowId = false; // -window-id ID, --window-id ID
-    std::string windowId;
-    bool sound = false;                   // --sound: a hosted run plays the key click and the music
-    bool windowed = false;                // --window: a normal resizable window
-    bool listSettings = false;            // --list-settings
-    bool setSettings = false;             // --set NAME=VALUE ...
-    std::vector<std::string> assignments; // the NAME=VALUE arguments after --set
-    std::vector<std::string> effects;     // --effect NAME, each time it is given
-};
+// A desktop run's options: the command line's record (its action is Desktop, ListSettings or
+// SetSettings).
+using DesktopOptions = RunOptions;
 
+// The command line's record, for argv as main has it.
 DesktopOptions ParseDesktopArguments(int argc, char** argv);
 
 // The host's window of a run, from the options and XSCREENSAVER_WINDOW (null when unset).
@@ -31,7 +23,7 @@ struct HostWindowChoice {
 };
 HostWindowChoice ChooseHostWindow(const DesktopOptions& options, const char* environmentWindow);
 
-// Runs the program with the SDL backend; returns the exit code.
-int RunDesktop(int argc, char** argv);
+// Runs the program with the SDL backend for a desktop run's options; returns the exit code.
+int RunDesktop(const DesktopOptions& options);
 
 } // namespace vunt
