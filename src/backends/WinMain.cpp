@@ -6,7 +6,7 @@
 #include "shell/CommandLine.h"
 #include "shell/SettingsCommand.h"
 
-#include <windows.h>
+#include "backends/win32/Windows.h"
 
 #include <shellapi.h>
 

@@ -1,7 +1,7 @@
 // The Windows clock: timeGetTime at 1 ms resolution, frame waits on a waitable timer, local time.
 #include "backends/win32/Win32Platform.h"
 
-#include <windows.h>
+#include "backends/win32/Windows.h"
 
 #include <mmsystem.h>
 

@@ -4,8 +4,7 @@
 #include "backends/win32/SafeFiles.h"
 #include "backends/win32/Text.h"
 
-#include <windows.h>
-#undef ReplaceFile // the platform service of that name, not the Win32 macro
+#include "backends/win32/Windows.h"
 
 namespace vunt {
 

@@ -5,7 +5,7 @@
 #include "backends/win32/Text.h"
 #include "common/ProgramFolder.h"
 
-#include <windows.h>
+#include "backends/win32/Windows.h"
 
 #include <shlobj.h>
 

@@ -4,7 +4,7 @@
 
 #include "backends/win32/Text.h"
 
-#include <windows.h>
+#include "backends/win32/Windows.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -1,7 +1,7 @@
 // Conversions between the ANSI code page, UTF-8 and the UTF-16 of the wide Win32 API.
 #include "backends/win32/Text.h"
 
-#include <windows.h>
+#include "backends/win32/Windows.h"
 
 namespace vunt {
 

@@ -3,7 +3,7 @@
 
 #include "backends/win32/Text.h"
 
-#include <windows.h>
+#include "backends/win32/Windows.h"
 
 #include <wincodec.h>
 

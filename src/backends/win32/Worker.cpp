@@ -1,7 +1,7 @@
 // The one worker of the Windows backends: a thread that runs a job while frames go on.
 #include "backends/win32/Win32Platform.h"
 
-#include <windows.h>
+#include "backends/win32/Windows.h"
 
 #include <atomic>
 #include <thread>
