@@ -50,15 +50,22 @@ run_side() {
     shift 2
     rm -rf "$case_dir" "$work/out-$side"
     cp -a "$work/seed" "$case_dir"
-    local code=0
+    local code=0 extra=()
+    # The desktop picture of the case ($desktop, a file of the seed) by the side's own path.
+    if [ -n "${desktop:-}" ]; then
+        if [ "$side" = linux ]; then extra=(--desktop "$case_dir/$desktop"); else
+            extra=(--desktop "$(win_path "$case_dir/$desktop")"); fi
+    fi
     if [ "$side" = linux ]; then
         "$bin" --headless --home "$case_dir/home" --input "$case_dir/input.txt" \
-            --trace "$case_dir/trace.txt" --dump "$case_dir/dump" --dump-frames "$frames" "$@" \
+            --trace "$case_dir/trace.txt" --dump "$case_dir/dump" --dump-frames "$frames" \
+            ${extra[@]+"${extra[@]}"} "$@" \
             2>"$case_dir/stderr.txt" || code=$?
     else
         wine_run "$SCR" --headless --home "$(win_path "$case_dir/home")" \
             --input "$(win_path "$case_dir/input.txt")" --trace "$(win_path "$case_dir/trace.txt")" \
-            --dump "$(win_path "$case_dir/dump")" --dump-frames "$frames" "$@" \
+            --dump "$(win_path "$case_dir/dump")" --dump-frames "$frames" \
+            ${extra[@]+"${extra[@]}"} "$@" \
             2>"$case_dir/stderr.txt" || code=$?
     fi
     echo "$code" >"$case_dir/code"
@@ -119,6 +126,21 @@ cp -a "$work/out-linux/home" "$work/linux-home"
 cp -a "$work/out-windows/home" "$work/windows-home"
 grep -q 'marker=A message="PleaseSetteingFirst"' "$work/out-windows/trace.txt" ||
     fail "default-show: no first-run message on Windows"
+
+# The opening over a desktop picture, a PNG (read through WIC on Windows) and a BMP, on a 555
+# display too.
+for picture in png bmp; do
+    new_seed
+    if [ "$picture" = png ]; then
+        cp "$work/out-linux/dump/frame-000801.png" "$work/seed/desktop.png"
+    else
+        cp "$bmps/rgb24.bmp" "$work/seed/desktop.bmp"
+    fi
+    desktop=desktop.$picture
+    run_case "desktop-$picture" "$(every 1 4 120)" --seed 9 --frames 120
+    run_case "desktop-$picture-555" "$(every 1 8 120)" --seed 9 --frames 120 --pixel-format 555
+    desktop=
+done
 
 # A folder left by each system (settings file, run marker 'B', default files) run on by the other.
 for from in linux windows; do

@@ -3,12 +3,22 @@
 
 #include <gcrypt.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace vunt {
 
 namespace {
 
+// libgcrypt's notes about its entropy sources ("you should run 'diskperf -y'") are not the
+// saver's to print; its errors are.
+void GcryptLog(void*, int level, const char* format, va_list arguments) {
+    if (level >= GCRY_LOG_ERROR) std::vfprintf(stderr, format, arguments);
+}
+
 bool GcryptReady() {
     static const bool ready = [] {
+        gcry_set_log_handler(GcryptLog, nullptr);
         if (gcry_check_version(GCRYPT_VERSION) == nullptr) return false;
         gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
         gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
