@@ -17,9 +17,8 @@ trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 settings_with=$source/tools/settings_with.py
-bmps=$source/../shared/testdata/bmpsuite/g
-[ -d "$bmps" ] || bmps=$VUNT_TESTDATA_DIR/bmpsuite/g
-[ -f "$bmps/rgb24.bmp" ] || { echo "FAIL: no bmpsuite pictures at $bmps"; exit 1; }
+photo=$build/make-test-photo
+[ -x "$photo" ] || { echo "FAIL: no $photo"; exit 1; }
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -142,7 +141,7 @@ for picture in png bmp; do
     if [ "$picture" = png ]; then
         cp "$work/out-linux/dump/frame-000801.png" "$work/seed/desktop.png"
     else
-        cp "$bmps/rgb24.bmp" "$work/seed/desktop.bmp"
+        "$photo" "$work/seed/desktop.bmp" 800 600 5 >/dev/null
     fi
     desktop=desktop.$picture
     run_case "desktop-$picture" "$(every 1 4 120)" --seed 9 --frames 120
@@ -173,7 +172,12 @@ done
 # The slideshow over a folder of BMP pictures (several kinds), changed every 300 ms.
 new_seed
 mkdir "$work/seed/home/pics"
-for p in rgb24.bmp pal8.bmp rgb16.bmp pal4.bmp rgb32.bmp pal1.bmp; do cp "$bmps/$p" "$work/seed/home/pics/"; done
+# Smaller, larger and of the screen's size: stretched, shrunk and copied.
+n=0
+for size in "320 240" "640 480" "100 100" "1600 1200" "321 239"; do
+    n=$((n + 1))
+    "$photo" "$work/seed/home/pics/p$n.bmp" $size "$n" >/dev/null
+done
 seed_settings 8=1 42=pics 43=300
 run_case slideshow-bmp "$(every 1 10 1200)" --seed 12 --frames 1200
 expect_event slideshow-bmp change=load:
@@ -185,13 +189,13 @@ if [ -f "$windows_build/vunt-pictures.spi" ]; then
     for kind in png jpeg; do
         new_seed
         mkdir "$work/seed/home/pics"
-        cp "$bmps/rgb24.bmp" "$work/seed/home/pics/d.bmp"
+        "$photo" "$work/seed/home/pics/d.bmp" 200 150 6 >/dev/null
         if [ "$kind" = png ]; then
             cp "$work/out-linux/dump/frame-000031.png" "$work/seed/home/pics/a.png"
             cp "$work/out-linux/dump/frame-000301.png" "$work/seed/home/pics/b.png"
         else
-            "$build/make-test-photo" "$work/seed/home/pics/b.jpg" 640 480 3 >/dev/null
-            "$build/make-test-photo" "$work/seed/home/pics/c.jpg" 2000 1500 4 >/dev/null
+            "$photo" "$work/seed/home/pics/b.jpg" 640 480 3 >/dev/null
+            "$photo" "$work/seed/home/pics/c.jpg" 2000 1500 4 >/dev/null
             close=9 reason="JPEG decoders"
         fi
         seed_settings 8=1 42=pics 43=300
