@@ -1,15 +1,19 @@
-# The commands: `make run`, `make test`, `make install`, `make package`. Everything else is CMake.
+# The commands: `make run`, `make test`, `make install`, `make package`, `make windows`. Everything
+# else is CMake.
 BUILD ?= build
 SAN_BUILD ?= build-asan
 PACKAGE_BUILD ?= build-package
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 # The saver alone: no tests, no benchmarks (they need packages the saver does not).
 SAVER_ONLY = -DVUNT_TESTS=OFF -DVUNT_BENCH=OFF
 EVERYTHING = -DVUNT_TESTS=ON -DVUNT_BENCH=ON
+# The Windows programs with the test programs the Wine tests run (no benchmarks).
+WINDOWS_TESTS = -DVUNT_TESTS=ON -DVUNT_BENCH=OFF
 
-.PHONY: run test install package deps deps-saver build build-saver build-san
+.PHONY: run test install package windows deps deps-saver build build-saver build-san
 
 deps:
 	@tools/install-deps.sh
@@ -31,7 +35,18 @@ build-san: deps
 run: build-saver
 	@tools/run.sh $(BUILD)
 
-test: build build-san
+# The Windows programs, cross-built with mingw-w64: the 64-bit saver and the 32-bit plug-in side,
+# gathered into $(WINDOWS_BUILD)/.
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD)/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release $(WINDOWS_TESTS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD)/x64 -j $(JOBS)
+	@cmake -S . -B $(WINDOWS_BUILD)/x86 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DVUNT_WINDOWS_PLUGINS_ONLY=ON $(WINDOWS_TESTS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD)/x86 -j $(JOBS)
+	@tools/gather-windows.sh $(WINDOWS_BUILD)
+
+test: build build-san windows
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 

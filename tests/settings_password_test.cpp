@@ -2,6 +2,7 @@
 #include "settings/Password.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 namespace vunt {
 namespace {
@@ -14,6 +15,38 @@ TEST(Password, HashVerifiesOnlyTheExactPassword) {
     EXPECT_FALSE(VerifyPassword(hash, "vunt2026"));
     EXPECT_FALSE(VerifyPassword(hash, ""));
     EXPECT_FALSE(VerifyPassword(hash, hash));
+}
+
+// Made by libsodium's crypto_pwhash_str (interactive limits) on Linux: the form both builds store,
+// whichever Argon2 library they are built with.
+TEST(Password, HashStringsOfLibsodiumVerify) {
+    const std::string made = "$argon2id$v=19$m=65536,t=2,p=1$vnsuI3GbjFbQQIiTFQ7B6A$"
+                             "6pzT1YEM8AZrjSBVTpSKTbplcjpuidbrLYdKVo3pQC4";
+    const struct {
+        std::string stored, typed;
+        bool want;
+    } cases[] = {
+        {made, "Vunt2026", true},
+        {made, "Vunt2025", false},
+        {made.substr(0, made.size() - 1) + "5", "Vunt2026", false}, // stray bits in the tag
+        {made.substr(0, made.size() - 2), "Vunt2026", false},       // a byte of the tag short
+        {made + "A", "Vunt2026", false},                            // no byte string's encoding
+        {"$argon2id$v=19$m=65536,t=2,p=1$$6pzT1YEM8AZrjSBVTpSKTbplcjpuidbrLYdKVo3pQC4", "", false},
+        {"$argon2id$v=19$m=65536,t=2,p=1$vnsuI3GbjFbQQIiTFQ7B6A$", "", false},
+        {"$argon2id$v=19$m=65536,t=2,p=1$vnsuI3GbjFbQQIiTFQ7B6A", "Vunt2026", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VerifyPassword(c.stored, c.typed), c.want) << c.stored << " / " << c.typed;
+    }
+}
+
+TEST(Password, OurHashStringsAreLibsodiumsForm) {
+    const std::string hash = HashPassword("Vunt2026");
+    ASSERT_EQ(hash.rfind("$argon2id$v=19$m=65536,t=2,p=1$", 0), 0u) << hash;
+    ASSERT_LT(hash.size(), std::size_t{crypto_pwhash_STRBYTES});
+    ASSERT_EQ(sodium_init() >= 0, true);
+    EXPECT_EQ(crypto_pwhash_str_verify(hash.c_str(), "Vunt2026", 8), 0);
+    EXPECT_NE(crypto_pwhash_str_verify(hash.c_str(), "Vunt2025", 8), 0);
 }
 
 TEST(Password, HashesAreSalted) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in tools/packages.txt (tools/packages-saver.txt with --saver)
-# that are missing; quiet when all are there.
+# that are missing, adding the foreign architecture a NAME:ARCH entry needs; quiet when all are
+# there.
 # Another installer may hold the package locks: the dpkg lock is waited for (up to ten minutes),
 # and the locks apt-get does not wait for (the package lists, the download cache) are tried again.
 set -euo pipefail
@@ -30,5 +31,11 @@ apt_quietly() { # ARGS...
   echo "$errors" >&2
   return 1
 }
+# A package of another architecture (wine32:i386) needs that architecture known to dpkg first.
+for p in "${missing[@]}"; do
+  [[ "$p" == *:* ]] || continue
+  arch=${p##*:}
+  dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
+done
 apt_quietly update
 apt_quietly install -y --no-install-recommends "${missing[@]}"

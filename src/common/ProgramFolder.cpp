@@ -18,22 +18,35 @@ void ResetProgramFolder() {
     Program = ProgramFolderState{};
 }
 
+bool IsAbsolutePath(std::string_view path) {
+    if (!path.empty() && path.front() == kPathSeparator) return true;
+#ifdef _WIN32
+    return path.size() >= 3 && path[1] == ':' && path[2] == kPathSeparator;
+#else
+    return false;
+#endif
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
+    if (folder.back() == kPathSeparator) return folder + name;
+    return folder + kPathSeparator + name;
 }
 
 std::string ProgramPath(const std::string& name) {
-    if (!name.empty() && name.front() == '/') return name;
+    if (IsAbsolutePath(name)) return name;
     if (Program.Folder.empty()) return name;
     return name.empty() ? Program.Folder : JoinPath(Program.Folder, name);
 }
 
 std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(kPathSeparator);
     if (slash == std::string::npos) return {};
-    return slash == 0 ? "/" : path.substr(0, slash);
+    bool root = slash == 0;
+#ifdef _WIN32
+    root = root || (slash == 2 && path[1] == ':');
+#endif
+    return path.substr(0, root ? slash + 1 : slash);
 }
 
 std::string ExecutableFolder() {

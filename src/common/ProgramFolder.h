@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vunt {
 
@@ -12,12 +13,22 @@ struct ProgramFolderState {
 extern ProgramFolderState Program;
 void ResetProgramFolder();
 
+// The one separator of the path rule ("%s\%s"): '\' on Windows as described, '/' elsewhere.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+// Whether path is absolute: starts with the separator (or, on Windows, a drive "X:\").
+bool IsAbsolutePath(std::string_view path);
+
 // A name as the program resolves it: absolute paths unchanged, others inside the program folder
 // (the folder itself for an empty name); unchanged while there is no program folder.
 std::string ProgramPath(const std::string& name);
-// folder + "/" + name ("/" not doubled); name alone for an empty folder.
+// folder + separator + name (the separator not doubled); name alone for an empty folder.
 std::string JoinPath(const std::string& folder, const std::string& name);
-// The folder part of a path: before its last '/', "/" for a name in the root, empty for none.
+// The folder part of a path: before its last separator, the root itself ("/", "C:\") for a name
+// in the root, empty for none.
 std::string FolderOf(const std::string& path);
 // The folder of the running executable (empty when the backend cannot say).
 std::string ExecutableFolder();

@@ -1,6 +1,7 @@
 // SongTitleStep: taking the name into the title strip, and the slide, blink and exit zoom.
 #include "effects/SongTitle.h"
 
+#include "common/ProgramFolder.h"
 #include "common/Random.h"
 #include "common/Trace.h"
 #include "display/Blit.h"
@@ -75,7 +76,7 @@ void TakeTitleName(const std::string& name) {
 // scales it has. False, with the showing given up, for a name with a byte below 32 as a signed
 // byte; an empty name (an entry ending in '/') shows for the full length with a width of 0.
 bool TitleFirstFrame(std::string& entry) {
-    const std::size_t slash = entry.rfind('/');
+    const std::size_t slash = entry.rfind(kPathSeparator);
     if (slash != std::string::npos) entry.erase(0, slash + 1);
     if (HasControlByte(entry)) {
         SongTitle.TitlePending = false;

@@ -51,7 +51,7 @@ std::string_view CutLineEnd(std::string_view piece) {
 
 std::string EntryPath(std::string_view text, std::size_t at, const std::string& folder) {
     const std::string_view line = CutLineEnd(text.substr(at, PieceEnd(text, at) - at));
-    if (line.empty() || line.front() == '/') return std::string(line);
+    if (line.empty() || IsAbsolutePath(line)) return std::string(line);
     return JoinPath(folder, std::string(line));
 }
 

@@ -4,8 +4,8 @@
 // line gives several pieces), a piece that starts with '#' is a comment (so #EXTM3U and #EXTINF
 // lines are skipped; an m3u8 file is read the same way), and every other one is an entry, an
 // empty one too: a music file's path, resolved against the playlist's folder when it does not
-// start with '/'. Entries are numbered 0, 1, ... in file order however many there are; the last
-// line needs no line end.
+// start with the path separator (Windows: or a drive, "C:\\"). Entries are numbered 0, 1, ... in
+// file order however many there are; the last line needs no line end.
 //
 // Only the text is kept: an entry is found by walking its pieces from a known one, a piece at a
 // time and never further than 255 bytes ahead, so every walk is linear in what it passes.

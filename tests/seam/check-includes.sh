@@ -36,9 +36,41 @@ for folder in "$src"/*/; do
   done < <(grep -rnE '^\s*#\s*include\s*"[^/"]+/' "$folder")
 done
 
+# The backends among themselves: the folders each may include besides its own. Windows and Linux
+# services never meet; the headless backend reaches its system through headless/System.h alone,
+# and the Win32 backend implements the headless backend's PNG files (headless/Png.h).
+declare -A backend_allowed=(
+  [posix]=""
+  [win32]="headless"
+  [headless]="posix win32"
+  [sdl]="posix gtk"
+  [gtk]=""
+)
+for folder in "$src"/backends/*/; do
+  [ -d "$folder" ] || continue
+  backend=$(basename "$folder")
+  if [ -z "${backend_allowed[$backend]+set}" ]; then
+    echo "backends/$backend/ is in no row of the backend table"; failed=1; continue
+  fi
+  while IFS=: read -r file line text; do
+    target=$(sed -E 's/^\s*#\s*include\s*"backends\/([^/"]+)\/.*/\1/' <<<"$text")
+    [ "$target" = "$backend" ] && continue
+    if [[ " ${backend_allowed[$backend]} " != *" $target "* ]]; then
+      echo "${file#"$src"/}:$line: backends/$backend may not include backends/$target ($text)"
+      failed=1
+    elif [ "$backend" = headless ] && [ "$(basename "$file")" != System.h ]; then
+      echo "${file#"$src"/}:$line: the headless backend reaches $target only through System.h"
+      failed=1
+    elif [ "$backend" = win32 ] && [[ "$text" != *'"backends/headless/Png.h"'* ]]; then
+      echo "${file#"$src"/}:$line: the Win32 backend takes only Png.h of the headless one ($text)"
+      failed=1
+    fi
+  done < <(grep -rnE '^\s*#\s*include\s*"backends/[^/"]+/' "$folder")
+done
+
 for layer in $core; do
   [ -d "$src/$layer" ] || continue
-  hits=$(grep -rnE '^\s*#\s*include\s*[<"](SDL|X11/|gtk/|gdk/|glib|unistd\.h|pthread\.h|dlfcn\.h|dirent\.h|fcntl\.h|sys/|signal\.h|poll\.h|termios\.h)' "$src/$layer")
+  hits=$(grep -rnE '^\s*#\s*include\s*[<"](SDL|X11/|gtk/|gdk/|glib|unistd\.h|pthread\.h|dlfcn\.h|dirent\.h|fcntl\.h|sys/|signal\.h|poll\.h|termios\.h|windows\.h|win[a-z0-9]*\.h|mmsystem\.h|objbase\.h|shlobj\.h|shellapi\.h|io\.h|direct\.h)' "$src/$layer")
   if [ -n "$hits" ]; then
     echo "core sources include platform headers:"; echo "$hits"; failed=1
   fi

@@ -4,7 +4,7 @@
 
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/headless/Png.h"
-#include "backends/posix/SafeFiles.h"
+#include "backends/headless/System.h"
 #include "common/Hosting.h"
 #include "pictures/BmpReader.h"
 #include "shell/Entry.h"
@@ -118,7 +118,8 @@ bool PrepareRun(RunOptions& run, std::vector<ScriptEvent>& script, DesktopImage&
 std::FILE* OpenTrace(const std::string& path) {
     if (path.empty()) return nullptr;
     if (path == "-") return stdout;
-    return std::fopen(path.c_str(), "w");
+    // Binary: the lines end in LF on every system.
+    return std::fopen(path.c_str(), "wb");
 }
 
 } // namespace

@@ -3,17 +3,36 @@
 #include "backends/headless/HeadlessPlatform.h"
 
 #include "backends/headless/Png.h"
-#include "backends/posix/SafeFiles.h"
+#include "common/ProgramFolder.h"
 #include "common/Trace.h"
 #include "display/Present.h"
-
-#include <ctime>
 
 namespace vunt {
 
 namespace {
 
-constexpr std::time_t kStartDate = 1767225600; // 2026-01-01 00:00:00 UTC
+constexpr std::int64_t kStartDate = 1767225600; // 2026-01-01 00:00:00 UTC
+
+// The UTC calendar date and time of seconds since 1970 (the civil calendar, computed rather than
+// asked of the C library, so every system gives the same date).
+LocalTime UtcTime(std::int64_t seconds) {
+    const std::int64_t days = seconds / 86400, rest = seconds % 86400;
+    const std::int64_t z = days + 719468, era = z / 146097, doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    const int weekday = static_cast<int>((days + 4) % 7); // 1970-01-01 was a Thursday
+    return {year,
+            month,
+            day,
+            static_cast<int>(rest / 3600),
+            static_cast<int>(rest / 60 % 60),
+            static_cast<int>(rest % 60),
+            weekday};
+}
 
 class VirtualTimeJob final : public WorkerJob {
   public:
@@ -44,11 +63,7 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options, std::vector<S
 }
 
 LocalTime HeadlessPlatform::Now() {
-    const std::time_t seconds = kStartDate + static_cast<std::time_t>(RunTimeMs() / 1000);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-            tm.tm_min,         tm.tm_sec,     tm.tm_wday};
+    return UtcTime(kStartDate + RunTimeMs() / 1000);
 }
 
 std::uint32_t HeadlessPlatform::RandomSeedValue() {
@@ -94,8 +109,8 @@ std::vector<std::uint8_t> HeadlessPlatform::LastFrameRgb() const {
 void HeadlessPlatform::DumpFrame(std::uint32_t frame) {
     if (options_.dumpFolder.empty()) return;
     char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06u.png", frame);
-    WritePng(options_.dumpFolder + name, shown_.width, shown_.height, LastFrameRgb());
+    std::snprintf(name, sizeof name, "frame-%06u.png", frame);
+    WritePng(JoinPath(options_.dumpFolder, name), shown_.width, shown_.height, LastFrameRgb());
 }
 
 void HeadlessPlatform::QueueScriptEvents() {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "backends/headless/Script.h"
-#include "backends/posix/PosixPlatform.h"
+#include "backends/headless/System.h"
 #include "display/Display.h"
 #include "display/Surface.h"
 #include "shell/CommandLine.h"
@@ -17,7 +17,7 @@
 
 namespace vunt {
 
-class HeadlessPlatform : public PosixPlatform, public ModalLoopHooks {
+class HeadlessPlatform : public SystemPlatform, public ModalLoopHooks {
   public:
     // Virtual milliseconds of input silence after which a modal loop with no script left ends
     // the run (as if its window were closed).

@@ -1,0 +1,45 @@
+# The Windows programs: the Win32 backend, the headless backend over it and VuntScreenSaver.scr.
+# Everything is linked statically, so the .scr needs no DLL of the compiler's run-time beside it.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+function(vunt_win32_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                             _WIN32_WINNT=0x0601)
+endfunction()
+
+# The Win32 services; the plug-in calls (PluginHost*.cpp) belong to vunt_win32_plugins.
+file(GLOB VUNT_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/win32/*.cpp)
+list(FILTER VUNT_WIN32_SOURCES EXCLUDE REGEX "/PluginHost[^/]*\\.cpp$")
+vunt_win32_library(vunt_win32 ${VUNT_WIN32_SOURCES})
+target_link_libraries(vunt_win32 PUBLIC vunt_core winmm windowscodecs ole32 shell32)
+
+# The headless backend: the same sources as on Linux but its PNG files, which go through WIC.
+file(GLOB VUNT_HEADLESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/headless/*.cpp)
+list(FILTER VUNT_HEADLESS_SOURCES EXCLUDE REGEX "/Png\\.cpp$")
+vunt_win32_library(vunt_headless ${VUNT_HEADLESS_SOURCES})
+target_link_libraries(vunt_headless PUBLIC vunt_core vunt_win32)
+
+add_executable(VuntScreenSaver WIN32 ${CMAKE_SOURCE_DIR}/src/backends/WinMain.cpp)
+target_link_libraries(VuntScreenSaver PRIVATE vunt_headless vunt_win32)
+target_compile_definitions(VuntScreenSaver PRIVATE UNICODE _UNICODE)
+# -municode: the entry is wWinMain, which hands over the command line as the system has it.
+target_link_options(VuntScreenSaver PRIVATE -municode)
+set_target_properties(VuntScreenSaver PROPERTIES OUTPUT_NAME VuntScreenSaver SUFFIX ".scr"
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The picture plug-ins, their helper programs and the saver's plug-in calls, when present.
+include(${CMAKE_SOURCE_DIR}/cmake/WindowsPlugins.cmake OPTIONAL)
+if(TARGET vunt_win32_plugins)
+  target_link_libraries(vunt_win32 PUBLIC vunt_win32_plugins)
+  target_compile_definitions(vunt_win32 PRIVATE VUNT_WIN32_PLUGINS)
+endif()
+
+# The Win32 services' own checks, run under Wine by tests/wine_services.test.sh (not shipped).
+if(VUNT_TESTS)
+  add_executable(win32-services-test ${CMAKE_SOURCE_DIR}/tests/win32/win32_services_test.cpp)
+  target_link_libraries(win32-services-test PRIVATE vunt_win32 vunt_core)
+  set_target_properties(win32-services-test PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                        ${CMAKE_BINARY_DIR}/tests)
+endif()

@@ -1,0 +1,85 @@
+// The Windows entry: the command line as ANSI arguments through the core's one parser, then a
+// headless run or a settings command (the desktop comes with the Win32 desktop backend).
+#include "backends/headless/HeadlessMain.h"
+#include "backends/win32/CommandPlatform.h"
+#include "backends/win32/Text.h"
+#include "shell/CommandLine.h"
+#include "shell/SettingsCommand.h"
+
+#include "backends/win32/Windows.h"
+
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The arguments as the system split them, in the ANSI code page the core reads.
+std::vector<std::string> AnsiArguments() {
+    std::vector<std::string> out;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return out;
+    for (int i = 1; i < count; ++i) out.push_back(vunt::AnsiFromWide(wide[i]));
+    LocalFree(wide);
+    return out;
+}
+
+// --list-settings and --set on the program folder of the default rule or --home.
+int RunSettingsCommand(const vunt::RunOptions& options) {
+    std::string problem;
+    const std::string folder = options.home.empty()
+                                   ? vunt::DefaultProgramFolder(problem)
+                                   : vunt::PrepareProgramFolder(options.home, problem);
+    if (folder.empty()) {
+        std::fprintf(stderr, "VuntScreenSaver: %s\n", problem.c_str());
+        return 1;
+    }
+    vunt::CommandPlatform platform;
+    platform.programFolder = folder;
+    vunt::SetHost(&platform);
+    const int code = vunt::SettingsCommandEntry(options.listSettings, options.assignments);
+    vunt::SetHost(nullptr);
+    return code;
+}
+
+int Run(const vunt::RunOptions& options) {
+    switch (options.action) {
+    case vunt::RunAction::Help:
+        std::fputs(vunt::UsageText(), stdout);
+        return 0;
+    case vunt::RunAction::Version:
+        std::printf("VuntScreenSaver %s\n", vunt::VersionText());
+        return 0;
+    case vunt::RunAction::Error:
+        std::fprintf(stderr, "VuntScreenSaver: %s\n", options.error.c_str());
+        if (options.showUsage) std::fputs(vunt::UsageText(), stderr);
+        return 2;
+    case vunt::RunAction::Headless:
+        return vunt::RunHeadless(options);
+    case vunt::RunAction::ListSettings:
+    case vunt::RunAction::SetSettings:
+        return RunSettingsCommand(options);
+    default:
+        std::fputs("VuntScreenSaver: the Windows desktop (/s, /p, /c) is not built yet; "
+                   "--headless runs and the settings commands are\n",
+                   stderr);
+        return 2;
+    }
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // A trace on standard output has the same LF line ends as a trace file.
+    _setmode(_fileno(stdout), _O_BINARY);
+    const int code = Run(vunt::ParseCommandLine(AnsiArguments()));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return code;
+}

@@ -1,0 +1,77 @@
+// The Win32 services every Windows backend shares: clock, files, folders, process, lock, plug-ins.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vunt {
+
+// A Platform whose clock, file, folder, process, lock and plug-in services are real Win32 ones.
+// The headless backend (and the desktop) derive from it and add window, input and sound.
+class Win32Platform : public Platform {
+  public:
+    Win32Platform();
+    ~Win32Platform() override;
+    Win32Platform(const Win32Platform&) = delete;
+    Win32Platform& operator=(const Win32Platform&) = delete;
+
+    // The program folder; set by the backend from --home or the default rule before the run.
+    std::string programFolder;
+    // The single-instance lock: the named mutex "VuntScreenSaver".
+    std::string lockName = "VuntScreenSaver";
+
+    // timeGetTime at a 1 ms timer resolution; frames wait on a waitable timer.
+    std::uint32_t ClockMs() override;
+    void WaitTick() override;
+    void SleepUntilMs(std::uint32_t ms) override;
+    std::uint32_t RunTimeMs() override;
+    LocalTime Now() override;
+    std::uint32_t RandomSeedValue() override { return ClockMs(); }
+
+    std::string ExecutablePath() override;
+    std::string ProgramFolder() override { return programFolder; }
+    // FindFirstFileW / FindNextFileW: the entries in the file system's order, "." and ".."
+    // as the system gives them; a folder is an entry whose attributes are exactly
+    // FILE_ATTRIBUTE_DIRECTORY.
+    bool ListFolder(const std::string& folder, std::vector<FolderEntry>& out) override;
+    // backends/win32/SafeFiles.h
+    std::FILE* OpenRegularFile(const std::string& path) override;
+    bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                     bool ownerOnly) override;
+    // Plug-ins run in a helper process (backends/win32/PluginHost.h), at most this long a call.
+    PluginReply PluginIsSupported(const std::string& pluginPath,
+                                  const std::string& picturePath) override;
+    PluginReply PluginGetPicture(const std::string& pluginPath,
+                                 const std::string& picturePath) override;
+    std::uint32_t pluginTimeLimitMs = 10000;
+    bool AcquireInstanceLock() override;
+    void ReleaseInstanceLock() override;
+    std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override;
+    // The Windows build has no text renderer yet: the texts only it draws are left out.
+    bool RenderText(const std::string&, int, TextBitmap&) override { return false; }
+
+  private:
+    void* mutex_ = nullptr; // HANDLE of the named mutex while held
+    void* timer_ = nullptr; // HANDLE of the pacing timer
+    std::uint64_t startTicks_ = 0;
+};
+
+// The full path of the running executable in the ANSI code page; empty when it cannot be had.
+std::string ProcessExecutablePath();
+// The program folder without --home: the executable's folder when the saver can write there,
+// otherwise %APPDATA%\VuntScreenSaver, created on demand; empty with problem (one line) when
+// neither may be used.
+std::string DefaultProgramFolder(std::string& problem);
+// An explicit program folder made absolute and created (with its parents) when missing; empty
+// with problem (one line) when it cannot be made.
+std::string PrepareProgramFolder(const std::string& folder, std::string& problem);
+// Ctrl+C, Ctrl+Break and the console's closing set a request instead of ending the process; the
+// backend turns it into a Terminate message (a clean end).
+void InstallTerminationHandlers();
+// True once for each request received since the last call.
+bool TakeTerminationRequest();
+
+} // namespace vunt
