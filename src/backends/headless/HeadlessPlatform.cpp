@@ -51,7 +51,7 @@ class VirtualTimeJob final : public WorkerJob {
 } // namespace
 
 std::unique_ptr<WorkerJob> HeadlessPlatform::StartWorker(std::function<void()> job) {
-    return std::make_unique<VirtualTimeJob>(PosixPlatform::StartWorker(std::move(job)));
+    return std::make_unique<VirtualTimeJob>(SystemPlatform::StartWorker(std::move(job)));
 }
 
 HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options, std::vector<ScriptEvent> script,
