@@ -9,7 +9,7 @@ DESTDIR ?=
 SAVER_ONLY = -DVUNT_TESTS=OFF -DVUNT_BENCH=OFF
 EVERYTHING = -DVUNT_TESTS=ON -DVUNT_BENCH=ON
 
-.PHONY: run test install package deps deps-saver build build-saver build-san
+.PHONY: run test install package deps deps-saver build build-saver build-san windows
 
 deps:
 	@tools/install-deps.sh
@@ -31,7 +31,7 @@ build-san: deps
 run: build-saver
 	@tools/run.sh $(BUILD)
 
-test: build build-san
+test: build build-san windows
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -42,3 +42,11 @@ package: deps-saver
 	@tools/build-saver.sh $(PACKAGE_BUILD) $(JOBS) -DCMAKE_INSTALL_PREFIX=/usr
 	@cd $(PACKAGE_BUILD) && cpack >/dev/null
 	@ls $(PACKAGE_BUILD)/vunt-screensaver_*.deb
+
+# The Windows programs, cross-built with mingw-w64: 64-bit in build-windows/x64, the 32-bit plug-in
+# helper and plug-ins in build-windows/x86.
+windows: deps
+	@cmake -S . -B build-windows/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-windows/x64 -j $(JOBS)
+	@cmake -S . -B build-windows/x86 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release -DVUNT_WINDOWS_PLUGINS_ONLY=ON >/dev/null
+	@cmake --build build-windows/x86 -j $(JOBS)
