@@ -13,12 +13,17 @@ else()
 endif()
 # Linked statically, so that no runtime DLL of the compiler has to ship beside the programs.
 set(VUNT_WIN_STATIC -static -static-libgcc -static-libstdc++)
+# Every target here builds clean with the project's warnings, whichever configure includes it.
+function(vunt_win_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
 
 add_executable(vunt-plugin-host${VUNT_WIN_BITS}
                ${CMAKE_SOURCE_DIR}/src/backends/win32/plugin-host/PluginHostMain.cpp)
 target_include_directories(vunt-plugin-host${VUNT_WIN_BITS}
                            PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/include)
 target_link_options(vunt-plugin-host${VUNT_WIN_BITS} PRIVATE ${VUNT_WIN_STATIC} -municode)
+vunt_win_warnings(vunt-plugin-host${VUNT_WIN_BITS})
 set_target_properties(vunt-plugin-host${VUNT_WIN_BITS} PROPERTIES
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -27,6 +32,7 @@ function(vunt_win_plugin name output folder)
   add_library(${name} MODULE ${ARGN})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/include)
   target_link_options(${name} PRIVATE ${VUNT_WIN_STATIC})
+  vunt_win_warnings(${name})
   if(VUNT_WIN_BITS EQUAL 32)
     target_link_options(${name} PRIVATE -Wl,--kill-at)
   endif()
@@ -38,7 +44,7 @@ vunt_win_plugin(vunt-pictures-wic vunt-pictures ${CMAKE_BINARY_DIR}
                 ${CMAKE_SOURCE_DIR}/plugins/win32/vunt_pictures_wic.cpp)
 target_link_libraries(vunt-pictures-wic PRIVATE windowscodecs ole32 uuid)
 
-if(NOT VUNT_TESTS STREQUAL "OFF")
+if(NOT DEFINED VUNT_TESTS OR VUNT_TESTS)
   foreach(plugin hostile noexport)
     vunt_win_plugin(test-plugin-${plugin} ${plugin} ${CMAKE_BINARY_DIR}/test-plugins
                     ${CMAKE_SOURCE_DIR}/tests/win32/plugins/${plugin}.cpp)
@@ -50,11 +56,13 @@ if(VUNT_WIN_BITS EQUAL 64)
        ${CMAKE_SOURCE_DIR}/src/backends/win32/PluginHost*.cpp)
   add_library(vunt_win32_plugins STATIC ${VUNT_WIN32_PLUGIN_SOURCES})
   target_include_directories(vunt_win32_plugins PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  if(NOT VUNT_TESTS STREQUAL "OFF")
+  vunt_win_warnings(vunt_win32_plugins)
+  if(NOT DEFINED VUNT_TESTS OR VUNT_TESTS)
     # Drives the helpers' start, ready and finish calls under Wine (tests/wine_plugins.test.sh).
     add_executable(vunt-plugin-host-test ${CMAKE_SOURCE_DIR}/tests/win32/plugin_host_test.cpp)
     target_link_libraries(vunt-plugin-host-test PRIVATE vunt_win32_plugins)
     target_link_options(vunt-plugin-host-test PRIVATE ${VUNT_WIN_STATIC})
+    vunt_win_warnings(vunt-plugin-host-test)
     set_target_properties(vunt-plugin-host-test PROPERTIES
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()

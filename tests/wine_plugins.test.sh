@@ -9,6 +9,10 @@ source_dir=$(cd "$2" && pwd)
 windows_build=${VUNT_WINDOWS_BUILD:-$source_dir/build-windows}
 . "$source_dir/tests/wine.sh"
 wine_require
+if grep -q '^VUNT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    echo "skip: the Windows programs have no sanitizer build; the Release build's run covers them"
+    exit 77
+fi
 x64=$windows_build/x64
 x86=$windows_build/x86
 for file in "$x64/vunt-plugin-host-test.exe" "$x64/vunt-plugin-host64.exe" "$x86/vunt-plugin-host32.exe" \
@@ -33,4 +37,10 @@ python3 "$source_dir/tests/win32/make_pictures.py" "$work" || { echo "FAIL: make
     "$build/make-test-photo" "$work/photo.bmp" 64 48 7 &&
     "$build/make-test-photo" "$work/large.jpg" 4064 960 3 || { echo "FAIL: make-test-photo"; exit 1; }
 
-cd "$work" && wine_run ./vunt-plugin-host-test.exe
+# The output goes through a file: Wine's own processes, which outlive the program a little, must
+# not hold the test's output open.
+cd "$work" || exit 1
+wine_run ./vunt-plugin-host-test.exe >"$work/output.txt" 2>&1
+result=$?
+cat "$work/output.txt"
+exit "$result"
