@@ -187,42 +187,56 @@ bool KnownContainer(IWICBitmapDecoder* decoder) {
            container == GUID_ContainerFormatGif || container == GUID_ContainerFormatTiff;
 }
 
-// The first frame as 32-bit BGRA with straight alpha, scaled down to the target size.
-int Decode(IWICImagingFactory* factory, IWICStream* stream, HLOCAL* info, HLOCAL* bits) {
+// The first frame as 32-bit BGRA with straight alpha; null when the file is no picture of a
+// known format (result says why).
+IWICBitmapSource* OpenPicture(IWICImagingFactory* factory, IWICStream* stream, int& result) {
     IWICBitmapDecoder* decoder = nullptr;
     IWICBitmapFrameDecode* frame = nullptr;
     IWICFormatConverter* converter = nullptr;
-    IWICBitmapScaler* scaler = nullptr;
-    int result = VUNT_PICTURE_UNKNOWN_FORMAT;
-    UINT width = 0, height = 0, outWidth = 0, outHeight = 0;
+    result = VUNT_PICTURE_UNKNOWN_FORMAT;
     if (SUCCEEDED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
                                                    &decoder)) &&
         KnownContainer(decoder)) {
         result = VUNT_PICTURE_BROKEN_DATA;
-        if (SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&width, &height)) &&
-            width > 0 && height > 0 && SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
-            SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA,
-                                            WICBitmapDitherTypeNone, nullptr, 0.0,
-                                            WICBitmapPaletteTypeCustom))) {
-            TargetSize(width, height, outWidth, outHeight);
-            IWICBitmapSource* source = converter;
-            if ((outWidth != width || outHeight != height) &&
-                SUCCEEDED(factory->CreateBitmapScaler(&scaler)) &&
-                SUCCEEDED(scaler->Initialize(converter, outWidth, outHeight,
-                                             WICBitmapInterpolationModeFant))) {
-                source = scaler;
-            }
-            if (source != converter || (outWidth == width && outHeight == height)) {
-                result = MakeDib(source, info, bits);
-            } else {
-                result = VUNT_PICTURE_NO_MEMORY;
-            }
+        if (FAILED(decoder->GetFrame(0, &frame)) ||
+            FAILED(factory->CreateFormatConverter(&converter)) ||
+            FAILED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA,
+                                         WICBitmapDitherTypeNone, nullptr, 0.0,
+                                         WICBitmapPaletteTypeCustom))) {
+            Release(converter);
         }
     }
-    Release(scaler);
-    Release(converter);
     Release(frame);
     Release(decoder);
+    return converter;
+}
+
+// The picture at the size TargetSize picks: the scaler pulls the rows it needs from the decoder,
+// so neither the full-size picture nor its 32-bit copy is held whole by this plug-in.
+IWICBitmapSource* AtTargetSize(IWICImagingFactory* factory, IWICBitmapSource* picture) {
+    UINT width = 0, height = 0, outWidth = 0, outHeight = 0;
+    if (FAILED(picture->GetSize(&width, &height)) || width == 0 || height == 0) return nullptr;
+    TargetSize(width, height, outWidth, outHeight);
+    if (outWidth == width && outHeight == height) {
+        picture->AddRef();
+        return picture;
+    }
+    IWICBitmapScaler* scaler = nullptr;
+    if (SUCCEEDED(factory->CreateBitmapScaler(&scaler)) &&
+        FAILED(scaler->Initialize(picture, outWidth, outHeight, WICBitmapInterpolationModeFant))) {
+        Release(scaler);
+    }
+    return scaler;
+}
+
+int Decode(IWICImagingFactory* factory, IWICStream* stream, HLOCAL* info, HLOCAL* bits) {
+    int result = VUNT_PICTURE_OK;
+    IWICBitmapSource* picture = OpenPicture(factory, stream, result);
+    if (picture == nullptr) return result;
+    IWICBitmapSource* sized = AtTargetSize(factory, picture);
+    result = sized == nullptr ? VUNT_PICTURE_BROKEN_DATA : MakeDib(sized, info, bits);
+    Release(sized);
+    Release(picture);
     return result;
 }
 

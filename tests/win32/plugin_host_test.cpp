@@ -354,6 +354,17 @@ void OtherFilesAreRefused(const std::string& plugin) {
           plugin.c_str(), Name(text.outcome), text.result);
 }
 
+// A picture name the ANSI code page cannot spell (UTF-8, as the saver's paths are): the plug-in
+// gets its short name.
+constexpr const char* kUnicodeName = "\xE5\x86\x99\xE7\x9C\x9F \xC3\xBC.png";
+
+std::wstring Wide(const std::string& utf8) {
+    std::wstring out(utf8.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out.data(), int(out.size()));
+    out.resize(n > 0 ? n - 1 : 0);
+    return out;
+}
+
 std::string ExecutableFolder() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -379,10 +390,13 @@ int main(int argc, char** argv) {
     }
     if (only.empty() || only == "pictures") {
         Write("pic.tst", "a text no plug-in knows");
+        CopyFileW(Wide(InFolder("pattern.png")).c_str(), Wide(InFolder(kUnicodeName)).c_str(),
+                  FALSE);
         for (const char* plugin : {"pictures32.spi", "pictures64.spi"}) {
             PatternDecodes(plugin, "pattern.png", true);
             PatternDecodes(plugin, "pattern.gif", true);
             PatternDecodes(plugin, "pattern.tif", false);
+            PatternDecodes(plugin, kUnicodeName, true);
             PhotoDecodes(plugin);
             LargePicturesDecodeScaled(plugin);
             OtherFilesAreRefused(plugin);
