@@ -63,7 +63,12 @@ if(VUNT_WIN_BITS EQUAL 64)
     target_link_libraries(vunt-plugin-host-test PRIVATE vunt_win32_plugins)
     target_link_options(vunt-plugin-host-test PRIVATE ${VUNT_WIN_STATIC})
     vunt_win_warnings(vunt-plugin-host-test)
-    set_target_properties(vunt-plugin-host-test PROPERTIES
+    # A helper that sends the replies the test names, to see the saver check each.
+    add_executable(vunt-fake-plugin-host ${CMAKE_SOURCE_DIR}/tests/win32/fake_plugin_host.cpp)
+    target_include_directories(vunt-fake-plugin-host PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_link_options(vunt-fake-plugin-host PRIVATE ${VUNT_WIN_STATIC} -municode)
+    vunt_win_warnings(vunt-fake-plugin-host)
+    set_target_properties(vunt-plugin-host-test vunt-fake-plugin-host PROPERTIES
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()
 endif()

@@ -15,7 +15,7 @@ if grep -q '^VUNT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
 fi
 x64=$windows_build/x64
 x86=$windows_build/x86
-for file in "$x64/vunt-plugin-host-test.exe" "$x64/vunt-plugin-host64.exe" "$x86/vunt-plugin-host32.exe" \
+for file in "$x64/vunt-plugin-host-test.exe" "$x64/vunt-fake-plugin-host.exe" "$x64/vunt-plugin-host64.exe" "$x86/vunt-plugin-host32.exe" \
     "$x64/vunt-pictures.spi" "$x86/vunt-pictures.spi" "$x64/test-plugins/hostile.spi" \
     "$x86/test-plugins/hostile.spi" "$build/make-test-photo"; do
     [ -f "$file" ] || { echo "FAIL: $file is missing (make windows builds it)"; exit 1; }
@@ -25,6 +25,7 @@ wine_prefix || exit 1
 work=$(mktemp -d "$windows_build/plugin-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$x64/vunt-plugin-host-test.exe" "$x64/vunt-plugin-host64.exe" "$x86/vunt-plugin-host32.exe" "$work/"
+mkdir "$work/fake" && cp "$x64/vunt-fake-plugin-host.exe" "$work/fake/vunt-plugin-host64.exe"
 for width in 32 64; do
     from=$x64
     [ "$width" = 32 ] && from=$x86

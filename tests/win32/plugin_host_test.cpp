@@ -235,6 +235,31 @@ void OnlyLoadableDllsAreLoaded() {
     SetPluginHelperFolder(Folder);
 }
 
+// Every reply is checked: one that is short, runs on past its announced end, announces too
+// large a block or an unknown outcome, or ends with another exit code than 0 is a broken call.
+void BrokenRepliesAreRefused() {
+    SetPluginHelperFolder(InFolder("fake"));
+    const struct {
+        const char* order;
+        PluginOutcome outcome;
+    } cases[] = {
+        {"FAKE good", PluginOutcome::Answered}, {"FAKE extra", PluginOutcome::Broke},
+        {"FAKE short", PluginOutcome::Broke},   {"FAKE oversize", PluginOutcome::Broke},
+        {"FAKE outcome", PluginOutcome::Broke}, {"FAKE exitcode", PluginOutcome::Broke},
+    };
+    for (const auto& c : cases) {
+        const PluginReply reply =
+            Run(PluginRequest::GetPicture, "hostile64.spi", Write("fake.tst", c.order), 3000);
+        std::printf("fake helper %-14s %s\n", c.order, Name(reply.outcome));
+        CHECK(reply.outcome == c.outcome, "%s: %s", c.order, Name(reply.outcome));
+        CHECK(c.outcome == PluginOutcome::Answered
+                  ? reply.info.size() == 40 && reply.bits.size() == 16
+                  : reply.info.empty() && reply.bits.empty(),
+              "%s: blocks of %zu and %zu bytes", c.order, reply.info.size(), reply.bits.size());
+    }
+    SetPluginHelperFolder(Folder);
+}
+
 bool StopNow() {
     return true;
 }
@@ -386,6 +411,7 @@ int main(int argc, char** argv) {
             ChildProcessesEndWithTheCall(width);
         }
         OnlyLoadableDllsAreLoaded();
+        BrokenRepliesAreRefused();
         CallsRunAheadAndStopWhenAsked();
     }
     if (only.empty() || only == "pictures") {
