@@ -227,6 +227,17 @@ void OnlyLoadableDllsAreLoaded() {
     const PluginReply folder = Run(PluginRequest::IsSupported, "hostile64.spi", Folder);
     CHECK(folder.outcome == PluginOutcome::Answered && folder.result == 0, "folder: %s %d",
           Name(folder.outcome), folder.result);
+    // The plug-in runs in its own folder; a relative picture path still names the saver's file.
+    CreateDirectoryA(InFolder("sub").c_str(), nullptr);
+    CopyFileA(InFolder("hostile32.spi").c_str(), InFolder("sub\\hostile32.spi").c_str(), FALSE);
+    Write("cwd.tst", "HOSTILE ask cwd");
+    SetCurrentDirectoryA(Folder.c_str());
+    for (const char* plugin : {"sub\\hostile32.spi", "hostile64.spi"}) {
+        const PluginReply cwd = Run(PluginRequest::IsSupported, plugin, "cwd.tst");
+        CHECK(cwd.outcome == PluginOutcome::Answered && cwd.result == 1,
+              "%s: not run in its own folder, or the relative picture was lost: %s %d", plugin,
+              Name(cwd.outcome), cwd.result);
+    }
     // Without the helper of its width a DLL cannot be loaded.
     CreateDirectoryA(InFolder("nohelpers").c_str(), nullptr);
     SetPluginHelperFolder(InFolder("nohelpers"));

@@ -29,6 +29,26 @@ std::wstring WidePath(const std::string& path) {
     return wide.empty() ? Widen(path, CP_ACP, 0) : wide;
 }
 
+// The path made absolute against the saver's current directory.
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::wstring full(n, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n) return path;
+    full.resize(written);
+    return full;
+}
+
+// The folder holding path, without a closing separator but for a drive's root ("C:\\").
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return {};
+    std::wstring folder = path.substr(0, slash);
+    if (folder.empty() || folder.back() == L':') folder += L'\\';
+    return folder;
+}
+
 std::wstring ExecutableFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -40,8 +60,7 @@ std::wstring ExecutableFolder() {
         }
         path.resize(path.size() * 2);
     }
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring{} : path.substr(0, slash);
+    return FolderOf(path);
 }
 
 std::wstring HelperPath(PluginWidth width) {
@@ -147,9 +166,10 @@ bool MakeHandles(HelperHandles& h) {
            SetHandleInformation(h.replyRead, HANDLE_FLAG_INHERIT, 0);
 }
 
-// Starts the helper suspended, inheriting exactly the two pipe ends and NUL; false when it
-// cannot be started.
-bool StartHelper(const std::wstring& helper, HelperHandles& h, PROCESS_INFORMATION& started) {
+// Starts the helper suspended in folder, inheriting exactly the two pipe ends and NUL; false when
+// it cannot be started.
+bool StartHelper(const std::wstring& helper, const std::wstring& folder, HelperHandles& h,
+                 PROCESS_INFORMATION& started) {
     HANDLE inherited[] = {h.requestRead, h.replyWrite, h.nul};
     SIZE_T bytes = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &bytes);
@@ -167,9 +187,10 @@ bool StartHelper(const std::wstring& helper, HelperHandles& h, PROCESS_INFORMATI
                            std::to_wstring(reinterpret_cast<UINT_PTR>(h.requestRead)) + L" " +
                            std::to_wstring(reinterpret_cast<UINT_PTR>(h.replyWrite));
     const bool ok =
-        listed && CreateProcessW(helper.c_str(), command.data(), nullptr, nullptr, TRUE,
-                                 CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
-                                 nullptr, nullptr, &info.StartupInfo, &started);
+        listed &&
+        CreateProcessW(helper.c_str(), command.data(), nullptr, nullptr, TRUE,
+                       CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &info.StartupInfo, &started);
     DeleteProcThreadAttributeList(attributes);
     return ok;
 }
@@ -286,7 +307,10 @@ PluginCall StartPluginCall(PluginRequest request, const std::string& pluginPath,
                            const std::string& picturePath, std::uint32_t timeLimitMs) {
     PluginCall call;
     const PluginWidth width = PluginWidthOf(pluginPath);
-    const std::wstring plugin = WidePath(pluginPath), picture = WidePath(picturePath);
+    // The plug-in runs in its own folder, as plug-ins always have; the picture's path is made
+    // absolute first, so that it names the same file there.
+    const std::wstring plugin = FullPath(WidePath(pluginPath));
+    const std::wstring picture = FullPath(WidePath(picturePath));
     if (width == PluginWidth::None || plugin.size() > kMaxPluginPathChars || picture.empty() ||
         picture.size() > kMaxPluginPathChars) {
         return call;
@@ -296,7 +320,9 @@ PluginCall StartPluginCall(PluginRequest request, const std::string& pluginPath,
     call.state = PluginCall::State::Failed;
     HelperHandles handles;
     PROCESS_INFORMATION started{};
-    if (!MakeHandles(handles) || !StartHelper(helper, handles, started)) return call;
+    if (!MakeHandles(handles) || !StartHelper(helper, FolderOf(plugin), handles, started)) {
+        return call;
+    }
     call.job = MakeJob();
     if (call.job != nullptr && !AssignProcessToJobObject(call.job, started.hProcess)) {
         CloseIf(call.job);

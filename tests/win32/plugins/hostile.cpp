@@ -5,7 +5,8 @@
 // the handle it was handed), stdout (writes to standard output), spawn (starts a suspended copy of
 // its process, writes its process id to the picture's path + ".pid" and answers), huge (a header
 // of 8192 x 8192 x 32 with a 16-byte block), tinyinfo (a 4-byte info block), badhandle (a bits
-// "handle" that is no LocalAlloc block), fixed (LMEM_FIXED blocks), ok (a good 2 x 2 picture).
+// "handle" that is no LocalAlloc block), fixed (LMEM_FIXED blocks), ok (a good 2 x 2 picture), cwd
+// (IsSupported answers whether the current directory is the plug-in's own folder).
 #include "vunt/picture_plugin_win32.h"
 
 #include <cstdint>
@@ -106,6 +107,19 @@ int Decode(const Order& order, HLOCAL* info, HLOCAL* bits) {
     return VUNT_PICTURE_OK;
 }
 
+// Whether the current directory is the folder this DLL was loaded from.
+bool InOwnFolder() {
+    HMODULE self = nullptr;
+    char module[MAX_PATH] = {}, current[MAX_PATH] = {};
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&InOwnFolder), &self);
+    GetModuleFileNameA(self, module, MAX_PATH);
+    GetCurrentDirectoryA(MAX_PATH, current);
+    if (char* slash = std::strrchr(module, '\\')) *slash = '\0';
+    return lstrcmpiA(module, current) == 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -114,6 +128,7 @@ __declspec(dllexport) int WINAPI IsSupported(LPCSTR fileName, ULONG_PTR file) {
     Order order;
     HANDLE handle = reinterpret_cast<HANDLE>(file);
     if (!ReadOrder(handle, order)) return 0;
+    if (Is(order.how, "cwd")) return InOwnFolder() ? 1 : 0;
     if (Is(order.where, "ask")) {
         Misbehave(order, fileName);
         if (Is(order.how, "close")) CloseHandle(handle);
