@@ -7,20 +7,20 @@ set -u
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 windows_build=${VUNT_WINDOWS_BUILD:-$source_dir/build-windows}
+command -v wine >/dev/null 2>&1 || { echo "skip: wine is not installed"; exit 77; }
 . "$source_dir/tests/wine.sh"
-wine_require
 if grep -q '^VUNT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
     echo "skip: the Windows programs have no sanitizer build; the Release build's run covers them"
     exit 77
 fi
 x64=$windows_build/x64
 x86=$windows_build/x86
-for file in "$x64/vunt-plugin-host-test.exe" "$x64/vunt-fake-plugin-host.exe" "$x64/vunt-plugin-host64.exe" "$x86/vunt-plugin-host32.exe" \
-    "$x64/vunt-pictures.spi" "$x86/vunt-pictures.spi" "$x64/test-plugins/hostile.spi" \
-    "$x86/test-plugins/hostile.spi" "$build/make-test-photo"; do
+for file in "$x64/vunt-plugin-host-test.exe" "$x64/vunt-fake-plugin-host.exe" \
+    "$x64/vunt-plugin-host64.exe" "$x86/vunt-plugin-host32.exe" "$x64/vunt-pictures.spi" \
+    "$x86/vunt-pictures.spi" "$x64/test-plugins/hostile.spi" "$x86/test-plugins/hostile.spi" \
+    "$build/make-test-photo"; do
     [ -f "$file" ] || { echo "FAIL: $file is missing (make windows builds it)"; exit 1; }
 done
-wine_prefix || exit 1
 
 work=$(mktemp -d "$windows_build/plugin-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT

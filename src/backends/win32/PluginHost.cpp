@@ -205,9 +205,13 @@ bool Waiting(HANDLE pipe, DWORD& bytes) {
     return PeekNamedPipe(pipe, nullptr, 0, nullptr, &bytes, nullptr) != 0;
 }
 
-// A short rest while the pipe is empty: until the helper ends or a millisecond has passed.
-void Rest(HANDLE process) {
-    if (WaitForSingleObject(process, 1) == WAIT_OBJECT_0) Sleep(1);
+// Waits a moment while the pipe is empty; false when no more can come: the time is up, a stop is
+// asked for, or the helper has ended with nothing left in the pipe (all it wrote is there by then).
+bool AwaitMore(const PluginCall& call) {
+    if (TimeUp(call.deadline)) return false;
+    if (WaitForSingleObject(call.process, 1) != WAIT_OBJECT_0) return true;
+    DWORD bytes = 0;
+    return Waiting(call.pipe, bytes) && bytes > 0;
 }
 
 // Reads exactly size bytes before the deadline; false also at the end of the pipe.
@@ -217,8 +221,7 @@ bool ReadAll(const PluginCall& call, void* data, std::uint64_t size) {
         DWORD bytes = 0;
         if (!Waiting(call.pipe, bytes)) return false;
         if (bytes == 0) {
-            if (TimeUp(call.deadline)) return false;
-            Rest(call.process);
+            if (!AwaitMore(call)) return false;
             continue;
         }
         const DWORD want = size < bytes ? static_cast<DWORD>(size) : bytes;
