@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Writes the pictures the Windows plug-in test decodes, with Python's standard library alone.
+
+make_pictures.py FOLDER writes pattern.png (RGBA), pattern.gif (palette), pattern.tif (RGB),
+big.png (2032 x 480, four flat quarters) and broken.png (a PNG cut short). The pattern is 7 x 5:
+pixel (x, y) is red 36x, green 60y, blue 200 - 20x; pixel (0, 0) is transparent in the PNG and
+the GIF. plugin_host_test.cpp checks the decoded pixels against the same rule.
+"""
+import struct
+import sys
+import zlib
+
+W, H = 7, 5
+QUARTERS = [(250, 10, 10), (10, 250, 10), (10, 10, 250), (250, 250, 10)]
+
+
+def colour(x, y):
+    return (36 * x, 60 * y, 200 - 20 * x)
+
+
+def png(width, height, rgba_of):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    rows = b"".join(b"\0" + b"".join(bytes(rgba_of(x, y)) for x in range(width))
+                    for y in range(height))
+    head = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(rows)) +
+            chunk(b"IEND", b""))
+
+
+def pattern_rgba(x, y):
+    return (*colour(x, y), 0 if (x, y) == (0, 0) else 255)
+
+
+def big_rgba(x, y):
+    return (*QUARTERS[(1 if x >= 1016 else 0) + (2 if y >= 240 else 0)], 255)
+
+
+def lzw_literals(indices, code_size):
+    """LZW data of literal codes only, with a clear code often enough that the width stays."""
+    clear, end = 1 << code_size, (1 << code_size) + 1
+    width = code_size + 1
+    codes = []
+    for i, index in enumerate(indices):
+        if i % ((1 << width) - end - 2) == 0:
+            codes.append(clear)
+        codes.append(index)
+    codes.append(end)
+    bits = value = 0
+    out = bytearray()
+    for code in codes:
+        value |= code << bits
+        bits += width
+        while bits >= 8:
+            out.append(value & 0xFF)
+            value >>= 8
+            bits -= 8
+    if bits:
+        out.append(value & 0xFF)
+    return bytes(out)
+
+
+def gif():
+    palette = [colour(x, y) for y in range(H) for x in range(W)]
+    palette += [(0, 0, 0)] * (64 - len(palette))
+    indices = [y * W + x for y in range(H) for x in range(W)]
+    data = lzw_literals(indices, 6)
+    blocks = b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255]
+                      for i in range(0, len(data), 255))
+    return (b"GIF89a" + struct.pack("<HHBBB", W, H, 0xF5, 0, 0) +
+            b"".join(bytes(c) for c in palette) +
+            b"\x21\xf9\x04\x01\x00\x00\x00\x00" +  # graphic control: index 0 is transparent
+            b"\x2c" + struct.pack("<HHHHB", 0, 0, W, H, 0) + bytes([6]) + blocks + b"\0" + b"\x3b")
+
+
+def tiff():
+    pixels = b"".join(bytes(colour(x, y)) for y in range(H) for x in range(W))
+    entries = [  # tag, type (3 short, 4 long), count, value
+        (256, 3, 1, W), (257, 3, 1, H), (258, 3, 3, None), (259, 3, 1, 1), (262, 3, 1, 2),
+        (273, 4, 1, None), (277, 3, 1, 3), (278, 3, 1, H), (279, 4, 1, len(pixels)),
+        (284, 3, 1, 1),
+    ]
+    ifd_at = 8
+    ifd_size = 2 + 12 * len(entries) + 4
+    bits_at = ifd_at + ifd_size
+    pixels_at = bits_at + 6
+    ifd = struct.pack("<H", len(entries))
+    for tag, kind, count, value in entries:
+        if tag == 258:
+            value = bits_at
+        if tag == 273:
+            value = pixels_at
+        # A short that fits in the entry sits in its first two bytes; the rest is an offset.
+        field = struct.pack("<HH", value, 0) if kind == 3 and count == 1 else \
+            struct.pack("<I", value)
+        ifd += struct.pack("<HHI", tag, kind, count) + field
+    ifd += struct.pack("<I", 0)
+    return b"II*\0" + struct.pack("<I", ifd_at) + ifd + struct.pack("<HHH", 8, 8, 8) + pixels
+
+
+def main():
+    folder = sys.argv[1]
+    files = {
+        "pattern.png": png(W, H, pattern_rgba),
+        "pattern.gif": gif(),
+        "pattern.tif": tiff(),
+        "big.png": png(2032, 480, big_rgba),
+    }
+    files["broken.png"] = files["big.png"][:200]
+    for name, data in files.items():
+        with open(f"{folder}/{name}", "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    main()
