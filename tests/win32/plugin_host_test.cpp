@@ -55,6 +55,8 @@ const char* Name(PluginOutcome outcome) {
         return "Answered";
     case PluginOutcome::NotLoaded:
         return "NotLoaded";
+    case PluginOutcome::Refused:
+        return "Refused";
     case PluginOutcome::NoExport:
         return "NoExport";
     case PluginOutcome::Broke:
