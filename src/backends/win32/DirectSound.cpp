@@ -1,9 +1,10 @@
 // DirectSound set-up, the static click buffer and its play, as the saver's touch sound uses them.
 #include "backends/win32/DirectSound.h"
 
-#include <dsound.h>
-#include <mmreg.h>
+// The wave format records come from mmsystem.h, which dsound.h needs first.
 #include <mmsystem.h>
+
+#include <dsound.h>
 
 #include <cstring>
 
