@@ -409,9 +409,9 @@ LRESULT DesktopPlatform::HandleShowMessage(HWND window, UINT message, WPARAM w, 
         if (!preview) return 0;
         break;
     case WM_SYSCOMMAND:
-        // No other screen saver starts over this one, and the window is not closed from its
-        // system menu.
-        if ((w & 0xFFF0) == SC_SCREENSAVE || (!preview && (w & 0xFFF0) == SC_CLOSE)) return 0;
+        // No other screen saver starts over this one. SC_CLOSE (the window manager's close, the
+        // task bar's) goes on to WM_CLOSE; Alt+F4 is a hot key and never becomes one.
+        if ((w & 0xFFF0) == SC_SCREENSAVE) return 0;
         break;
     case WM_ACTIVATEAPP:
         if (w == FALSE && !preview && !closing_) Queue(MessageType::Deactivate);
@@ -485,7 +485,7 @@ LRESULT CALLBACK DesktopPlatform::BlackProc(HWND window, UINT message, WPARAM w,
         }
         break;
     case WM_SYSCOMMAND:
-        if ((w & 0xFFF0) == SC_SCREENSAVE || (w & 0xFFF0) == SC_CLOSE) return 0;
+        if ((w & 0xFFF0) == SC_SCREENSAVE) return 0;
         break;
     case WM_CLOSE:
         return self->HandleShowMessage(window, message, w, l);
