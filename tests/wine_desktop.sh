@@ -1,21 +1,22 @@
 # Shell helpers for the Wine tests of the Windows desktop (the saver, the preview, the setup
 # dialog, the installer): source it after tests/xvfb.sh and tests/wine.sh, then
-# wine_desktop_setup SOURCE_DIR W H. The tests share one prefix of their own with a display
-# (build-windows/wine-desktop-prefix), and take turns on it: one Wine server, one X server.
+# wine_desktop_setup SOURCE_DIR W H NAME. Each test has a prefix of its own with a display
+# (build-windows/wine-NAME-prefix, made once), which the runs of that test (the build's and the
+# sanitizer build's) take turns on: one Wine server, one X server a prefix.
 
 # Checks Wine, the build and the X tools, takes the prefix's lock for the whole test, starts a
 # private Xvfb of W x H, makes the prefix when it is missing and exports the environment of
 # desktop runs. Sets SCR, WINDOWS_BUILD, work (a scratch folder) and failures.
-wine_desktop_setup() { # SOURCE_DIR W H
+wine_desktop_setup() { # SOURCE_DIR W H NAME
     xvfb_require xdotool xwd xsetroot xwininfo flock
     command -v wine >/dev/null 2>&1 || { echo "FAIL: wine is not installed"; exit 1; }
     WINDOWS_BUILD=$(cd "$1" && pwd)/build-windows
     SCR=$WINDOWS_BUILD/VuntScreenSaver.scr
     [ -f "$SCR" ] || { echo "FAIL: no $SCR (make windows builds it)"; exit 1; }
-    export WINEPREFIX=$WINDOWS_BUILD/wine-desktop-prefix
+    export WINEPREFIX=$WINDOWS_BUILD/wine-$4-prefix
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    exec 8>"$WINDOWS_BUILD/wine-desktop-prefix.lock"
+    exec 8>"$WINEPREFIX.lock"
     flock 8
     saver_workspace
     trap wine_desktop_cleanup EXIT

@@ -12,7 +12,7 @@ xwindow=$build/tests/xwindow
 . "$src/tests/xvfb.sh"
 . "$src/tests/wine.sh"
 . "$src/tests/wine_desktop.sh"
-wine_desktop_setup "$src" 1920 1080
+wine_desktop_setup "$src" 1920 1080 desktop
 xsetroot -solid '#3060a0'
 whome=$(win_path "$home")
 trace=$work/trace
