@@ -10,6 +10,8 @@ DESTDIR ?=
 # The saver alone: no tests, no benchmarks (they need packages the saver does not).
 SAVER_ONLY = -DVUNT_TESTS=OFF -DVUNT_BENCH=OFF
 EVERYTHING = -DVUNT_TESTS=ON -DVUNT_BENCH=ON
+# The Windows programs with the test programs the Wine tests run (no benchmarks).
+WINDOWS_TESTS = -DVUNT_TESTS=ON -DVUNT_BENCH=OFF
 
 .PHONY: run test install package windows deps deps-saver build build-saver build-san
 
@@ -37,10 +39,10 @@ run: build-saver
 # gathered into $(WINDOWS_BUILD)/.
 windows: deps
 	@cmake -S . -B $(WINDOWS_BUILD)/x64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-		-DCMAKE_BUILD_TYPE=Release $(SAVER_ONLY) >/dev/null
+		-DCMAKE_BUILD_TYPE=Release $(WINDOWS_TESTS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD)/x64 -j $(JOBS)
 	@cmake -S . -B $(WINDOWS_BUILD)/x86 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DVUNT_WINDOWS_PLUGINS_ONLY=ON $(SAVER_ONLY) >/dev/null
+		-DCMAKE_BUILD_TYPE=Release -DVUNT_WINDOWS_PLUGINS_ONLY=ON $(WINDOWS_TESTS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD)/x86 -j $(JOBS)
 	@tools/gather-windows.sh $(WINDOWS_BUILD)
 

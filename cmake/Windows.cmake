@@ -42,7 +42,9 @@ if(TARGET vunt_win32_plugins)
 endif()
 
 # The Win32 services' own checks, run under Wine by tests/wine_services.test.sh (not shipped).
-add_executable(win32-services-test ${CMAKE_SOURCE_DIR}/tests/win32/win32_services_test.cpp)
-target_link_libraries(win32-services-test PRIVATE vunt_win32 vunt_core)
-set_target_properties(win32-services-test PROPERTIES RUNTIME_OUTPUT_DIRECTORY
-                      ${CMAKE_BINARY_DIR}/tests)
+if(VUNT_TESTS)
+  add_executable(win32-services-test ${CMAKE_SOURCE_DIR}/tests/win32/win32_services_test.cpp)
+  target_link_libraries(win32-services-test PRIVATE vunt_win32 vunt_core)
+  set_target_properties(win32-services-test PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                        ${CMAKE_BINARY_DIR}/tests)
+endif()

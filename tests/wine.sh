@@ -1,31 +1,36 @@
-# Shell helpers for the Wine tests of the Windows build: source it, then wine_setup SOURCE_DIR.
-# The programs are build-windows/ of the source folder (make windows); Wine runs them in a private
-# prefix under build-windows/, made once (wineboot is slow), quiet and with no display.
+# Shell helpers for the Wine tests of the Windows build. Source it (windows_build may name the
+# folder `make windows` fills; build-windows/ of this source folder by default). Wine runs the
+# programs in a private prefix under that folder, made once under a lock (wineboot is slow and
+# tests run side by side), quiet and with no display: headless runs need none.
+windows_build=${windows_build:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-windows}
+export WINEPREFIX=$windows_build/wine-prefix
+export WINEDEBUG=-all
+# No Mono or Gecko installers, no desktop menu entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
 
-# Checks Wine and the Windows build, makes the prefix when it is missing and exports the
-# environment of wine_run. A missing wine is a failure: tools/packages.txt installs it.
-wine_setup() { # SOURCE_DIR
+# Checks Wine and the saver of the Windows build and makes the prefix; the test fails when one is
+# missing (tools/packages.txt installs Wine, make test runs make windows). Sets SCR.
+wine_setup() {
     command -v wine >/dev/null 2>&1 || { echo "FAIL: wine is not installed"; exit 1; }
-    WINDOWS_BUILD=$(cd "$1" && pwd)/build-windows
-    SCR=$WINDOWS_BUILD/VuntScreenSaver.scr
+    SCR=$windows_build/VuntScreenSaver.scr
     [ -f "$SCR" ] || { echo "FAIL: no $SCR (make windows builds it)"; exit 1; }
-    export WINEPREFIX=$WINDOWS_BUILD/wine-prefix
-    export WINEDEBUG=-all
-    # No Mono or Gecko installers, no desktop menu entries; headless runs need no display.
-    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    unset DISPLAY WAYLAND_DISPLAY
-    # One test makes the prefix while the others wait for it.
-    (
-        flock 9
-        if [ ! -f "$WINEPREFIX/system.reg" ]; then
-            rm -rf "$WINEPREFIX"
-            wineboot -i >/dev/null 2>&1 || { echo "FAIL: wineboot cannot make $WINEPREFIX"; exit 1; }
-        fi
-    ) 9>"$WINDOWS_BUILD/wine-prefix.lock" || exit 1
+    wine_prefix || { echo "FAIL: wineboot cannot make $WINEPREFIX"; exit 1; }
 }
 
-# Runs a Windows program under Wine; its exit code is the program's.
-wine_run() { # PROGRAM ARGS...
+# Makes the prefix when it is missing; false when Wine cannot make it.
+wine_prefix() {
+    (
+        flock 9
+        [ -e "$WINEPREFIX/system.reg" ] && exit 0
+        rm -rf "$WINEPREFIX"
+        wineboot --init >/dev/null 2>&1 && wineserver --wait
+    ) 9>"$windows_build/wine-prefix.lock"
+}
+
+# wine_run PROGRAM ARGS...: runs a Windows program in the prefix; its exit code is the program's.
+wine_run() {
+    wine_prefix || { echo "FAIL: wineboot cannot make $WINEPREFIX"; return 1; }
     wine "$@" </dev/null
 }
 

@@ -9,8 +9,9 @@ source=$2
 bin=$build/vunt-screensaver
 same=$build/tests/png-same
 [ -x "$bin" ] && [ -x "$same" ] || { echo "FAIL: no $bin or $same"; exit 1; }
+windows_build=$(cd "$source" && pwd)/build-windows
 . "$source/tests/wine.sh"
-wine_setup "$source"
+wine_setup
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/runtime

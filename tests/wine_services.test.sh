@@ -4,9 +4,10 @@
 # wait and the password hashes. Usage: wine_services.test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 source=$2
+windows_build=$(cd "$source" && pwd)/build-windows
 . "$source/tests/wine.sh"
-wine_setup "$source"
-program=$WINDOWS_BUILD/x64/tests/win32-services-test.exe
+wine_setup
+program=$windows_build/x64/tests/win32-services-test.exe
 [ -f "$program" ] || { echo "FAIL: no $program (make windows builds it)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Gathers the shippable Windows files of a `make windows` build (the .scr, plug-ins, helper
-# programs, any DLL they need) from BUILD/x64 and BUILD/x86 into BUILD/. Usage: gather-windows.sh BUILD
+# Gathers the shippable Windows files of a `make windows` build into BUILD/: from BUILD/x64 the
+# saver (VuntScreenSaver.scr), its picture plug-ins (*.spi) and plug-in helpers
+# (vunt-plugin-host64.exe), from BUILD/x86 the 32-bit helper (vunt-plugin-host32.exe); the 32-bit
+# plug-ins stay where that build makes them, BUILD/x86/. Test programs are not gathered.
+# Usage: gather-windows.sh BUILD
 set -euo pipefail
 build=$1
-declare -A from=()
-for width in x64 x86; do
-  [ -d "$build/$width" ] || continue
-  while IFS= read -r -d '' file; do
-    name=$(basename "$file")
-    if [ -n "${from[$name]+set}" ]; then
-      echo "gather-windows: $name is built by both $width and ${from[$name]}" >&2
-      exit 1
-    fi
-    from[$name]=$width
-    cp -p "$file" "$build/$name"
-  done < <(find "$build/$width" -maxdepth 1 -type f \
-             \( -name '*.scr' -o -name '*.spi' -o -name '*.exe' -o -name '*.dll' \) -print0)
-done
+gather() { # FOLDER PATTERN...
+    local folder=$1 pattern file
+    shift
+    [ -d "$folder" ] || return 0
+    for pattern in "$@"; do
+        for file in "$folder"/$pattern; do
+            [ -f "$file" ] && cp -p "$file" "$build/"
+        done
+    done
+}
+shopt -s nullglob
+gather "$build/x64" VuntScreenSaver.scr '*.spi' 'vunt-plugin-host[0-9][0-9].exe' '*.dll'
+gather "$build/x86" 'vunt-plugin-host[0-9][0-9].exe' '*.dll'
 [ -f "$build/VuntScreenSaver.scr" ] || { echo "gather-windows: no VuntScreenSaver.scr" >&2; exit 1; }

@@ -37,4 +37,15 @@ std::string AnsiFromWide(const std::wstring& text) {
     return out;
 }
 
+std::string Utf8FromAnsi(const std::string& text) {
+    const std::wstring wide = WideFromAnsi(text);
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
 } // namespace vunt

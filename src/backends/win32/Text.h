@@ -12,5 +12,7 @@ std::wstring WideFromAnsi(const std::string& text);
 std::string AnsiFromWide(const std::wstring& text);
 // UTF-8 (the trace, the core's rendered texts) as UTF-16.
 std::wstring WideFromUtf8(const std::string& text);
+// ANSI code page bytes as UTF-8 (the paths the plug-in helpers take).
+std::string Utf8FromAnsi(const std::string& text);
 
 } // namespace vunt

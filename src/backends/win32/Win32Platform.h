@@ -41,7 +41,7 @@ class Win32Platform : public Platform {
     bool WriteFileStart(const std::string& path, std::span<const std::uint8_t> bytes) override;
     bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
                      bool ownerOnly) override;
-    // Plug-ins run in a helper process (backends/win32/PluginCalls.h), at most this long a call.
+    // Plug-ins run in a helper process (backends/win32/PluginHost.h), at most this long a call.
     PluginReply PluginIsSupported(const std::string& pluginPath,
                                   const std::string& picturePath) override;
     PluginReply PluginGetPicture(const std::string& pluginPath,
