@@ -48,3 +48,8 @@ if(VUNT_TESTS)
   set_target_properties(win32-services-test PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                         ${CMAKE_BINARY_DIR}/tests)
 endif()
+
+# The settings page's stand-in for the preview test, run under Wine by tests/wine_preview.test.sh.
+add_executable(preview-host ${CMAKE_SOURCE_DIR}/tests/win32/preview_host.cpp)
+target_link_options(preview-host PRIVATE -municode)
+set_target_properties(preview-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

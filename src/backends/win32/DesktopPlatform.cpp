@@ -138,6 +138,9 @@ bool DesktopPlatform::OpenWindow() {
         GetClientRect(preview_, &client);
         window_ = CreateWindowExW(0, kShowClass, L"VuntScreenSaver", WS_CHILD, 0, 0, client.right,
                                   client.bottom, preview_, nullptr, instance_, this);
+        if (window_ != nullptr && frameLog_ != nullptr)
+            std::fprintf(frameLog_, "# presenting through gdi, preview %ldx%ld\n", client.right,
+                         client.bottom);
         return window_ != nullptr;
     }
     ChooseMonitor();
@@ -308,24 +311,35 @@ void DesktopPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) 
         bgr_[i + 1] = rgb_[i + 1];
         bgr_[i + 2] = rgb_[i];
     }
-    RECT client{};
-    GetClientRect(window_, &client);
-    const RECT target = FitFrameRect(client.right, client.bottom, frame.width, frame.height);
+    frameWidth_ = frame.width;
+    frameHeight_ = frame.height;
     HDC dc = GetDC(window_);
     if (dc == nullptr) return;
+    DrawLastFrame(dc, false);
+    ReleaseDC(window_, dc);
+}
+
+// The last frame presented, stretched onto dc over the window's client area; the bars are painted
+// when the layout changed since they last were, or always (a paint or print of the window).
+void DesktopPlatform::DrawLastFrame(HDC dc, bool withBars) {
+    if (window_ == nullptr || frameWidth_ <= 0 || bgr_.empty()) return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    const RECT target = FitFrameRect(client.right, client.bottom, frameWidth_, frameHeight_);
+    if (withBars) barsFor_ = {};
     PaintBars(dc, client.right, client.bottom, target);
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = frame.width;
-    bmi.bmiHeader.biHeight = -frame.height; // top-down
+    bmi.bmiHeader.biWidth = frameWidth_;
+    bmi.bmiHeader.biHeight = -frameHeight_; // top-down
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 24;
     bmi.bmiHeader.biCompression = BI_RGB;
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, target.left, target.top, target.right - target.left,
-                  target.bottom - target.top, 0, 0, frame.width, frame.height, bgr_.data(), &bmi,
+                  target.bottom - target.top, 0, 0, frameWidth_, frameHeight_, bgr_.data(), &bmi,
                   DIB_RGB_COLORS, SRCCOPY);
-    ReleaseDC(window_, dc);
+    if (withBars) barsFor_ = {};
 }
 
 void DesktopPlatform::HideCursor() {
@@ -440,11 +454,14 @@ LRESULT DesktopPlatform::HandleShowMessage(HWND window, UINT message, WPARAM w, 
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
-        BeginPaint(window, &paint);
+        HDC dc = BeginPaint(window, &paint);
+        if (window == window_) DrawLastFrame(dc, true);
         EndPaint(window, &paint);
-        barsFor_ = {}; // the next frame paints the bars again
         return 0;
     }
+    case WM_PRINTCLIENT: // a picture of the window asked for (PrintWindow): the last frame
+        if (window == window_) DrawLastFrame(reinterpret_cast<HDC>(w), true);
+        return 0;
     case WM_ERASEBKGND:
         barsFor_ = {};
         break;

@@ -76,6 +76,7 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     void CreateBlackWindows();
     void PresentFrame(const Surface& frame, const GammaRamp* ramp);
     void PaintBars(HDC dc, int width, int height, const RECT& target);
+    void DrawLastFrame(HDC dc, bool withBars);
     void LogFrame(std::uint64_t startMicros);
     void PauseWhileAsked();
     void Queue(MessageType type, std::uint32_t code = 0);
@@ -92,7 +93,8 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     bool closing_ = false; // our own CloseWindow runs: its messages are not the user's
     bool closeSent_ = false;
     std::deque<Message> queue_;
-    std::vector<std::uint8_t> rgb_, bgr_;
+    std::vector<std::uint8_t> rgb_, bgr_; // the last frame presented, bgr_ as the DIB has it
+    int frameWidth_ = 0, frameHeight_ = 0;
     RECT barsFor_{}; // the client size and frame place the bars were painted for
     DirectSoundPlayer sound_;
     MciMusic music_;
