@@ -220,8 +220,13 @@ bool ChooseFile(HWND owner, const ChooserFilter& filter, std::string& out) {
     return true;
 }
 
+// The browser starts at the current folder, and its window bears the title as well (the browser
+// itself shows the title only as a line inside).
 int CALLBACK OnBrowserEvent(HWND browser, UINT message, LPARAM, LPARAM initial) {
-    if (message == BFFM_INITIALIZED) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, initial);
+    if (message == BFFM_INITIALIZED) {
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, initial);
+        SetWindowTextW(browser, WideFromUtf8(kFolderChooserTitle).c_str());
+    }
     return 0;
 }
 
