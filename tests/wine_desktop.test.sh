@@ -108,6 +108,11 @@ check "a key ends it through the closing frames, exit code 0" ended_cleanly "$be
 check "the run marker says clean" marker_is B
 check "the trace has the clean marker" trace_has 'marker=B'
 check "the music calls are traced" trace_has 'music=open:.*VuntScreenSaver\.mid'
+# The click: the built-in WAVE in the one static buffer; a play while it sounds does nothing.
+check "the touch sound is loaded into its buffer" trace_has 'sound=load:1x16@22050:3924'
+check "typing plays the click" trace_has 'sound=click'
+check "a play while the click sounds does not start it again" \
+    test "$(grep -c 'sound=play' "$trace")" -gt "$(grep -c 'sound=click' "$trace")"
 
 echo "--- a click"
 start_saver
@@ -155,5 +160,23 @@ xdotool key Return
 check "the typed password is accepted" await_line "$trace" 10 'prompt=accepted'
 check "then the saver closes" await_exit 20
 check "  ... with code 0 and a clean marker" test "${CODE:-}" = 0 -a "$(head -c1 "$home/xcheck.ch")" = B
+
+echo "--- music: a playlist of two WAVE files through MCI, the N key, the end notices"
+cp "$home/VuntScreenSaver.wav" "$work/a.wav"
+cp "$home/VuntScreenSaver.wav" "$work/b.wav"
+printf '#EXTM3U\r\n%s\r\n%s\r\n' "$(win_path "$work/a.wav")" "$(win_path "$work/b.wav")" >"$work/list.m3u"
+wine "$SCR" --home "$whome" --set Password= BackMusic="$(win_path "$work/list.m3u")" \
+    OpeningCut=1 Resume=0 >>"$work/out" 2>&1
+start_saver
+await_frames 60 40
+check "the first entry plays" await_line "$trace" 10 'music=open:.*a\.wav'
+xdotool key n
+sleep 2
+# The second entry comes by N or by the first one's end; each end brings the next, round the list.
+opened=$(grep -o 'music=open:[^ ]*' "$trace" | sed 's/.*x5C//' | head -n 4 | tr '\n' ' ')
+check "the entries follow each other round the list ($opened)" test "$opened" = "a.wav b.wav a.wav b.wav "
+check "N is a music key here: the saver runs on" running
+xdotool key space
+await_exit 20
 
 checks_done "$work/out"
