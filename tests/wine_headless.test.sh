@@ -17,9 +17,8 @@ trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 settings_with=$source/tools/settings_with.py
-bmps=$source/../shared/testdata/bmpsuite/g
-[ -d "$bmps" ] || bmps=$VUNT_TESTDATA_DIR/bmpsuite/g
-[ -f "$bmps/rgb24.bmp" ] || { echo "FAIL: no bmpsuite pictures at $bmps"; exit 1; }
+photo=$build/make-test-photo
+[ -x "$photo" ] || { echo "FAIL: no $photo"; exit 1; }
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -75,9 +74,11 @@ run_side() {
     mv "$case_dir" "$work/out-$side"
 }
 
-# compare NAME: the two runs' exit codes, traces, frames and program folders.
+# compare NAME: the two runs' exit codes, traces, frames and program folders. With $close set, a
+# frame may differ by at most that much in a channel (pictures decoded by different libraries);
+# such frames are counted and named in the table.
 compare() {
-    local name=$1 l=$work/out-linux w=$work/out-windows result=same frames=0 f
+    local name=$1 l=$work/out-linux w=$work/out-windows result=same frames=0 near=0 f code
     [ "$(cat "$l/code")" = 0 ] || fail "$name: the Linux run ended with $(cat "$l/code")"
     [ "$(cat "$l/code")" = "$(cat "$w/code")" ] || fail "$name: exit codes $(cat "$l/code") and $(cat "$w/code")"
     if ! diff "$l/trace.normal" "$w/trace.normal" >"$work/trace.diff"; then
@@ -87,12 +88,17 @@ compare() {
         fail "$name: different frames dumped"; result=differs
     fi
     for f in "$l"/dump/*.png; do
-        if "$same" "$f" "$w/dump/$(basename "$f")" >"$work/png.diff"; then
+        code=0
+        "$same" "$f" "$w/dump/$(basename "$f")" ${close:+"$close"} >"$work/png.diff" || code=$?
+        if [ "$code" = 0 ]; then
             frames=$((frames + 1))
+        elif [ "$code" = 3 ]; then
+            near=$((near + 1))
         else
             fail "$name: $(basename "$f"): $(cat "$work/png.diff")"; result=differs
         fi
     done
+    [ "$near" = 0 ] || result="same trace; $near frames within $close of 255 a channel ($reason)"
     if [ "$(ls "$l/home")" != "$(ls "$w/home")" ]; then
         fail "$name: the program folders hold different files"; result=differs
     fi
@@ -135,7 +141,7 @@ for picture in png bmp; do
     if [ "$picture" = png ]; then
         cp "$work/out-linux/dump/frame-000801.png" "$work/seed/desktop.png"
     else
-        cp "$bmps/rgb24.bmp" "$work/seed/desktop.bmp"
+        "$photo" "$work/seed/desktop.bmp" 800 600 5 >/dev/null
     fi
     desktop=desktop.$picture
     run_case "desktop-$picture" "$(every 1 4 120)" --seed 9 --frames 120
@@ -166,10 +172,42 @@ done
 # The slideshow over a folder of BMP pictures (several kinds), changed every 300 ms.
 new_seed
 mkdir "$work/seed/home/pics"
-for p in rgb24.bmp pal8.bmp rgb16.bmp pal4.bmp rgb32.bmp pal1.bmp; do cp "$bmps/$p" "$work/seed/home/pics/"; done
+# Smaller, larger and of the screen's size: stretched, shrunk and copied.
+n=0
+for size in "320 240" "640 480" "100 100" "1600 1200" "321 239"; do
+    n=$((n + 1))
+    "$photo" "$work/seed/home/pics/p$n.bmp" $size "$n" >/dev/null
+done
 seed_settings 8=1 42=pics 43=300
 run_case slideshow-bmp "$(every 1 10 1200)" --seed 12 --frames 1200
 expect_event slideshow-bmp change=load:
+
+# The slideshow over PNG and JPEG pictures (and a BMP), decoded by the picture plug-in of each
+# system: SDL2_image and libjpeg on Linux, WIC on Windows. PNG decodes the same everywhere; JPEG
+# decoders may round a pixel differently, which a 16-bit pixel shows as one step of its channel.
+if [ -f "$windows_build/vunt-pictures.spi" ]; then
+    for kind in png jpeg; do
+        new_seed
+        mkdir "$work/seed/home/pics"
+        "$photo" "$work/seed/home/pics/d.bmp" 200 150 6 >/dev/null
+        if [ "$kind" = png ]; then
+            cp "$work/out-linux/dump/frame-000031.png" "$work/seed/home/pics/a.png"
+            cp "$work/out-linux/dump/frame-000301.png" "$work/seed/home/pics/b.png"
+        else
+            "$photo" "$work/seed/home/pics/b.jpg" 640 480 3 >/dev/null
+            "$photo" "$work/seed/home/pics/c.jpg" 2000 1500 4 >/dev/null
+            close=9 reason="JPEG decoders"
+        fi
+        seed_settings 8=1 42=pics 43=300
+        run_case "slideshow-$kind" "$(every 1 10 1200)" --seed 12 --frames 1200
+        close= reason=
+        expect_event "slideshow-$kind" change=load:b.
+    done
+else
+    echo "note: no Windows picture plug-in in this build: the PNG and JPEG slideshows are not run"
+    printf '%-32s %6s %7s  %s\n' slideshow-png-jpeg - - "not run: no Windows picture plug-in" \
+        >>"$work/table"
+fi
 
 # Music with a playlist: the next and previous keys, an end of a piece, the title key.
 new_seed
