@@ -61,6 +61,7 @@ DesktopPlatform::DesktopPlatform() : instance_(GetModuleHandleW(nullptr)) {
     QueryPerformanceFrequency(&frequency_);
     trace_ = OpenFromEnvironment(L"VUNT_TRACE");
     frameLog_ = OpenFromEnvironment(L"VUNT_FRAME_LOG");
+    if (frameLog_ != nullptr) AlignLogClock();
     if (const wchar_t* pause = _wgetenv(L"VUNT_PAUSE_FILE")) pauseFile_ = pause;
 }
 
@@ -242,20 +243,37 @@ bool DesktopPlatform::DesktopSnapshot(DesktopImage& out) {
 
 namespace {
 
-std::uint64_t MicrosNow(const LARGE_INTEGER& frequency) {
+std::uint64_t Counter() {
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
-    return frequency.QuadPart > 0 ? static_cast<std::uint64_t>(now.QuadPart) * 1000000ull /
-                                        static_cast<std::uint64_t>(frequency.QuadPart)
-                                  : 0;
+    return static_cast<std::uint64_t>(now.QuadPart);
 }
 
 } // namespace
 
+// The frame log's microseconds have the millisecond clock's ticks (timeGetTime) as their
+// thousands, so that a frame's start can be compared with the tick its deadline falls in: the
+// counter is read at the moment the clock moves on.
+void DesktopPlatform::AlignLogClock() {
+    const DWORD first = timeGetTime();
+    const std::uint64_t give = Counter() + static_cast<std::uint64_t>(frequency_.QuadPart) / 20;
+    DWORD now = first;
+    while (now == first && Counter() < give) now = timeGetTime();
+    logBaseMs_ = now;
+    logBaseCounter_ = Counter();
+}
+
+std::uint64_t DesktopPlatform::LogMicros() {
+    if (frequency_.QuadPart <= 0) return 0;
+    const std::uint64_t ticks = Counter() - logBaseCounter_;
+    return static_cast<std::uint64_t>(logBaseMs_) * 1000u +
+           ticks * 1000000u / static_cast<std::uint64_t>(frequency_.QuadPart);
+}
+
 void DesktopPlatform::LogFrame(std::uint64_t startMicros) {
     if (frameLog_ == nullptr) return;
     std::fprintf(frameLog_, "%llu %llu\n", static_cast<unsigned long long>(startMicros),
-                 static_cast<unsigned long long>(MicrosNow(frequency_) - startMicros));
+                 static_cast<unsigned long long>(LogMicros() - startMicros));
     std::fflush(frameLog_);
 }
 
@@ -276,7 +294,7 @@ void DesktopPlatform::PauseWhileAsked() {
 }
 
 void DesktopPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
-    const std::uint64_t start = MicrosNow(frequency_);
+    const std::uint64_t start = LogMicros();
     PresentFrame(frame, ramp);
     LogFrame(start);
     ++presented_;

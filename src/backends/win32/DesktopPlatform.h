@@ -77,6 +77,8 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     void PresentFrame(const Surface& frame, const GammaRamp* ramp);
     void PaintBars(HDC dc, int width, int height, const RECT& target);
     void DrawLastFrame(HDC dc, bool withBars);
+    void AlignLogClock();
+    std::uint64_t LogMicros();
     void LogFrame(std::uint64_t startMicros);
     void PauseWhileAsked();
     void Queue(MessageType type, std::uint32_t code = 0);
@@ -104,6 +106,8 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     std::wstring pauseFile_;
     std::uint32_t presented_ = 0;
     LARGE_INTEGER frequency_{};
+    std::uint32_t logBaseMs_ = 0; // the millisecond clock at logBaseCounter_
+    std::uint64_t logBaseCounter_ = 0;
 };
 
 } // namespace vunt
