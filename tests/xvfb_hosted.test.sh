@@ -34,7 +34,11 @@ VUNT_FRAME_LOG=$work/a.log "$bin" -window-id "$winA" --home "$work/a" --sound 2>
 saverA=$!
 XSCREENSAVER_WINDOW=$winB VUNT_FRAME_LOG=$work/b.log "$bin" -root --home "$work/b" 2>"$work/b.err" &
 saverB=$!
-sleep 3
+# A loaded machine can take a few seconds to start a copy: its frames are awaited (up to 20 s).
+for i in $(seq 200); do
+    [ "$(frames "$work/a.log")" -gt 60 ] 2>/dev/null && [ "$(frames "$work/b.log")" -gt 60 ] 2>/dev/null && break
+    sleep 0.1
+done
 check "both copies run at once" kill -0 "$saverA" "$saverB"
 check "copy A shows frames ($(frames "$work/a.log"))" test "$(frames "$work/a.log")" -gt 60
 check "copy B shows frames ($(frames "$work/b.log"))" test "$(frames "$work/b.log")" -gt 60
