@@ -45,6 +45,8 @@ windows: deps
 		-DCMAKE_BUILD_TYPE=Release -DVUNT_WINDOWS_PLUGINS_ONLY=ON $(WINDOWS_TESTS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD)/x86 -j $(JOBS)
 	@tools/gather-windows.sh $(WINDOWS_BUILD)
+	@tools/windows/make-installer.sh $(WINDOWS_BUILD) \
+		$$(sed -n 's/^project(.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 test: build build-san windows
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -21,7 +21,12 @@ list(FILTER VUNT_HEADLESS_SOURCES EXCLUDE REGEX "/Png\\.cpp$")
 vunt_win32_library(vunt_headless ${VUNT_HEADLESS_SOURCES})
 target_link_libraries(vunt_headless PUBLIC vunt_core vunt_win32)
 
-add_executable(VuntScreenSaver WIN32 ${CMAKE_SOURCE_DIR}/src/backends/WinMain.cpp)
+# The desktop: GDI, DirectSound, MCI, the common dialogs and the shell's folder browser.
+target_link_libraries(vunt_win32 PUBLIC gdi32 dsound comdlg32 uuid)
+
+enable_language(RC)
+add_executable(VuntScreenSaver WIN32 ${CMAKE_SOURCE_DIR}/src/backends/WinMain.cpp
+               ${CMAKE_SOURCE_DIR}/src/backends/win32/VuntScreenSaver.rc)
 target_link_libraries(VuntScreenSaver PRIVATE vunt_headless vunt_win32)
 target_compile_definitions(VuntScreenSaver PRIVATE UNICODE _UNICODE)
 # -municode: the entry is wWinMain, which hands over the command line as the system has it.
@@ -43,3 +48,8 @@ if(VUNT_TESTS)
   set_target_properties(win32-services-test PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                         ${CMAKE_BINARY_DIR}/tests)
 endif()
+
+# The settings page's stand-in for the preview test, run under Wine by tests/wine_preview.test.sh.
+add_executable(preview-host ${CMAKE_SOURCE_DIR}/tests/win32/preview_host.cpp)
+target_link_options(preview-host PRIVATE -municode)
+set_target_properties(preview-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

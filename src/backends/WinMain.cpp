@@ -1,7 +1,8 @@
 // The Windows entry: the command line as ANSI arguments through the core's one parser, then a
-// headless run or a settings command (the desktop comes with the Win32 desktop backend).
+// headless run, a settings command or a desktop run (saver, preview, setup dialog).
 #include "backends/headless/HeadlessMain.h"
 #include "backends/win32/CommandPlatform.h"
+#include "backends/win32/DesktopMain.h"
 #include "backends/win32/Text.h"
 #include "shell/CommandLine.h"
 #include "shell/SettingsCommand.h"
@@ -66,10 +67,7 @@ int Run(const vunt::RunOptions& options) {
     case vunt::RunAction::SetSettings:
         return RunSettingsCommand(options);
     default:
-        std::fputs("VuntScreenSaver: the Windows desktop (/s, /p, /c) is not built yet; "
-                   "--headless runs and the settings commands are\n",
-                   stderr);
-        return 2;
+        return vunt::RunWindowsDesktop(options);
     }
 }
 
