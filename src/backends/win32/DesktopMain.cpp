@@ -4,7 +4,7 @@
 
 #include "backends/win32/DesktopPlatform.h"
 #include "common/Hosting.h"
-#include "effects/EffectChoice.h"
+#include "shell/RunSettings.h"
 #include "shell/Entry.h"
 
 #include <cstdio>
@@ -52,7 +52,7 @@ int RunPreview(DesktopPlatform& platform, const RunOptions& options, const Switc
 } // namespace
 
 int RunWindowsDesktop(const RunOptions& options) {
-    for (const std::string& name : options.effects) ChooseEffect(name);
+    TakeRunChoices(options);
     std::string problem;
     const std::string folder = options.home.empty() ? DefaultProgramFolder(problem)
                                                     : PrepareProgramFolder(options.home, problem);
