@@ -99,11 +99,12 @@ compare() {
         fi
     done
     [ "$near" = 0 ] || result="same trace; $near frames within $close of 255 a channel ($reason)"
-    if [ "$(ls "$l/home")" != "$(ls "$w/home")" ]; then
+    # The Linux lock is a file in the program folder; Windows locks with a named mutex instead.
+    if [ "$(ls "$l/home" | grep -vx VuntScreenSaver.lock)" != "$(ls "$w/home")" ]; then
         fail "$name: the program folders hold different files"; result=differs
     fi
     for f in "$l"/home/*; do
-        [ -f "$f" ] || continue
+        [ -f "$f" ] && [ "$(basename "$f")" != VuntScreenSaver.lock ] || continue
         cmp -s "$f" "$w/home/$(basename "$f")" || { fail "$name: $(basename "$f") differs"; result=differs; }
     done
     [ "$frames" -gt 0 ] || { fail "$name: no frame compared"; result=differs; }
@@ -131,7 +132,7 @@ run_case default-show "$(every 1 25 900)" --seed 7 --frames 900
 expect_event default-show marker=B
 cp -a "$work/out-linux/home" "$work/linux-home"
 cp -a "$work/out-windows/home" "$work/windows-home"
-grep -q 'marker=A message="PleaseSetteingFirst"' "$work/out-windows/trace.txt" ||
+grep -q '^frame=0 .*message="PleaseSetteingFirst".* marker=A' "$work/out-windows/trace.txt" ||
     fail "default-show: no first-run message on Windows"
 
 # The opening over a desktop picture, a PNG (read through WIC on Windows) and a BMP, on a 555
