@@ -112,6 +112,82 @@ TEST_F(SdlDesktop, FramesFillTheScreenWithSquarePixelsAndBlackBars) {
     platform.MonitorLowPower();
 }
 
+// The show's window: the topmost mapped child of the root.
+Window TopWindow(::Display* display) {
+    Window root = 0, parent = 0, *children = nullptr, top = 0;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
+            top = children[i];
+    }
+    if (children != nullptr) XFree(children);
+    return top;
+}
+
+TEST_F(SdlDesktop, OnlyWhatChangedIsSentAndAnExposedWindowIsSentWhole) {
+    ASSERT_TRUE(platform.OpenWindow());
+    platform.ShowWindow();
+    platform.HideCursor();
+    Surface frame = TestFrame();
+    const SDL_Rect r = FitFrame(platform.ScreenWidth(), platform.ScreenHeight(), 320, 240);
+    const int leftX = r.x + r.w / 8, rightX = r.x + r.w * 7 / 8, midY = r.y + r.h / 2;
+    for (int i = 0; i < 100 && RootPixel(leftX, midY) != 0xFF0000; ++i) {
+        platform.Present(frame, nullptr);
+        Pump(20);
+    }
+    ASSERT_EQ(RootPixel(leftX, midY), 0xFF0000u);
+    for (int i = 0; i < 3; ++i) { // the exposures of the window's mapping are answered
+        Pump(50);
+        platform.Present(frame, nullptr);
+    }
+    // Green patches painted on the window behind the saver's back stay while the frame stays.
+    const Window shown = TopWindow(painter);
+    ASSERT_NE(shown, 0u);
+    GC gc = XCreateGC(painter, shown, 0, nullptr);
+    XSetForeground(painter, gc, 0x00FF00);
+    XFillRectangle(painter, shown, gc, leftX - 5, midY - 5, 10, 10);
+    XFillRectangle(painter, shown, gc, rightX - 5, midY - 5, 10, 10);
+    XFreeGC(painter, gc);
+    XSync(painter, False);
+    platform.Present(frame, nullptr);
+    Pump(50);
+    EXPECT_EQ(RootPixel(leftX, midY), 0x00FF00u) << "an unchanged frame was sent";
+    // A changed pixel on the right is sent, the left patch stays.
+    for (int y = 100; y < 140; ++y)
+        for (int x = 280; x < 320; ++x) frame.At(x, y) = 0xFFE0;
+    platform.Present(frame, nullptr);
+    Pump(50);
+    EXPECT_EQ(RootPixel(rightX, midY), 0xFFFF00u);
+    EXPECT_EQ(RootPixel(leftX, midY), 0x00FF00u) << "an unchanged part was sent";
+    // A window over the show and away again: the show is sent whole.
+    XSetWindowAttributes cover{};
+    cover.override_redirect = True;
+    cover.background_pixel = 0x808080;
+    const Window over =
+        XCreateWindow(painter, DefaultRootWindow(painter), 0, 0,
+                      static_cast<unsigned>(platform.ScreenWidth()),
+                      static_cast<unsigned>(platform.ScreenHeight()), 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &cover);
+    XMapRaised(painter, over);
+    XSync(painter, False);
+    Pump(50);
+    XDestroyWindow(painter, over);
+    XSync(painter, False);
+    for (int i = 0; i < 50 && RootPixel(leftX, midY) != 0xFF0000; ++i) {
+        Pump(20);
+        platform.Present(frame, nullptr);
+    }
+    EXPECT_EQ(RootPixel(leftX, midY), 0xFF0000u);
+    EXPECT_EQ(RootPixel(rightX, midY), 0xFFFF00u);
+    EXPECT_EQ(RootPixel(r.x, r.y), 0xFFFFFFu);
+    if (r.x > 0) {
+        EXPECT_EQ(RootPixel(r.x - 1, midY), 0u) << "the bars";
+    }
+}
+
 TEST_F(SdlDesktop, KeysAndMouseArriveAsMessages) {
     ASSERT_TRUE(platform.OpenWindow());
     platform.ShowWindow();

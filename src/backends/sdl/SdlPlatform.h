@@ -4,8 +4,11 @@
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/Audio.h"
 #include "backends/sdl/Monitors.h"
+#include "backends/sdl/Scaler.h"
 #include "backends/sdl/X11Host.h"
 #include "backends/sdl/XRenderPresent.h"
+#include "backends/sdl/XShmImage.h"
+#include "display/Present.h"
 #include "shell/InScreenBox.h"
 
 #include <SDL.h>
@@ -83,8 +86,10 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     bool EnsureVideo();
     bool CreateWindow();
     const char* PresentationName();
-    void PresentThroughRenderer(int width, int height);
-    void PresentToSurface(int width, int height);
+    void OpenPresenter();
+    ScreenFormat PresentFormat();
+    void PresentThroughRenderer();
+    void PresentToSurface();
     void ChooseMonitor();
     void CreateBlackWindows();
     void PaintBlack(SDL_Window* black);
@@ -102,10 +107,16 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    XShmPresenter shm_;
     XRenderPresenter xrender_;
     const SDL_Surface* barsSurface_ = nullptr; // the window surface whose bars are black, and
     SDL_Rect barsLayout_{};                    // its size and the frame's place on it
-    std::vector<std::uint8_t> rgb_;
+    ScreenPixelTable table_;
+    PresentedFrame lastFrame_;
+    NearestScaler surfaceScaler_;
+    std::vector<SDL_Rect> screenRects_;
+    bool repaint_ = true;       // the window lost its pixels (exposed) or is new: send it whole
+    bool fullPresents_ = false; // VUNT_FULL_PRESENT: every frame converted, scaled and sent whole
     bool hadFocus_ = false;
     bool focusLost_ = false;    // the show's window lost the focus in the events just read
     bool focusToBlack_ = false; // and one of the black windows gained it
