@@ -73,6 +73,9 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     void MusicStop() override;
     void MusicClose() override;
 
+    // The way frames are presented: a renderer's name, "shm", "xrender" or "surface".
+    const char* PresentationName();
+
     // Desktop runs write no trace.
     // With VUNT_TRACE=FILE, each event goes to FILE as a line "frame=N key=value".
     void Trace(const std::string& key, const std::string& value) override;
@@ -85,7 +88,6 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     void SettleFocus();
     bool EnsureVideo();
     bool CreateWindow();
-    const char* PresentationName();
     void OpenPresenter();
     ScreenFormat PresentFormat();
     void PresentThroughRenderer();

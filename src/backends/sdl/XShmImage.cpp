@@ -79,7 +79,8 @@ bool XShmPresenter::Open(unsigned long window, int width, int height) {
     XWindowAttributes a{};
     int red = -1, green = -1, blue = -1;
     if (XShmQueryExtension(display) && XGetWindowAttributes(display, window, &a) &&
-        a.visual != nullptr && a.visual->c_class == TrueColor && a.depth == 24) {
+        a.visual != nullptr &&
+        (a.visual->c_class == TrueColor || a.visual->c_class == DirectColor) && a.depth == 24) {
         red = ByteShift(a.visual->red_mask);
         green = ByteShift(a.visual->green_mask);
         blue = ByteShift(a.visual->blue_mask);
@@ -95,7 +96,8 @@ bool XShmPresenter::Open(unsigned long window, int width, int height) {
     format_ = {red, green, blue};
     completionType_ = XShmGetEventBase(display) + ShmCompletion;
     gc_ = XCreateGC(display, window, 0, nullptr);
-    XSetForeground(display, static_cast<GC>(gc_), 0); // black on a TrueColor visual
+    XSetForeground(display, static_cast<GC>(gc_),
+                   0); // black (SDL gives its colormap a linear ramp)
     XSelectInput(display, window, ExposureMask);
     // A server that cannot attach our memory (a remote one) is found out here, not at the first
     // frame.
@@ -148,7 +150,7 @@ void XShmPresenter::DestroyImage() {
 // Takes the events that have come in without waiting: put completions and exposures.
 void XShmPresenter::ReadEvents() {
     ::Display* display = Dpy(display_);
-    while (XPending(display) > 0) {
+    while (XEventsQueued(display, QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == completionType_) pending_ = false;

@@ -13,7 +13,7 @@ namespace vunt {
 // the changed rectangles of it, so that the X server only copies pixels. It talks to the server
 // on a connection of its own, which carries the completion of each put (the image is not written
 // while the server may still read it) and the window's exposures. Open fails where the server has
-// no MIT-SHM, cannot attach (a remote display) or the window's visual is not 8-bit TrueColor.
+// no MIT-SHM, cannot attach (a remote display) or the window's visual has no 8-bit channels.
 class XShmPresenter {
   public:
     ~XShmPresenter() { Close(); }
