@@ -9,6 +9,7 @@
 #include "backends/sdl/X11Desktop.h"
 #include "common/Trace.h"
 #include "display/Present.h"
+#include "sound/Sound.h"
 
 #include <SDL_syswm.h>
 
@@ -673,19 +674,33 @@ bool SdlPlatform::ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) 
     return RunSetupDialog(form, actions, PoliteEndRequested);
 }
 
+// The sound service is there from the start; the audio device (and SDL's audio thread) opens
+// only once the click or the music is to play, so a silent show keeps no audio thread.
 bool SdlPlatform::SoundOpen() {
+    return true;
+}
+
+// Opens the device on its first need; a device that cannot be opened is reported once.
+bool SdlPlatform::OpenAudioDevice() {
+    if (audio_.IsOpen()) return true;
+    if (audioRefused_) return false;
     if (audio_.Open()) return true;
+    audioRefused_ = true;
     std::fprintf(stderr, "vunt-screensaver: no sound device, running without sound\n");
     Trace("sound", "unavailable");
     return false;
 }
 
+// The loading pass loads the click whether it plays or not; the device opens here only when it
+// will (PlaySound), so that opening it never holds up a frame of the show.
 bool SdlPlatform::SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) {
-    return audio_.LoadSound(format, data);
+    if (!audio_.LoadSound(format, data)) return false;
+    if (Sound.PlaySound) OpenAudioDevice();
+    return true;
 }
 
 bool SdlPlatform::SoundPlay() {
-    return audio_.PlaySound();
+    return OpenAudioDevice() && audio_.PlaySound();
 }
 
 void SdlPlatform::SoundClose() {
@@ -695,7 +710,7 @@ void SdlPlatform::SoundClose() {
 // The music calls are traced as the headless backend traces them.
 bool SdlPlatform::MusicOpen(const std::string& path) {
     Trace("music", "open:" + TraceWord(path));
-    const bool opened = audio_.OpenMusic(path);
+    const bool opened = OpenAudioDevice() && audio_.OpenMusic(path);
     if (!opened) Trace("music", "unplayable");
     return opened;
 }

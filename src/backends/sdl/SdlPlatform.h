@@ -92,6 +92,7 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     ScreenFormat PresentFormat();
     void PresentThroughRenderer();
     void PresentToSurface();
+    bool OpenAudioDevice();
     void ChooseMonitor();
     void CreateBlackWindows();
     void PaintBlack(SDL_Window* black);
@@ -128,6 +129,7 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     std::deque<Message> queue_;
     std::vector<Message> translated_;
     DesktopAudio audio_;
+    bool audioRefused_ = false; // the device would not open: the run is silent
     X11PowerState power_;
     X11HostWindow host_; // the host's window, when one runs the saver
     unsigned long hostWindow_ = 0;
