@@ -69,7 +69,33 @@ thread_switches() {
     done
 }
 
-# Runs one saver ($2: binary, $3...: environment) with settings $1; prints one table row.
+# The milliseconds from a start of the saver ($2: binary, $3...: environment, settings $1) to its
+# first frame handed to the X server; the saver is ended after it.
+first_frame() {
+    local show=$1 bin=$2
+    shift 2
+    local home=$work/home-first
+    rm -rf "$home" "$work/first"
+    mkdir -p "$home"
+    cp "$work/$show.ini" "$home/VuntScreenSaver.ini"
+    local offset launch pid i
+    offset=$(clock_offset)
+    launch=${EPOCHREALTIME/./}
+    env VUNT_FRAME_LOG="$work/first" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" \
+        "$bin" --home "$home" /s >/dev/null 2>&1 &
+    pid=$!
+    for i in $(seq 1000); do
+        grep -qv '^#' "$work/first" 2>/dev/null && break
+        sleep 0.01
+    done
+    kill -TERM "$pid"
+    wait "$pid"
+    grep -v '^#' "$work/first" | head -n1 |
+        awk -v launch="$launch" -v offset="$offset" '{ printf "%d\n", ($1 + $2 - launch - offset) / 1000 }'
+}
+
+# Runs one saver ($2: binary, $3...: environment) with settings $1; prints one table row. The
+# first frame is the median of this run's and two more starts'.
 measure() {
     local show=$1 bin=$2
     shift 2
@@ -100,8 +126,12 @@ measure() {
     saver=
     local hz first schedule threads
     hz=$(getconf CLK_TCK)
-    first=$(grep -v '^#' "$work/frames" | head -n1 |
-        awk -v launch="$launch" -v offset="$offset" '{ printf "%d", ($1 + $2 - launch - offset) / 1000 }')
+    first=$({
+        grep -v '^#' "$work/frames" | head -n1 |
+            awk -v launch="$launch" -v offset="$offset" '{ printf "%d\n", ($1 + $2 - launch - offset) / 1000 }'
+        first_frame "$show" "$bin" "$@"
+        first_frame "$show" "$bin" "$@"
+    } | sort -n | sed -n 2p)
     schedule=$(grep -v '^#' "$work/frames" | sed -n "$((from + 1)),${to}p" |
         awk -f "$src/bench/frame-schedule.awk" -v summary=1)
     threads=$(awk -v s="$seconds" -v pid="$pid" '

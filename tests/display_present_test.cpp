@@ -121,14 +121,16 @@ TEST(ScreenPixelTable, IsBuiltAgainOnlyWhenTheRampLayoutOrFormatChanges) {
     EXPECT_TRUE(table.Update(LayoutFromMasks(0x7C00, 0x03E0, 0x001F), nullptr, {0, 8, 16}));
 }
 
-// A PresentedFrame over 64 x 48 frames (4 x 3 tiles of 16), converted without a ramp.
+// A PresentedFrame over 64 x 48 frames, converted without a ramp; T is the tile's side.
 class PresentedFrameTest : public ::testing::Test {
   protected:
+    static constexpr int T = PresentedFrame::kTileSize;
+    using Parts = std::vector<FramePart>;
     void SetUp() override {
         frame = MakeSurface(64, 48);
         table.Update(PixelLayout{}, nullptr, {});
     }
-    const std::vector<FramePart>& Take(bool recheck = false, bool whole = false) {
+    const Parts& Take(bool recheck = false, bool whole = false) {
         presented.Take(*frame, table, recheck, whole);
         return presented.Changed();
     }
@@ -138,20 +140,20 @@ class PresentedFrameTest : public ::testing::Test {
 };
 
 TEST_F(PresentedFrameTest, OnlyTheChangedTilesAreHandedOnAndAnUnchangedFrameHandsOnNothing) {
-    using Parts = std::vector<FramePart>;
+    static_assert(4 * T <= 64 && 3 * T <= 48);
     EXPECT_EQ(Take(), (Parts{{0, 0, 64, 48}})); // the first frame is whole
     EXPECT_EQ(Take(), Parts{});
-    frame->At(17, 3) = 0xFFFF;  // tile (1, 0)
-    frame->At(63, 47) = 0x001F; // tile (3, 2)
-    EXPECT_EQ(Take(), (Parts{{16, 0, 16, 16}, {48, 32, 16, 16}}));
+    frame->At(T + 1, 3) = 0xFFFF;
+    frame->At(63, 47) = 0x001F;
+    EXPECT_EQ(Take(), (Parts{{T, 0, T, T}, {64 - T, 48 - T, T, T}}));
     EXPECT_EQ(Take(), Parts{});
-    EXPECT_EQ(presented.Pixels()[3 * 64 + 17], 0xFFFFFFu);
+    EXPECT_EQ(presented.Pixels()[3 * 64 + T + 1], 0xFFFFFFu);
     EXPECT_EQ(presented.Pixels()[47 * 64 + 63], 0x0000FFu);
     // Runs in a row of tiles, and runs that line up with the one above them, are one part.
-    for (int y : {1, 17, 33})
-        for (int x : {1, 17}) frame->At(x, y) = 0x0840;
-    frame->At(49, 1) = 0x0840;
-    EXPECT_EQ(Take(), (Parts{{0, 0, 32, 48}, {48, 0, 16, 16}}));
+    for (int ty = 0; ty < 3; ++ty)
+        for (int tx = 0; tx < 2; ++tx) frame->At(tx * T + 1, ty * T + 1) = 0x0840;
+    frame->At(3 * T + 1, 1) = 0x0840;
+    EXPECT_EQ(Take(), (Parts{{0, 0, 2 * T, 3 * T}, {3 * T, 0, T, T}}));
     EXPECT_EQ(Take(false, true), (Parts{{0, 0, 64, 48}}));
 }
 
@@ -163,23 +165,24 @@ TEST_F(PresentedFrameTest, FramesAreComparedAfterTheRamp) {
     // A new ramp changes the pixels whose levels it maps differently, and only those.
     ramp.red[255] = 0;
     ASSERT_TRUE(table.Update(PixelLayout{}, &ramp, {}));
-    EXPECT_EQ(Take(true), (std::vector<FramePart>{{0, 0, 16, 16}}));
+    EXPECT_EQ(Take(true), (Parts{{0, 0, T, T}}));
     EXPECT_EQ(presented.Pixels()[5 * 64 + 5], 0u);
     ramp.green[17] = 0;
     ASSERT_TRUE(table.Update(PixelLayout{}, &ramp, {}));
-    EXPECT_EQ(Take(true), std::vector<FramePart>{});
+    EXPECT_EQ(Take(true), Parts{});
     // Two 16-bit pixels that the ramp makes the same screen pixel are no change.
     frame->At(5, 5) = 0xF820; // green 1 is level 4, which the ramp now maps to 0 as it maps 0
     ramp.green[4] = 0;
     ASSERT_TRUE(table.Update(PixelLayout{}, &ramp, {}));
-    EXPECT_EQ(Take(true), std::vector<FramePart>{});
+    EXPECT_EQ(Take(true), Parts{});
 }
 
 TEST_F(PresentedFrameTest, ASizeThatIsNoMultipleOfTheTileIsCoveredToItsEdge) {
-    frame = MakeSurface(40, 20);
-    EXPECT_EQ(Take(), (std::vector<FramePart>{{0, 0, 40, 20}}));
-    frame->At(39, 19) = 1;
-    EXPECT_EQ(Take(), (std::vector<FramePart>{{32, 16, 8, 4}}));
+    frame = MakeSurface(42, 20);
+    EXPECT_EQ(Take(), (Parts{{0, 0, 42, 20}}));
+    frame->At(41, 19) = 1;
+    const int x = 41 / T * T, y = 19 / T * T;
+    EXPECT_EQ(Take(), (Parts{{x, y, 42 - x, 20 - y}}));
 }
 
 TEST(Png, WritesAndReadsBack) {

@@ -115,18 +115,23 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
         const std::size_t count = static_cast<std::size_t>(width_) * height_;
         source_.assign(count, 0);
         screen_.assign(count, 0);
-        const int tiles = (width_ / kTileSize + 1) * (height_ / kTileSize + 1);
-        changed_.reserve(static_cast<std::size_t>(tiles));
+        const int tilesX = (width_ + kTileSize - 1) / kTileSize;
+        const int tilesY = (height_ + kTileSize - 1) / kTileSize;
+        candidates_.assign(static_cast<std::size_t>(tilesX), 0);
+        changed_.reserve(static_cast<std::size_t>(tilesX) * tilesY);
         whole = true;
     }
     changed_.clear();
     for (int y = 0; y < height_; y += kTileSize) {
         const int h = std::min(kTileSize, height_ - y);
+        MarkCandidates(frame, y, h, !recheck && !whole);
         const std::size_t rowStart = changed_.size();
         int runStart = -1;
-        for (int x = 0; x < width_; x += kTileSize) {
+        for (int x = 0, tx = 0; x < width_; x += kTileSize, ++tx) {
             const int w = std::min(kTileSize, width_ - x);
-            const bool changed = TakeTile(frame, table, x, y, w, h, !recheck && !whole) || whole;
+            const bool changed = (candidates_[static_cast<std::size_t>(tx)] != 0 &&
+                                  TakeTile(frame, table, x, y, w, h)) ||
+                                 whole;
             if (changed && runStart < 0) runStart = x;
             if (!changed && runStart >= 0) {
                 AddRun(runStart, y, x - runStart, h, rowStart);
@@ -137,20 +142,33 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
     }
 }
 
-// Takes one tile into the record; true when one of its screen pixels changed. With
-// compareSource, a tile whose 16-bit pixels are unchanged is not converted again.
-bool PresentedFrame::TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y,
-                              int w, int h, bool compareSource) {
-    const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(std::uint16_t);
-    if (compareSource) {
-        int row = 0;
-        for (; row < h; ++row) {
-            const std::uint16_t* in = frame.Row(y + row) + x;
-            const std::size_t at = static_cast<std::size_t>(y + row) * width_ + x;
-            if (std::memcmp(in, source_.data() + at, bytes) != 0) break;
+// Marks the tiles of the row of tiles at y whose 16-bit pixels differ from the frame taken last;
+// without compareSource, every tile.
+void PresentedFrame::MarkCandidates(const Surface& frame, int y, int h, bool compareSource) {
+    std::fill(candidates_.begin(), candidates_.end(), compareSource ? 0 : 1);
+    if (!compareSource) return;
+    const std::size_t tiles = candidates_.size();
+    const std::size_t fullBytes = kTileSize * sizeof(std::uint16_t);
+    for (int row = 0; row < h; ++row) {
+        const std::uint16_t* in = frame.Row(y + row);
+        const std::uint16_t* was = source_.data() + static_cast<std::size_t>(y + row) * width_;
+        for (std::size_t tx = 0; tx < tiles; ++tx) {
+            if (candidates_[tx] != 0) continue;
+            const std::size_t x = tx * kTileSize;
+            const std::size_t w =
+                std::min<std::size_t>(kTileSize, static_cast<std::size_t>(width_) - x);
+            const bool differs = w == kTileSize ? std::memcmp(in + x, was + x, fullBytes) != 0
+                                                : std::memcmp(in + x, was + x, w * 2) != 0;
+            candidates_[tx] = differs ? 1 : 0;
         }
-        if (row == h) return false;
     }
+}
+
+// Takes one tile into the record, converted through the table; true when one of its screen
+// pixels changed.
+bool PresentedFrame::TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y,
+                              int w, int h) {
+    const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(std::uint16_t);
     std::uint32_t differs = 0;
     for (int row = 0; row < h; ++row) {
         const std::uint16_t* in = frame.Row(y + row) + x;

@@ -53,7 +53,7 @@ struct FramePart {
 // row of tiles in runs, a run merged with the one above it when they line up.
 class PresentedFrame {
   public:
-    static constexpr int kTileSize = 16;
+    static constexpr int kTileSize = 8;
 
     // Takes frame as the one presented now, converted through table. Tiles whose 16-bit pixels
     // are those of the last frame are taken as they were, unless recheck (the table was built
@@ -68,13 +68,14 @@ class PresentedFrame {
     int Height() const { return height_; }
 
   private:
-    bool TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y, int w, int h,
-                  bool compareSource);
+    void MarkCandidates(const Surface& frame, int y, int h, bool compareSource);
+    bool TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y, int w, int h);
     void AddRun(int x, int y, int w, int h, std::size_t rowStart);
 
     int width_ = 0, height_ = 0;
     std::vector<std::uint16_t> source_; // the 16-bit frame last taken, rows width_ apart
     std::vector<std::uint32_t> screen_;
+    std::vector<std::uint8_t> candidates_; // per tile of a row of tiles: its 16-bit pixels differ
     std::vector<FramePart> changed_;
 };
 
