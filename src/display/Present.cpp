@@ -152,6 +152,7 @@ void PresentedFrame::MarkCandidates(const Surface& frame, int y, int h, bool com
     for (int row = 0; row < h; ++row) {
         const std::uint16_t* in = frame.Row(y + row);
         const std::uint16_t* was = source_.data() + static_cast<std::size_t>(y + row) * width_;
+        if (std::memcmp(in, was, static_cast<std::size_t>(width_) * 2) == 0) continue;
         for (std::size_t tx = 0; tx < tiles; ++tx) {
             if (candidates_[tx] != 0) continue;
             const std::size_t x = tx * kTileSize;
