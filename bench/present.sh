@@ -59,13 +59,14 @@ clock_offset() {
         -e 'printf "%d\n", (clock_gettime(CLOCK_MONOTONIC) - clock_gettime(CLOCK_REALTIME)) * 1e6'
 }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# "TID NAME SWITCHES" for each thread of process $1.
+# "TID NAME SWITCHES INVOLUNTARY" for each thread of process $1.
 thread_switches() {
     local task name
     for task in /proc/"$1"/task/*; do
         name=$(tr ' ' '_' <"$task/comm" 2>/dev/null) || continue
-        awk -v tid="${task##*/}" -v name="$name" \
-            '/ctxt_switches/ { n += $2 } END { print tid, name, n }' "$task/status" 2>/dev/null
+        awk -v tid="${task##*/}" -v name="$name" '/ctxt_switches/ { n += $2 }
+            /^nonvoluntary_ctxt_switches/ { i = $2 } END { print tid, name, n, i }' \
+            "$task/status" 2>/dev/null
     done
 }
 
@@ -135,13 +136,16 @@ measure() {
     schedule=$(grep -v '^#' "$work/frames" | sed -n "$((from + 1)),${to}p" |
         awk -f "$src/bench/frame-schedule.awk" -v summary=1)
     threads=$(awk -v s="$seconds" -v pid="$pid" '
-        NR == FNR { at[$1] = $3; next }
+        NR == FNR { at[$1] = $3; inv[$1] = $4; next }
         $1 in at {
-            n = ($3 - at[$1]) / s; total += n
+            n = ($3 - at[$1]) / s; total += n; involuntary += ($4 - inv[$1]) / s
             if (n >= 0.5) list = list sprintf(" %s %d", $1 == pid ? "main" : $2, n + 0.5)
             else idle++
         }
-        END { printf "%d:%s%s", total + 0.5, list, idle ? sprintf(" (%d idle)", idle) : "" }' \
+        END {
+            printf "%d:%s%s; %d of them involuntary", total + 0.5, list,
+                idle ? sprintf(" (%d idle)", idle) : "", involuntary + 0.5
+        }' \
         "$work/switches0" "$work/switches1")
     awk -v c=$((c1 - c0)) -v x=$((x1 - x0)) -v hz="$hz" -v s="$seconds" -v first="$first" \
         -v sched="$schedule" -v threads="$threads" -v name="$RUN" 'BEGIN {
