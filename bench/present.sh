@@ -13,6 +13,8 @@
 #   full     this build with VUNT_FULL_PRESENT=1: every frame converted, scaled and sent whole
 #   xrender  this build with VUNT_PRESENT=xrender: the frame scaled by the X server
 # (default "before after full xrender").
+# PRESENT_SEED: the random seed of every run (VUNT_SEED, default 7), so that the runs show the same
+# random effects at the same frames; a saver from before VUNT_SEED seeds from its clock.
 # PRESENT_SHOWS: "default" (the default record: music and key click on, through SDL's dummy audio
 # driver unless SDL_AUDIODRIVER says otherwise) and "quiet" (the same with PlaySound and
 # PlayBackMusic off); default both.
@@ -107,8 +109,8 @@ measure() {
     local offset launch
     offset=$(clock_offset)
     launch=${EPOCHREALTIME/./}
-    env VUNT_FRAME_LOG="$work/frames" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" \
-        "$bin" --home "$home" /s >"$work/out" 2>&1 &
+    env VUNT_FRAME_LOG="$work/frames" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+        VUNT_SEED="${PRESENT_SEED:-7}" "$@" "$bin" --home "$home" /s >"$work/out" 2>&1 &
     saver=$!
     sleep "$warmup"
     local c0 x0 c1 x1 from to

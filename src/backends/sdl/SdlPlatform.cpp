@@ -179,6 +179,13 @@ bool SdlPlatform::RestWhileMonitorOff() {
     return true;
 }
 
+std::uint32_t SdlPlatform::RandomSeedValue() {
+    const char* seed = std::getenv("VUNT_SEED");
+    if (seed != nullptr && seed[0] >= '0' && seed[0] <= '9')
+        return static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
+    return ClockMs();
+}
+
 std::uint32_t SdlPlatform::RunTimeMs() {
     return static_cast<std::uint32_t>((MonotonicMicros() - startMicros_) / 1000u);
 }

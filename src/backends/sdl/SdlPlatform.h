@@ -41,7 +41,8 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     void SleepUntilMs(std::uint32_t ms) override;
     std::uint32_t RunTimeMs() override;
     LocalTime Now() override;
-    std::uint32_t RandomSeedValue() override { return ClockMs(); }
+    // The clock, or VUNT_SEED: benchmarks compare runs of the same show.
+    std::uint32_t RandomSeedValue() override;
 
     bool OpenWindow() override;
     void ShowWindow() override;
