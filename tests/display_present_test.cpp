@@ -1,4 +1,5 @@
-// Frame conversion to RGB through the ramp on both pixel layouts, PNG files and the golden helper.
+// Frame conversion to RGB and to screen pixels through the ramp on both pixel layouts, the record
+// of what changed since the last frame, PNG files and the golden helper.
 #include "backends/headless/Png.h"
 #include "display/Present.h"
 #include "support/Golden.h"
@@ -8,6 +9,8 @@
 
 #include <array>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 namespace vunt {
 namespace {
@@ -62,6 +65,124 @@ TEST(ConvertFrameToRgb, RowsFollowThePitch) {
     std::vector<std::uint8_t> rgb(12);
     ConvertFrameToRgb(s, PixelLayout{}, nullptr, rgb.data());
     EXPECT_EQ(rgb, (std::vector<std::uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0}));
+}
+
+TEST(ScreenPixelTable, EveryPixelIsTheConvertedPixelOnEveryLayoutRampAndFormat) {
+    const PixelLayout l565 = LayoutFromMasks(0xF800, 0x07E0, 0x001F);
+    const PixelLayout l555 = LayoutFromMasks(0x7C00, 0x03E0, 0x001F);
+    GammaRamp noisy = IdentityGammaRamp();
+    for (int i = 0; i < 256; ++i) {
+        noisy.red[i] = static_cast<std::uint16_t>(i * 7919);
+        noisy.green[i] = static_cast<std::uint16_t>(65535 - i * 131);
+        noisy.blue[i] = static_cast<std::uint16_t>(i * i);
+    }
+    const GammaRamp identity = IdentityGammaRamp();
+    const ScreenFormat formats[] = {{16, 8, 0}, {0, 8, 16}, {24, 16, 8}};
+    SurfaceSlot all = MakeSurface(256, 256);
+    for (int p = 0; p < 65536; ++p)
+        all->pixels[static_cast<std::size_t>(p)] = static_cast<std::uint16_t>(p);
+    std::vector<std::uint8_t> rgb(65536 * 3);
+    ScreenPixelTable table;
+    for (const PixelLayout* layout : {&l565, &l555}) {
+        const GammaRamp* ramps[] = {nullptr, &identity, &noisy};
+        for (const GammaRamp* ramp : ramps) {
+            ConvertFrameToRgb(*all, *layout, ramp, rgb.data());
+            for (const ScreenFormat& f : formats) {
+                table.Update(*layout, ramp, f);
+                int wrong = 0;
+                for (int p = 0; p < 65536; ++p) {
+                    const std::uint8_t* c = &rgb[static_cast<std::size_t>(p) * 3];
+                    const std::uint32_t want = std::uint32_t{c[0]} << f.redShift |
+                                               std::uint32_t{c[1]} << f.greenShift |
+                                               std::uint32_t{c[2]} << f.blueShift;
+                    wrong += table[static_cast<std::uint16_t>(p)] != want;
+                }
+                EXPECT_EQ(wrong, 0) << "red at " << f.redShift << (ramp ? " with" : " without")
+                                    << " a ramp, green max " << int(layout->GreenMax);
+            }
+        }
+    }
+}
+
+TEST(ScreenPixelTable, IsBuiltAgainOnlyWhenTheRampLayoutOrFormatChanges) {
+    ScreenPixelTable table;
+    const PixelLayout layout;
+    GammaRamp ramp = IdentityGammaRamp();
+    EXPECT_TRUE(table.Update(layout, &ramp, {}));
+    EXPECT_FALSE(table.Update(layout, &ramp, {}));
+    const GammaRamp same = ramp;
+    EXPECT_FALSE(table.Update(layout, &same, {}));
+    ramp.green[200] = 7;
+    EXPECT_TRUE(table.Update(layout, &ramp, {}));
+    EXPECT_FALSE(table.Update(layout, &ramp, {}));
+    EXPECT_TRUE(table.Update(layout, nullptr, {}));
+    EXPECT_FALSE(table.Update(layout, nullptr, {}));
+    EXPECT_TRUE(table.Update(LayoutFromMasks(0x7C00, 0x03E0, 0x001F), nullptr, {}));
+    EXPECT_TRUE(table.Update(LayoutFromMasks(0x7C00, 0x03E0, 0x001F), nullptr, {0, 8, 16}));
+}
+
+// A PresentedFrame over 64 x 48 frames, converted without a ramp; T is the tile's side.
+class PresentedFrameTest : public ::testing::Test {
+  protected:
+    static constexpr int T = PresentedFrame::kTileSize;
+    using Parts = std::vector<FramePart>;
+    void SetUp() override {
+        frame = MakeSurface(64, 48);
+        table.Update(PixelLayout{}, nullptr, {});
+    }
+    const Parts& Take(bool recheck = false, bool whole = false) {
+        presented.Take(*frame, table, recheck, whole);
+        return presented.Changed();
+    }
+    SurfaceSlot frame;
+    ScreenPixelTable table;
+    PresentedFrame presented;
+};
+
+TEST_F(PresentedFrameTest, OnlyTheChangedTilesAreHandedOnAndAnUnchangedFrameHandsOnNothing) {
+    static_assert(4 * T <= 64 && 3 * T <= 48);
+    EXPECT_EQ(Take(), (Parts{{0, 0, 64, 48}})); // the first frame is whole
+    EXPECT_EQ(Take(), Parts{});
+    frame->At(T + 1, 3) = 0xFFFF;
+    frame->At(63, 47) = 0x001F;
+    EXPECT_EQ(Take(), (Parts{{T, 0, T, T}, {64 - T, 48 - T, T, T}}));
+    EXPECT_EQ(Take(), Parts{});
+    EXPECT_EQ(presented.Pixels()[3 * 64 + T + 1], 0xFFFFFFu);
+    EXPECT_EQ(presented.Pixels()[47 * 64 + 63], 0x0000FFu);
+    // Runs in a row of tiles, and runs that line up with the one above them, are one part.
+    for (int ty = 0; ty < 3; ++ty)
+        for (int tx = 0; tx < 2; ++tx) frame->At(tx * T + 1, ty * T + 1) = 0x0840;
+    frame->At(3 * T + 1, 1) = 0x0840;
+    EXPECT_EQ(Take(), (Parts{{0, 0, 2 * T, 3 * T}, {3 * T, 0, T, T}}));
+    EXPECT_EQ(Take(false, true), (Parts{{0, 0, 64, 48}}));
+}
+
+TEST_F(PresentedFrameTest, FramesAreComparedAfterTheRamp) {
+    GammaRamp ramp = IdentityGammaRamp();
+    frame->At(5, 5) = 0xF800;
+    table.Update(PixelLayout{}, &ramp, {});
+    Take();
+    // A new ramp changes the pixels whose levels it maps differently, and only those.
+    ramp.red[255] = 0;
+    ASSERT_TRUE(table.Update(PixelLayout{}, &ramp, {}));
+    EXPECT_EQ(Take(true), (Parts{{0, 0, T, T}}));
+    EXPECT_EQ(presented.Pixels()[5 * 64 + 5], 0u);
+    ramp.green[17] = 0;
+    ASSERT_TRUE(table.Update(PixelLayout{}, &ramp, {}));
+    EXPECT_EQ(Take(true), Parts{});
+    // Two 16-bit pixels that the ramp makes the same screen pixel are no change.
+    frame->At(5, 5) = 0xF820; // green 1 is level 4, which the ramp now maps to 0 as it maps 0
+    ramp.green[4] = 0;
+    ASSERT_TRUE(table.Update(PixelLayout{}, &ramp, {}));
+    EXPECT_EQ(Take(true), Parts{});
+}
+
+TEST_F(PresentedFrameTest, ASizeThatIsNoMultipleOfTheTileIsCoveredToItsEdge) {
+    frame = MakeSurface(42, 20);
+    EXPECT_EQ(Take(), (Parts{{0, 0, 42, 20}}));
+    frame->At(41, 19) = 1;
+    const int x = 41 / T * T, y = 19 / T * T;
+    EXPECT_EQ(Take(), (Parts{{x, y, 42 - x, 20 - y}}));
 }
 
 TEST(Png, WritesAndReadsBack) {

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace vunt {
 namespace {
@@ -59,14 +61,70 @@ TEST_F(SdlDesktop, SnapshotIsTheDesktopBeforeTheWindow) {
     ASSERT_TRUE(platform.OpenWindow());
     DesktopImage image;
     ASSERT_TRUE(platform.DesktopSnapshot(image));
-    EXPECT_EQ(image.width, platform.ScreenWidth());
-    EXPECT_EQ(image.height, platform.ScreenHeight());
+    // The part the 4:3 show covers: the centre of a wider screen, inside the bars.
+    const SDL_Rect shown = FitFrame(platform.ScreenWidth(), platform.ScreenHeight(), 320, 240);
+    EXPECT_EQ(image.width, shown.w);
+    EXPECT_EQ(image.height, shown.h);
     const std::size_t mid = (static_cast<std::size_t>(image.height / 2) * image.width +
                              static_cast<std::size_t>(image.width / 2)) *
                             3;
     EXPECT_EQ(image.rgb[mid], 0x20);
     EXPECT_EQ(image.rgb[mid + 1], 0x40);
     EXPECT_EQ(image.rgb[mid + 2], 0xC0);
+}
+
+// Each layout an X server hands out is read from the image's memory as XGetPixel reads it.
+TEST(SdlDesktopImage, EveryPixelLayoutReadsAsXGetPixelReadsIt) {
+    struct Case {
+        int bits, byteOrder;
+        unsigned long red, green, blue;
+    } cases[] = {
+        {32, LSBFirst, 0xFF0000, 0x00FF00, 0x0000FF},
+        {32, MSBFirst, 0xFF0000, 0x00FF00, 0x0000FF},
+        {32, LSBFirst, 0x3FF00000, 0x000FFC00, 0x000003FF},
+        {24, LSBFirst, 0xFF0000, 0xFF00, 0xFF},
+        {24, MSBFirst, 0x0000FF, 0x00FF00, 0xFF0000},
+        {16, LSBFirst, 0xF800, 0x07E0, 0x001F},
+        {16, MSBFirst, 0x7C00, 0x03E0, 0x001F},
+    };
+    for (const Case& c : cases) {
+        const int width = 13, height = 5, bytesPerLine = width * c.bits / 8 + 3;
+        std::vector<char> data(static_cast<std::size_t>(bytesPerLine) * height);
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 97 + 13);
+        XImage image{};
+        image.width = width;
+        image.height = height;
+        image.format = ZPixmap;
+        image.data = data.data();
+        image.byte_order = c.byteOrder;
+        image.bitmap_unit = 32;
+        image.bitmap_bit_order = c.byteOrder;
+        image.bitmap_pad = 8;
+        image.depth = c.bits == 32 && c.red > 0xFFFFFF ? 30 : (c.bits == 16 ? 16 : 24);
+        image.bytes_per_line = bytesPerLine;
+        image.bits_per_pixel = c.bits;
+        image.red_mask = c.red;
+        image.green_mask = c.green;
+        image.blue_mask = c.blue;
+        ASSERT_TRUE(XInitImage(&image));
+        DesktopImage out;
+        ImageToRgb(&image, out);
+        ASSERT_EQ(out.rgb.size(), static_cast<std::size_t>(width * height * 3));
+        auto byte = [](unsigned long pixel, unsigned long mask) {
+            int shift = 0;
+            while (((mask >> shift) & 1u) == 0) ++shift;
+            return static_cast<int>(((pixel & mask) >> shift) * 255u / (mask >> shift));
+        };
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned long pixel = XGetPixel(&image, x, y);
+                const std::uint8_t* got = &out.rgb[static_cast<std::size_t>(y * width + x) * 3];
+                ASSERT_EQ(got[0], byte(pixel, c.red)) << c.bits << " bits, at " << x << "," << y;
+                ASSERT_EQ(got[1], byte(pixel, c.green)) << c.bits << " bits, at " << x << "," << y;
+                ASSERT_EQ(got[2], byte(pixel, c.blue)) << c.bits << " bits, at " << x << "," << y;
+            }
+        }
+    }
 }
 
 // A 320 x 240 frame: red on the left half, blue on the right, a white top-left pixel.
@@ -110,6 +168,83 @@ TEST_F(SdlDesktop, FramesFillTheScreenWithSquarePixelsAndBlackBars) {
     Pump(50);
     EXPECT_EQ(RootPixel(r.x + r.w / 4, r.y + r.h / 2), 0u);
     platform.MonitorLowPower();
+}
+
+// The show's window: the topmost mapped child of the root.
+Window TopWindow(::Display* display) {
+    Window root = 0, parent = 0, *children = nullptr, top = 0;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
+            top = children[i];
+    }
+    if (children != nullptr) XFree(children);
+    return top;
+}
+
+TEST_F(SdlDesktop, OnlyWhatChangedIsSentAndAnExposedWindowIsSentWhole) {
+    ASSERT_TRUE(platform.OpenWindow());
+    const char* way = std::getenv("VUNT_PRESENT");
+    EXPECT_STREQ(platform.PresentationName(), way != nullptr ? way : "shm");
+    platform.ShowWindow();
+    platform.HideCursor();
+    Surface frame = TestFrame();
+    const SDL_Rect r = FitFrame(platform.ScreenWidth(), platform.ScreenHeight(), 320, 240);
+    const int leftX = r.x + r.w / 8, rightX = r.x + r.w * 7 / 8, midY = r.y + r.h / 2;
+    for (int i = 0; i < 100 && RootPixel(leftX, midY) != 0xFF0000; ++i) {
+        platform.Present(frame, nullptr);
+        Pump(20);
+    }
+    ASSERT_EQ(RootPixel(leftX, midY), 0xFF0000u);
+    for (int i = 0; i < 3; ++i) { // the exposures of the window's mapping are answered
+        Pump(50);
+        platform.Present(frame, nullptr);
+    }
+    // Green patches painted on the window behind the saver's back stay while the frame stays.
+    const Window shown = TopWindow(painter);
+    ASSERT_NE(shown, 0u);
+    GC gc = XCreateGC(painter, shown, 0, nullptr);
+    XSetForeground(painter, gc, 0x00FF00);
+    XFillRectangle(painter, shown, gc, leftX - 5, midY - 5, 10, 10);
+    XFillRectangle(painter, shown, gc, rightX - 5, midY - 5, 10, 10);
+    XFreeGC(painter, gc);
+    XSync(painter, False);
+    platform.Present(frame, nullptr);
+    Pump(50);
+    EXPECT_EQ(RootPixel(leftX, midY), 0x00FF00u) << "an unchanged frame was sent";
+    // A changed pixel on the right is sent, the left patch stays.
+    for (int y = 100; y < 140; ++y)
+        for (int x = 280; x < 320; ++x) frame.At(x, y) = 0xFFE0;
+    platform.Present(frame, nullptr);
+    Pump(50);
+    EXPECT_EQ(RootPixel(rightX, midY), 0xFFFF00u);
+    EXPECT_EQ(RootPixel(leftX, midY), 0x00FF00u) << "an unchanged part was sent";
+    // A window over the show and away again: the show is sent whole.
+    XSetWindowAttributes cover{};
+    cover.override_redirect = True;
+    cover.background_pixel = 0x808080;
+    const Window over = XCreateWindow(
+        painter, DefaultRootWindow(painter), 0, 0, static_cast<unsigned>(platform.ScreenWidth()),
+        static_cast<unsigned>(platform.ScreenHeight()), 0, CopyFromParent, InputOutput,
+        CopyFromParent, CWOverrideRedirect | CWBackPixel, &cover);
+    XMapRaised(painter, over);
+    XSync(painter, False);
+    Pump(50);
+    XDestroyWindow(painter, over);
+    XSync(painter, False);
+    for (int i = 0; i < 50 && RootPixel(leftX, midY) != 0xFF0000; ++i) {
+        Pump(20);
+        platform.Present(frame, nullptr);
+    }
+    EXPECT_EQ(RootPixel(leftX, midY), 0xFF0000u);
+    EXPECT_EQ(RootPixel(rightX, midY), 0xFFFF00u);
+    EXPECT_EQ(RootPixel(r.x, r.y), 0xFFFFFFu);
+    if (r.x > 0) {
+        EXPECT_EQ(RootPixel(r.x - 1, midY), 0u) << "the bars";
+    }
 }
 
 TEST_F(SdlDesktop, KeysAndMouseArriveAsMessages) {

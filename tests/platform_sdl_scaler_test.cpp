@@ -1,23 +1,34 @@
-// The nearest-neighbour scaler of the desktop backend and its black bars.
+// The nearest-neighbour scaler of the desktop backend, its black bars, and presents of the changed
+// parts only, which show on the screen what presents of the whole frame show, over whole runs.
+#include "backends/headless/HeadlessPlatform.h"
 #include "backends/sdl/Scaler.h"
+#include "common/Hosting.h"
+#include "display/Present.h"
+#include "effects/EffectTable.h"
+#include "shell/Entry.h"
+#include "shell/InScreenBox.h"
+#include "shell/ProcessState.h"
+#include "support/HeadlessRun.h"
+#include "support/TestFolder.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace vunt {
 namespace {
 
-// A 2 x 2 RGB frame of the pixels 1, 2 / 3, 4 (in red, green and blue alike).
-std::vector<std::uint8_t> TinyFrame() {
-    return {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
-}
+// A 2 x 2 frame of the screen pixels 1, 2 / 3, 4.
+const std::uint32_t TinyFrame[] = {1, 2, 3, 4};
 
 TEST(SdlScaler, EachScreenPixelShowsItsNearestFramePixel) {
     struct Case {
         int w, h;
         SDL_Rect target;
-        std::vector<std::uint32_t> expected; // one byte per pixel: red, green and blue equal
+        std::vector<std::uint32_t> expected;
     };
     const Case cases[] = {
         {4, 4, {0, 0, 4, 4}, {1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}},
@@ -25,18 +36,42 @@ TEST(SdlScaler, EachScreenPixelShowsItsNearestFramePixel) {
         {5, 2, {1, 0, 3, 2}, {9, 1, 1, 2, 9, 9, 3, 3, 4, 9}},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint32_t> screen(static_cast<std::size_t>(c.w * c.h), 0x090909);
-        ScaleNearest(TinyFrame().data(), 2, 2, screen.data(), c.w, c.target, ScreenFormat{});
-        for (std::size_t i = 0; i < screen.size(); ++i)
-            EXPECT_EQ(screen[i], c.expected[i] * 0x010101u) << c.w << "x" << c.h << " at " << i;
+        std::vector<std::uint32_t> screen(static_cast<std::size_t>(c.w * c.h), 9);
+        NearestScaler scaler;
+        scaler.Prepare(2, 2, c.target);
+        scaler.Scale(TinyFrame, {0, 0, 2, 2}, screen.data(), c.w);
+        EXPECT_EQ(screen, c.expected) << c.w << "x" << c.h;
     }
 }
 
-TEST(SdlScaler, ChannelsGoWhereTheScreenWantsThem) {
-    const std::uint8_t rgb[] = {0x11, 0x22, 0x33};
-    std::uint32_t pixel = 0;
-    ScaleNearest(rgb, 1, 1, &pixel, 1, {0, 0, 1, 1}, ScreenFormat{0, 8, 16});
-    EXPECT_EQ(pixel, 0x332211u);
+TEST(SdlScaler, APartOfTheFrameDrawsExactlyTheScreenPixelsThatShowIt) {
+    struct Case {
+        int width, height;
+        SDL_Rect target;
+    } cases[] = {
+        {320, 240, {240, 0, 1440, 1080}}, {320, 240, {480, 0, 2880, 2160}},
+        {320, 240, {90, 0, 540, 405}},    {320, 240, {0, 0, 333, 250}},
+        {320, 240, {0, 0, 200, 150}},     {40, 20, {3, 1, 81, 47}},
+    };
+    for (const Case& c : cases) {
+        for (const FramePart p :
+             {FramePart{0, 0, 16, 16}, FramePart{16, 32, 48, 16},
+              FramePart{c.width - 8, c.height - 4, 8, 4}, FramePart{7, 3, 1, 1}}) {
+            const SDL_Rect r = ScreenRectOf(p, c.width, c.height, c.target);
+            for (int x = 0; x < c.target.w; ++x) {
+                const int shown = x * c.width / c.target.w;
+                const bool inPart = shown >= p.x && shown < p.x + p.w;
+                const bool inRect = c.target.x + x >= r.x && c.target.x + x < r.x + r.w;
+                ASSERT_EQ(inPart, inRect) << "column " << x << " of " << c.target.w;
+            }
+            for (int y = 0; y < c.target.h; ++y) {
+                const int shown = y * c.height / c.target.h;
+                const bool inPart = shown >= p.y && shown < p.y + p.h;
+                const bool inRect = c.target.y + y >= r.y && c.target.y + y < r.y + r.h;
+                ASSERT_EQ(inPart, inRect) << "row " << y << " of " << c.target.h;
+            }
+        }
+    }
 }
 
 TEST(SdlScaler, BarsAroundTheFrameTurnBlack) {
@@ -44,6 +79,144 @@ TEST(SdlScaler, BarsAroundTheFrameTurnBlack) {
     ClearOutside(screen.data(), 5, 5, 3, {1, 1, 3, 1});
     const std::vector<std::uint32_t> expected = {0, 0, 0, 0, 0, 0, 7, 7, 7, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(screen, expected);
+}
+
+// A headless run whose every frame is also presented twice into screens in memory (16:9, so
+// with bars, at a scale that is no whole number): once as the desktop presents it, only the
+// changed parts scaled into a screen kept from frame to frame, and once the whole frame converted
+// to RGB and each screen pixel set from its nearest frame pixel. Counts the frames that differ.
+class TwoWayHost : public HeadlessPlatform {
+  public:
+    static constexpr int kWidth = 560, kHeight = 315;
+    static constexpr SDL_Rect target{70, 0, 420, 315};
+
+    TwoWayHost(const HeadlessOptions& options, std::vector<ScriptEvent> script,
+               DesktopImage desktop)
+        : HeadlessPlatform(options, std::move(script), std::move(desktop), nullptr) {
+        for (int x = 0; x < target.w; ++x)
+            columns_.push_back(static_cast<std::size_t>(x * 320 / target.w));
+    }
+
+    void Present(const Surface& frame, const GammaRamp* ramp) override {
+        HeadlessPlatform::Present(frame, ramp);
+        const PixelMasks masks = DisplayMasks();
+        const PixelLayout layout = LayoutFromMasks(masks.red, masks.green, masks.blue);
+        const bool rebuilt = table_.Update(layout, ramp, {});
+        presented_.Take(frame, table_, rebuilt, false);
+        scaler_.Prepare(frame.width, frame.height, target);
+        for (const FramePart& p : presented_.Changed())
+            scaler_.Scale(presented_.Pixels(), p, dirty_.data(), kWidth);
+        rgb_.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
+        ConvertFrameToRgb(frame, layout, ramp, rgb_.data());
+        for (int y = 0; y < target.h; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y * frame.height / target.h);
+            std::uint32_t* out = &whole_[static_cast<std::size_t>(y) * kWidth + target.x];
+            for (int x = 0; x < target.w; ++x) {
+                const std::uint8_t* c = &rgb_[(row * frame.width + columns_[x]) * 3];
+                out[x] = std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
+            }
+        }
+        ++frames;
+        differing += dirty_ != whole_;
+        unchanged += presented_.Changed().empty();
+        const FramePart all{0, 0, frame.width, frame.height};
+        partial += !presented_.Changed().empty() && presented_.Changed().front() != all;
+    }
+    void Trace(const std::string& key, const std::string& value) override {
+        if (key == "effect" && value.ends_with('+')) effects.insert(value);
+        if (key == "change" && value.ends_with('+'))
+            changes.insert(value.substr(0, value.find('/')));
+    }
+
+    int frames = 0, differing = 0, unchanged = 0, partial = 0;
+    std::set<std::string> effects, changes;
+
+  private:
+    ScreenPixelTable table_;
+    PresentedFrame presented_;
+    NearestScaler scaler_;
+    std::vector<std::uint8_t> rgb_;
+    std::vector<std::size_t> columns_; // the frame column each screen column shows
+    std::vector<std::uint32_t> dirty_ = std::vector<std::uint32_t>(kWidth * kHeight, 0);
+    std::vector<std::uint32_t> whole_ = std::vector<std::uint32_t>(kWidth * kHeight, 0);
+};
+
+class DirtyPresent : public HeadlessRun {
+  protected:
+    // Runs saver mode in this process on a TwoWayHost, a key pressed at frame keyAt (the closing
+    // follows), and checks that every frame showed the same both ways.
+    void RunTwoWays(const Settings& settings, std::uint32_t frames, std::uint32_t keyAt) {
+        fs::create_directories(home);
+        WriteSettings(home, settings);
+        HeadlessOptions options;
+        std::string problem;
+        options.home = PrepareProgramFolder(home.string(), problem);
+        ASSERT_FALSE(options.home.empty()) << problem;
+        options.frames = frames;
+        options.hasSeed = true;
+        options.seed = 11;
+        std::vector<ScriptEvent> script;
+        std::string error;
+        ASSERT_TRUE(ParseScript(std::to_string(keyAt) + " key Space\n", script, error)) << error;
+        DesktopImage desktop{64, 48, std::vector<std::uint8_t>(64 * 48 * 3)};
+        for (std::size_t i = 0; i < desktop.rgb.size(); ++i)
+            desktop.rgb[i] = static_cast<std::uint8_t>(i * 37 % 251);
+        host = std::make_unique<TwoWayHost>(options, std::move(script), std::move(desktop));
+        host->programFolder = options.home;
+        ResetProcessState();
+        SetHost(host.get());
+        SetModalLoopHooks(host.get());
+        Hosting = {};
+        SaverEntry("/s");
+        SetModalLoopHooks(nullptr);
+        SetHost(nullptr);
+        ResetProcessState();
+        EXPECT_GT(host->frames, static_cast<int>(keyAt));
+        EXPECT_EQ(host->differing, 0) << "of " << host->frames << " frames";
+        EXPECT_GT(host->partial, host->frames / 10); // frames that changed a part only
+    }
+    std::unique_ptr<TwoWayHost> host;
+};
+
+TEST_F(DirtyPresent, ShowsWhatWholePresentsShowWithEveryEffect) {
+    Settings settings = DefaultSettings();
+    settings.PlayBackMusic = 0;
+    for (const EffectInfo& e : EffectTable())
+        settings.*(FindSettingsField(e.fieldNumber)->byte) = 8;
+    RunTwoWays(settings, 4000, 3900);
+    EXPECT_EQ(host->effects.size(), kEffectCount);
+    EXPECT_GT(host->unchanged, 0); // frames that changed nothing
+}
+
+TEST_F(DirtyPresent, ShowsWhatWholePresentsShowInTheSlideshow) {
+    const fs::path pictures = root / "pictures";
+    fs::create_directories(pictures);
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<std::uint8_t> bmp = Bmp24(160 + 40 * i, 120, [i](int x, int y) {
+            return static_cast<std::uint32_t>((x * (i + 3)) << 16 | (y * 5) << 8 |
+                                              (x ^ y) * (i + 1));
+        });
+        WriteText(pictures / ("picture" + std::to_string(i) + ".bmp"),
+                  std::string(bmp.begin(), bmp.end()));
+    }
+    Settings settings = DefaultSettings();
+    settings.PlayBackMusic = 0;
+    settings.OpeningCut = 1;
+    for (const EffectInfo& e : EffectTable())
+        settings.*(FindSettingsField(e.fieldNumber)->byte) = 0;
+    settings.UseAutoBmpChange = pictures.string();
+    settings.ChangdTime = 1;
+    // One run for each change mode alone, so that every mode shows.
+    std::set<std::string> modes;
+    for (std::uint8_t Settings::*mode : ChangeModeFields()) {
+        for (std::uint8_t Settings::*other : ChangeModeFields()) settings.*other = 0;
+        settings.*mode = 1;
+        RunTwoWays(settings, 1200, 1150);
+        if (HasFailure()) return;
+        modes.insert(host->changes.begin(), host->changes.end());
+        fs::remove_all(home);
+    }
+    EXPECT_EQ(modes.size(), 8u);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
-// The conversion of a 16-bit frame to RGB through the gamma ramp, with per-channel lookup tables.
+// The conversion of a 16-bit frame to RGB or screen pixels through the gamma ramp, and the
+// comparison of each frame with the one presented before it.
 #include "display/Present.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vunt {
 
@@ -47,7 +50,44 @@ Channel MakeChannel(unsigned shift, unsigned max, const std::array<std::uint16_t
     return c;
 }
 
+bool SameLayout(const PixelLayout& a, const PixelLayout& b) {
+    return a.RedShift == b.RedShift && a.RedMax == b.RedMax && a.GreenShift == b.GreenShift &&
+           a.GreenMax == b.GreenMax && a.BlueShift == b.BlueShift && a.BlueMax == b.BlueMax;
+}
+
+// A channel's output byte for each value, placed where the screen pixel holds it.
+std::array<std::uint32_t, 256> Placed(const Channel& c, int shift) {
+    std::array<std::uint32_t, 256> placed{};
+    for (unsigned v = 0; v <= c.max; ++v) placed[v] = std::uint32_t{c.out[v]} << shift;
+    return placed;
+}
+
 } // namespace
+
+bool ScreenPixelTable::Update(const PixelLayout& layout, const GammaRamp* ramp,
+                              const ScreenFormat& format) {
+    const bool hasRamp = ramp != nullptr;
+    if (!entries_.empty() && SameLayout(layout, layout_) && hasRamp == hasRamp_ &&
+        (!hasRamp || *ramp == ramp_) && format == format_)
+        return false;
+    const Channel r = MakeChannel(layout.RedShift, layout.RedMax, hasRamp ? &ramp->red : nullptr);
+    const Channel g =
+        MakeChannel(layout.GreenShift, layout.GreenMax, hasRamp ? &ramp->green : nullptr);
+    const Channel b =
+        MakeChannel(layout.BlueShift, layout.BlueMax, hasRamp ? &ramp->blue : nullptr);
+    const std::array<std::uint32_t, 256> pr = Placed(r, format.redShift);
+    const std::array<std::uint32_t, 256> pg = Placed(g, format.greenShift);
+    const std::array<std::uint32_t, 256> pb = Placed(b, format.blueShift);
+    entries_.resize(65536);
+    for (unsigned p = 0; p < 65536; ++p)
+        entries_[p] =
+            pr[(p >> r.shift) & r.max] | pg[(p >> g.shift) & g.max] | pb[(p >> b.shift) & b.max];
+    layout_ = layout;
+    hasRamp_ = hasRamp;
+    if (hasRamp) ramp_ = *ramp;
+    format_ = format;
+    return true;
+}
 
 void ConvertFrameToRgb(const Surface& frame, const PixelLayout& layout, const GammaRamp* ramp,
                        std::uint8_t* out) {
@@ -65,6 +105,96 @@ void ConvertFrameToRgb(const Surface& frame, const PixelLayout& layout, const Ga
             out += 3;
         }
     }
+}
+
+void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, bool recheck,
+                          bool whole) {
+    if (frame.width != width_ || frame.height != height_) {
+        width_ = std::max(frame.width, 0);
+        height_ = std::max(frame.height, 0);
+        const std::size_t count = static_cast<std::size_t>(width_) * height_;
+        source_.assign(count, 0);
+        screen_.assign(count, 0);
+        const int tilesX = (width_ + kTileSize - 1) / kTileSize;
+        const int tilesY = (height_ + kTileSize - 1) / kTileSize;
+        candidates_.assign(static_cast<std::size_t>(tilesX), 0);
+        changed_.reserve(static_cast<std::size_t>(tilesX) * tilesY);
+        whole = true;
+    }
+    changed_.clear();
+    for (int y = 0; y < height_; y += kTileSize) {
+        const int h = std::min(kTileSize, height_ - y);
+        MarkCandidates(frame, y, h, !recheck && !whole);
+        const std::size_t rowStart = changed_.size();
+        int runStart = -1;
+        for (int x = 0, tx = 0; x < width_; x += kTileSize, ++tx) {
+            const int w = std::min(kTileSize, width_ - x);
+            const bool changed = (candidates_[static_cast<std::size_t>(tx)] != 0 &&
+                                  TakeTile(frame, table, x, y, w, h)) ||
+                                 whole;
+            if (changed && runStart < 0) runStart = x;
+            if (!changed && runStart >= 0) {
+                AddRun(runStart, y, x - runStart, h, rowStart);
+                runStart = -1;
+            }
+        }
+        if (runStart >= 0) AddRun(runStart, y, width_ - runStart, h, rowStart);
+    }
+}
+
+// Marks the tiles of the row of tiles at y whose 16-bit pixels differ from the frame taken last;
+// without compareSource, every tile.
+void PresentedFrame::MarkCandidates(const Surface& frame, int y, int h, bool compareSource) {
+    std::fill(candidates_.begin(), candidates_.end(), compareSource ? 0 : 1);
+    if (!compareSource) return;
+    const std::size_t tiles = candidates_.size();
+    const std::size_t fullBytes = kTileSize * sizeof(std::uint16_t);
+    for (int row = 0; row < h; ++row) {
+        const std::uint16_t* in = frame.Row(y + row);
+        const std::uint16_t* was = source_.data() + static_cast<std::size_t>(y + row) * width_;
+        if (std::memcmp(in, was, static_cast<std::size_t>(width_) * 2) == 0) continue;
+        for (std::size_t tx = 0; tx < tiles; ++tx) {
+            if (candidates_[tx] != 0) continue;
+            const std::size_t x = tx * kTileSize;
+            const std::size_t w =
+                std::min<std::size_t>(kTileSize, static_cast<std::size_t>(width_) - x);
+            const bool differs = w == kTileSize ? std::memcmp(in + x, was + x, fullBytes) != 0
+                                                : std::memcmp(in + x, was + x, w * 2) != 0;
+            candidates_[tx] = differs ? 1 : 0;
+        }
+    }
+}
+
+// Takes one tile into the record, converted through the table; true when one of its screen
+// pixels changed.
+bool PresentedFrame::TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y,
+                              int w, int h) {
+    const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(std::uint16_t);
+    std::uint32_t differs = 0;
+    for (int row = 0; row < h; ++row) {
+        const std::uint16_t* in = frame.Row(y + row) + x;
+        const std::size_t at = static_cast<std::size_t>(y + row) * width_ + x;
+        std::memcpy(source_.data() + at, in, bytes);
+        std::uint32_t* out = screen_.data() + at;
+        for (int i = 0; i < w; ++i) {
+            const std::uint32_t pixel = table[in[i]];
+            differs |= out[i] ^ pixel;
+            out[i] = pixel;
+        }
+    }
+    return differs != 0;
+}
+
+// A run of changed tiles; it extends the rectangle of the row above that it lines up with.
+void PresentedFrame::AddRun(int x, int y, int w, int h, std::size_t rowStart) {
+    for (std::size_t i = 0; i < rowStart; ++i) {
+        FramePart& above = changed_[i];
+        if (above.x == x && above.w == w && above.y + above.h == y) {
+            above.h += h;
+            return;
+        }
+    }
+    changed_.push_back({x, y, w, h});
 }
 
 } // namespace vunt

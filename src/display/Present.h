@@ -1,11 +1,13 @@
-// The conversion of a finished 16-bit frame to 8-bit RGB through the gamma ramp; every backend
-// presents through it, so the same frame gives the same pixels everywhere.
+// The conversion of a finished 16-bit frame to the screen's pixels through the gamma ramp, and the
+// record of what was presented last; every backend presents through them, so the same frame gives
+// the same pixels everywhere.
 #pragma once
 
 #include "display/Display.h"
 #include "display/Surface.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vunt {
 
@@ -14,5 +16,67 @@ namespace vunt {
 // through the ramp as ramp[level] >> 8; a null ramp maps each level to itself.
 void ConvertFrameToRgb(const Surface& frame, const PixelLayout& layout, const GammaRamp* ramp,
                        std::uint8_t* out);
+
+// Where the 8-bit channels sit in a 32-bit screen pixel (0x00RRGGBB by default).
+struct ScreenFormat {
+    int redShift = 16, greenShift = 8, blueShift = 0;
+    bool operator==(const ScreenFormat&) const = default;
+};
+
+// The screen pixel of every 16-bit pixel, the ramp applied as ConvertFrameToRgb applies it: one
+// lookup a pixel. The 65536 entries are built again only when the layout, the ramp or the screen
+// format is not the one they were built for.
+class ScreenPixelTable {
+  public:
+    // Builds the table for layout, ramp (null: none) and format unless it holds them; true when
+    // it was built.
+    bool Update(const PixelLayout& layout, const GammaRamp* ramp, const ScreenFormat& format);
+    std::uint32_t operator[](std::uint16_t pixel) const { return entries_[pixel]; }
+
+  private:
+    std::vector<std::uint32_t> entries_;
+    PixelLayout layout_;
+    bool hasRamp_ = false;
+    GammaRamp ramp_;
+    ScreenFormat format_;
+};
+
+// A rectangle of a frame, in frame pixels.
+struct FramePart {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const FramePart&) const = default;
+};
+
+// The frame last presented, in screen pixels, and the parts of the next frame that differ from
+// it. Frames are compared in tiles of kTileSize x kTileSize pixels, after the ramp: a tile
+// changes when one of its screen pixels does. The changed tiles are handed on as rectangles: each
+// row of tiles in runs, a run merged with the one above it when they line up.
+class PresentedFrame {
+  public:
+    static constexpr int kTileSize = 8;
+
+    // Takes frame as the one presented now, converted through table. Tiles whose 16-bit pixels
+    // are those of the last frame are taken as they were, unless recheck (the table was built
+    // again since). With whole (the first frame, a screen that lost its pixels) every tile counts
+    // as changed.
+    void Take(const Surface& frame, const ScreenPixelTable& table, bool recheck, bool whole);
+    // The rectangles that changed with the last Take; empty when nothing did.
+    const std::vector<FramePart>& Changed() const { return changed_; }
+    // The frame in screen pixels, rows Width() apart.
+    const std::uint32_t* Pixels() const { return screen_.data(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+  private:
+    void MarkCandidates(const Surface& frame, int y, int h, bool compareSource);
+    bool TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y, int w, int h);
+    void AddRun(int x, int y, int w, int h, std::size_t rowStart);
+
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint16_t> source_; // the 16-bit frame last taken, rows width_ apart
+    std::vector<std::uint32_t> screen_;
+    std::vector<std::uint8_t> candidates_; // per tile of a row of tiles: its 16-bit pixels differ
+    std::vector<FramePart> changed_;
+};
 
 } // namespace vunt

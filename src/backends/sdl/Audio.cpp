@@ -102,23 +102,31 @@ bool DesktopAudio::Open() {
     Mix_QuerySpec(&rate_, &format_, &channels_);
     Mix_HookMusicFinished(OnMusicFinished);
     open_ = true;
+    if (!pcm_.empty()) ConvertSound();
     return true;
 }
 
 bool DesktopAudio::LoadSound(const PcmFormat& format, const std::vector<std::uint8_t>& data) {
     FreeSound();
-    if (!open_ || data.empty() || !PcmFormatSupported(format)) return false;
+    const std::size_t frameBytes = static_cast<std::size_t>(format.channels) *
+                                   static_cast<std::size_t>(format.bitsPerSample / 8);
+    if (!PcmFormatSupported(format) || data.size() < frameBytes) return false;
+    pcmFormat_ = format;
+    pcm_.assign(data.begin(), data.end() - static_cast<std::ptrdiff_t>(data.size() % frameBytes));
+    return !open_ || ConvertSound();
+}
+
+// The kept PCM in the device's format, as the chunk that plays.
+bool DesktopAudio::ConvertSound() {
+    const PcmFormat& format = pcmFormat_;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, PcmAudioFormat(format), static_cast<Uint8>(format.channels),
                           format.samplesPerSecond, format_, static_cast<Uint8>(channels_),
                           rate_) < 0)
         return false;
-    const std::size_t frameBytes = static_cast<std::size_t>(format.channels) *
-                                   static_cast<std::size_t>(format.bitsPerSample / 8);
-    const std::size_t length = data.size() - data.size() % frameBytes;
-    if (length == 0) return false;
+    const std::size_t length = pcm_.size();
     samples_.assign(length * static_cast<std::size_t>(cvt.len_mult), 0);
-    std::memcpy(samples_.data(), data.data(), length);
+    std::memcpy(samples_.data(), pcm_.data(), length);
     cvt.buf = samples_.data();
     cvt.len = static_cast<int>(length);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return false;
@@ -133,6 +141,7 @@ bool DesktopAudio::PlaySound() {
 }
 
 void DesktopAudio::FreeSound() {
+    pcm_.clear();
     if (chunk_ == nullptr) return;
     Mix_HaltChannel(0);
     Mix_FreeChunk(chunk_);

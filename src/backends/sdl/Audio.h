@@ -27,12 +27,16 @@ struct MusicFile {
 };
 MusicFile StatMusicFile(const std::string& path);
 
-// The one audio device with its sound buffer and its music. The device opens on the first need
-// and closes with Close; every call without a device does nothing.
+// The one audio device with its sound buffer and its music. The device (and SDL's audio thread
+// with it) opens on the first need and closes with Close; every call without a device does
+// nothing.
 class DesktopAudio {
   public:
     ~DesktopAudio() { Close(); }
     bool Open();
+    bool IsOpen() const { return open_; }
+    // Keeps the PCM as the sound buffer, converted to the device's format now or when the device
+    // opens; false for PCM the buffer does not take.
     bool LoadSound(const PcmFormat& format, const std::vector<std::uint8_t>& data);
     // Starts the sound unless it is still playing; true when it started it.
     bool PlaySound();
@@ -46,13 +50,16 @@ class DesktopAudio {
     void Close();
 
   private:
+    bool ConvertSound();
     void FreeKeptMusic();
 
     bool open_ = false;
     int rate_ = 0, channels_ = 0;
     Uint16 format_ = 0;
     Mix_Chunk* chunk_ = nullptr;
-    std::vector<std::uint8_t> samples_;
+    PcmFormat pcmFormat_;
+    std::vector<std::uint8_t> pcm_;     // the sound buffer as loaded
+    std::vector<std::uint8_t> samples_; // and in the device's format
     Mix_Music* music_ = nullptr;
     MusicFile musicFile_;
     Mix_Music* kept_ = nullptr; // the music closed last, with its file

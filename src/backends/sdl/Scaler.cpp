@@ -1,4 +1,4 @@
-// Row-at-a-time nearest-neighbour scaling: one source row is expanded once and copied down.
+// Row-at-a-time nearest-neighbour scaling: one frame row is expanded once and copied down.
 #include "backends/sdl/Scaler.h"
 
 #include <algorithm>
@@ -6,33 +6,54 @@
 
 namespace vunt {
 
-void ScaleNearest(const std::uint8_t* rgb, int width, int height, std::uint32_t* screen,
-                  int pitchPixels, const SDL_Rect& target, const ScreenFormat& format) {
-    if (width <= 0 || height <= 0 || target.w <= 0 || target.h <= 0) return;
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
-    std::vector<int> columns(static_cast<std::size_t>(target.w));
+namespace {
+
+// The first screen position whose frame position, position * frame / screen, is at least v.
+int FirstShowing(int v, int frame, int screen) {
+    return static_cast<int>((static_cast<long long>(v) * screen + frame - 1) / frame);
+}
+
+} // namespace
+
+SDL_Rect ScreenRectOf(const FramePart& r, int width, int height, const SDL_Rect& target) {
+    if (width <= 0 || height <= 0) return {target.x, target.y, 0, 0};
+    const int x0 = FirstShowing(r.x, width, target.w);
+    const int x1 = FirstShowing(r.x + r.w, width, target.w);
+    const int y0 = FirstShowing(r.y, height, target.h);
+    const int y1 = FirstShowing(r.y + r.h, height, target.h);
+    return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
+}
+
+void NearestScaler::Prepare(int width, int height, const SDL_Rect& target) {
+    if (width == width_ && height == height_ && SDL_RectEquals(&target, &target_)) return;
+    width_ = width;
+    height_ = height;
+    target_ = target;
+    columns_.resize(static_cast<std::size_t>(std::max(target.w, 0)));
     for (int x = 0; x < target.w; ++x)
-        columns[static_cast<std::size_t>(x)] =
+        columns_[static_cast<std::size_t>(x)] =
             static_cast<int>(static_cast<long long>(x) * width / target.w);
+}
+
+void NearestScaler::Scale(const std::uint32_t* frame, const FramePart& r, std::uint32_t* screen,
+                          int pitchPixels) const {
+    if (width_ <= 0 || height_ <= 0 || target_.w <= 0 || target_.h <= 0) return;
+    const SDL_Rect out = ScreenRectOf(r, width_, height_, target_);
+    const int x0 = out.x - target_.x, x1 = x0 + out.w;
     int previous = -1;
     const std::uint32_t* last = nullptr;
-    for (int y = 0; y < target.h; ++y) {
-        const int sy = static_cast<int>(static_cast<long long>(y) * height / target.h);
-        std::uint32_t* out =
-            screen + static_cast<std::ptrdiff_t>(target.y + y) * pitchPixels + target.x;
+    for (int y = out.y; y < out.y + out.h; ++y) {
+        const int sy =
+            static_cast<int>(static_cast<long long>(y - target_.y) * height_ / target_.h);
+        std::uint32_t* row = screen + static_cast<std::ptrdiff_t>(y) * pitchPixels + target_.x;
         if (sy == previous) {
-            std::memcpy(out, last, static_cast<std::size_t>(target.w) * 4);
+            std::memcpy(row + x0, last + x0, static_cast<std::size_t>(out.w) * 4);
             continue;
         }
-        const std::uint8_t* in = rgb + static_cast<std::size_t>(sy) * width * 3;
-        for (int x = 0; x < width; ++x, in += 3)
-            row[static_cast<std::size_t>(x)] = (std::uint32_t{in[0]} << format.redShift) |
-                                               (std::uint32_t{in[1]} << format.greenShift) |
-                                               (std::uint32_t{in[2]} << format.blueShift);
-        for (int x = 0; x < target.w; ++x)
-            out[x] = row[static_cast<std::size_t>(columns[static_cast<std::size_t>(x)])];
+        const std::uint32_t* in = frame + static_cast<std::ptrdiff_t>(sy) * width_;
+        for (int x = x0; x < x1; ++x) row[x] = in[columns_[static_cast<std::size_t>(x)]];
         previous = sy;
-        last = out;
+        last = row;
     }
 }
 

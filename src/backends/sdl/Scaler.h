@@ -1,5 +1,8 @@
-// Nearest-neighbour scaling of an RGB frame into a 32-bit screen buffer, with square pixels.
+// Nearest-neighbour scaling of a frame of screen pixels into a 32-bit screen buffer, whole or a
+// rectangle at a time, with square pixels.
 #pragma once
+
+#include "display/Present.h"
 
 #include <SDL.h>
 
@@ -8,16 +11,28 @@
 
 namespace vunt {
 
-// Where the channels sit in a 32-bit screen pixel.
-struct ScreenFormat {
-    int redShift = 16, greenShift = 8, blueShift = 0;
-};
+// The screen rectangle whose pixels show the frame rectangle r when the width x height frame
+// fills target: screen pixel (x, y) of target shows frame pixel (x * width / target.w,
+// y * height / target.h).
+SDL_Rect ScreenRectOf(const FramePart& r, int width, int height, const SDL_Rect& target);
 
-// Writes the width x height RGB frame (3 bytes a pixel) scaled into target of the screen buffer
-// (pitch in pixels): output pixel (x, y) of the target shows frame pixel (x * width / target.w,
-// y * height / target.h). Pixels outside target are left as they are.
-void ScaleNearest(const std::uint8_t* rgb, int width, int height, std::uint32_t* screen,
-                  int pitchPixels, const SDL_Rect& target, const ScreenFormat& format);
+// Scales a width x height frame into target of a screen buffer. The map of screen columns to
+// frame columns is made once for a frame size and target.
+class NearestScaler {
+  public:
+    // The frame's size and where it lands; the map is made again only when they change.
+    void Prepare(int width, int height, const SDL_Rect& target);
+    // Writes the screen pixels of frame rectangle r (frame: rows width apart) into the screen
+    // buffer (pitch in pixels; its pixel 0 is the screen's (0, 0)). Pixels outside them are left
+    // as they are.
+    void Scale(const std::uint32_t* frame, const FramePart& r, std::uint32_t* screen,
+               int pitchPixels) const;
+
+  private:
+    int width_ = 0, height_ = 0;
+    SDL_Rect target_{};
+    std::vector<int> columns_; // the frame column of each column of the target
+};
 
 // Sets every pixel of the w x h buffer outside target to 0 (the black bars).
 void ClearOutside(std::uint32_t* screen, int pitchPixels, int w, int h, const SDL_Rect& target);

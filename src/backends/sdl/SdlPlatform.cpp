@@ -9,6 +9,7 @@
 #include "backends/sdl/X11Desktop.h"
 #include "common/Trace.h"
 #include "display/Present.h"
+#include "sound/Sound.h"
 
 #include <SDL_syswm.h>
 
@@ -178,6 +179,13 @@ bool SdlPlatform::RestWhileMonitorOff() {
     return true;
 }
 
+std::uint32_t SdlPlatform::RandomSeedValue() {
+    const char* seed = std::getenv("VUNT_SEED");
+    if (seed != nullptr && seed[0] >= '0' && seed[0] <= '9')
+        return static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
+    return ClockMs();
+}
+
 std::uint32_t SdlPlatform::RunTimeMs() {
     return static_cast<std::uint32_t>((MonotonicMicros() - startMicros_) / 1000u);
 }
@@ -270,9 +278,10 @@ bool SdlPlatform::CreateWindow() {
     return window_ != nullptr;
 }
 
-// A graphics card scales the frame through an SDL renderer. Without one the X server scales it
-// (XRender), or else the frame is scaled here into the window's own surface; both cost the
-// processor far less than a software renderer. VUNT_PRESENT=surface asks for the last way.
+// A graphics card scales the frame through an SDL renderer. Without one the frame is scaled here
+// into memory shared with the X server, or, where the server cannot share memory (a remote
+// display), by the server (XRender); else into the window's own surface. Each sends only what
+// changed. VUNT_PRESENT=xrender or =surface asks for one of the last two ways (=shm: the usual).
 bool SdlPlatform::OpenWindow() {
     if (window_ != nullptr) return true;
     if (!EnsureVideo() || !CreateWindow()) return false;
@@ -285,9 +294,12 @@ bool SdlPlatform::OpenWindow() {
         window_ = nullptr;
         if (!CreateWindow()) return false;
     }
-    const char* forced = std::getenv("VUNT_PRESENT");
-    const bool surfaceOnly = forced != nullptr && std::strcmp(forced, "surface") == 0;
-    if (renderer_ == nullptr && !surfaceOnly) xrender_.Open(window_);
+    if (renderer_ == nullptr) OpenPresenter();
+    const char* full = std::getenv("VUNT_FULL_PRESENT");
+    fullPresents_ = full != nullptr && std::strcmp(full, "1") == 0;
+    repaint_ = true;
+    screenRects_.reserve(static_cast<std::size_t>((320 / PresentedFrame::kTileSize + 1) *
+                                                  (240 / PresentedFrame::kTileSize + 1)));
     CreateBlackWindows();
     if (frameLog_ != nullptr)
         std::fprintf(frameLog_, "# presenting through %s, screen %dx%d, %zu more displays black\n",
@@ -295,9 +307,25 @@ bool SdlPlatform::OpenWindow() {
     return true;
 }
 
+void SdlPlatform::OpenPresenter() {
+    const char* forced = std::getenv("VUNT_PRESENT");
+    const std::string way = forced != nullptr ? forced : "";
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const bool x11 = SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11;
+    if (x11 && way != "xrender" && way != "surface") {
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        const SDL_Rect target = FitFrame(w, h, 320, 240);
+        shm_.Open(info.info.x11.window, target.w, target.h);
+    }
+    if (!shm_.IsOpen() && way != "surface") xrender_.Open(window_);
+}
+
 const char* SdlPlatform::PresentationName() {
     SDL_RendererInfo info{};
     if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+    if (shm_.IsOpen()) return "shm";
     return xrender_.IsOpen() ? "xrender" : "surface";
 }
 
@@ -332,6 +360,7 @@ void SdlPlatform::CloseWindow() {
             info.subsystem == SDL_SYSWM_X11)
             display = info.info.x11.display;
     }
+    shm_.Close();
     xrender_.Close();
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -362,11 +391,36 @@ int SdlPlatform::ScreenHeight() {
     return EnsureVideo() ? monitor_.h : 240;
 }
 
-// A host's window covers the desktop: the picture it offers of it, else black.
+namespace {
+
+// Keeps the part of a picture that a 4:3 show filling it covers: its centre, inside the bars.
+void KeepShownPart(DesktopImage& image) {
+    const SDL_Rect r = FitFrame(image.width, image.height, 320, 240);
+    if (r.w == image.width && r.h == image.height) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(r.w) * 3;
+    for (int y = 0; y < r.h; ++y)
+        std::memmove(image.rgb.data() + y * rowBytes,
+                     image.rgb.data() + (static_cast<std::size_t>(r.y + y) * image.width + r.x) * 3,
+                     rowBytes);
+    image.rgb.resize(rowBytes * r.h);
+    image.width = r.w;
+    image.height = r.h;
+}
+
+} // namespace
+
+// The part of the desktop that the show will cover, so that the opening starts with what was on
+// the screen: on a wide monitor the centre, inside the black bars. A host's window covers the
+// desktop: the same part of the picture it offers of it, else black.
 bool SdlPlatform::DesktopSnapshot(DesktopImage& out) {
-    if (hostWindow_ != 0) return host_.Screenshot(out);
+    if (hostWindow_ != 0) {
+        if (!host_.Screenshot(out)) return false;
+        KeepShownPart(out);
+        return true;
+    }
     if (!EnsureVideo()) return false;
-    return ReadRootWindow(monitor_.x, monitor_.y, monitor_.w, monitor_.h, out);
+    const SDL_Rect r = FitFrame(monitor_.w, monitor_.h, 320, 240);
+    return ReadRootWindow(monitor_.x + r.x, monitor_.y + r.y, r.w, r.h, out);
 }
 
 // One line a frame: its start (the call of Present) and how long the presentation took, in
@@ -389,36 +443,66 @@ void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
         raise(SIGSTOP);
 }
 
+// The frame is compared with the one presented before, after the ramp; only the rectangles that
+// changed are scaled and sent, and a frame that changed nothing sends nothing.
 void SdlPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) {
     if (window_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
     if (hostWindow_ != 0) SurviveXErrors(); // SDL may have put its own handler back
-    rgb_.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
     const PixelMasks masks = DisplayMasks();
-    ConvertFrameToRgb(frame, LayoutFromMasks(masks.red, masks.green, masks.blue), ramp,
-                      rgb_.data());
+    const bool rebuilt =
+        table_.Update(LayoutFromMasks(masks.red, masks.green, masks.blue), ramp, PresentFormat());
+    lastFrame_.Take(frame, table_, rebuilt, fullPresents_ || repaint_);
     if (renderer_ != nullptr) {
-        PresentThroughRenderer(frame.width, frame.height);
-    } else if (xrender_.IsOpen()) {
+        PresentThroughRenderer();
+    } else if (shm_.IsOpen() || xrender_.IsOpen()) {
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(window_, &w, &h);
-        xrender_.Present(rgb_.data(), frame.width, frame.height, w, h,
-                         FitFrame(w, h, frame.width, frame.height));
+        const SDL_Rect target = FitFrame(w, h, frame.width, frame.height);
+        if (shm_.IsOpen()) {
+            shm_.Present(lastFrame_, w, h, target, repaint_ || fullPresents_);
+        } else {
+            xrender_.Present(lastFrame_, w, h, target, repaint_ || fullPresents_);
+        }
     } else {
-        PresentToSurface(frame.width, frame.height);
+        PresentToSurface();
     }
+    repaint_ = false;
 }
 
-void SdlPlatform::PresentThroughRenderer(int width, int height) {
+// Where the channels sit in the pixels of the way frames are presented.
+ScreenFormat SdlPlatform::PresentFormat() {
+    if (renderer_ != nullptr) return {}; // the texture is XRGB8888
+    if (shm_.IsOpen()) return shm_.Format();
+    if (xrender_.IsOpen()) return XRenderPresenter::Format();
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (screen == nullptr) return {};
+    return {screen->format->Rshift, screen->format->Gshift, screen->format->Bshift};
+}
+
+void SdlPlatform::PresentThroughRenderer() {
+    const int width = lastFrame_.Width(), height = lastFrame_.Height();
+    bool whole = repaint_ || fullPresents_;
     if (texture_ == nullptr || width != textureWidth_ || height != textureHeight_) {
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      width, height);
         if (texture_ == nullptr) return;
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
         textureWidth_ = width;
         textureHeight_ = height;
+        whole = true;
     }
-    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), width * 3);
+    if (!whole && lastFrame_.Changed().empty()) return;
+    const std::uint32_t* pixels = lastFrame_.Pixels();
+    if (whole) {
+        SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
+    } else {
+        for (const FramePart& r : lastFrame_.Changed()) {
+            const SDL_Rect rect{r.x, r.y, r.w, r.h};
+            SDL_UpdateTexture(texture_, &rect,
+                              pixels + static_cast<std::ptrdiff_t>(r.y) * width + r.x, width * 4);
+        }
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const SDL_Rect target = FitFrame(w, h, width, height);
@@ -428,10 +512,12 @@ void SdlPlatform::PresentThroughRenderer(int width, int height) {
     SDL_RenderPresent(renderer_);
 }
 
-void SdlPlatform::PresentToSurface(int width, int height) {
+void SdlPlatform::PresentToSurface() {
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (screen == nullptr || screen->format->BytesPerPixel != 4) return;
+    const int width = lastFrame_.Width(), height = lastFrame_.Height();
     const SDL_Rect target = FitFrame(screen->w, screen->h, width, height);
+    bool whole = repaint_ || fullPresents_;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
     auto* pixels = static_cast<std::uint32_t*>(screen->pixels);
     const int pitch = screen->pitch / 4;
@@ -440,12 +526,25 @@ void SdlPlatform::PresentToSurface(int width, int height) {
         ClearOutside(pixels, pitch, screen->w, screen->h, target);
         barsSurface_ = screen;
         barsLayout_ = layout;
+        whole = true;
     }
-    const ScreenFormat format{screen->format->Rshift, screen->format->Gshift,
-                              screen->format->Bshift};
-    ScaleNearest(rgb_.data(), width, height, pixels, pitch, target, format);
+    surfaceScaler_.Prepare(width, height, target);
+    screenRects_.clear();
+    if (whole) {
+        surfaceScaler_.Scale(lastFrame_.Pixels(), {0, 0, width, height}, pixels, pitch);
+    } else {
+        for (const FramePart& r : lastFrame_.Changed()) {
+            surfaceScaler_.Scale(lastFrame_.Pixels(), r, pixels, pitch);
+            screenRects_.push_back(ScreenRectOf(r, width, height, target));
+        }
+    }
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-    SDL_UpdateWindowSurface(window_);
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (!screenRects_.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, screenRects_.data(),
+                                     static_cast<int>(screenRects_.size()));
+    }
 }
 
 void SdlPlatform::HideCursor() {
@@ -527,6 +626,9 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& event) {
         if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusToBlack_ = true;
         return;
     }
+    // The window's pixels are lost or its size changed: the next frame is sent whole.
+    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        repaint_ = true;
     if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) hadFocus_ = true;
     if (event.event == SDL_WINDOWEVENT_FOCUS_LOST && hadFocus_) {
         hadFocus_ = false;
@@ -579,19 +681,33 @@ bool SdlPlatform::ShowSetupDialog(SetupForm& form, SetupDialogActions& actions) 
     return RunSetupDialog(form, actions, PoliteEndRequested);
 }
 
+// The sound service is there from the start; the audio device (and SDL's audio thread) opens
+// only once the click or the music is to play, so a silent show keeps no audio thread.
 bool SdlPlatform::SoundOpen() {
+    return true;
+}
+
+// Opens the device on its first need; a device that cannot be opened is reported once.
+bool SdlPlatform::OpenAudioDevice() {
+    if (audio_.IsOpen()) return true;
+    if (audioRefused_) return false;
     if (audio_.Open()) return true;
+    audioRefused_ = true;
     std::fprintf(stderr, "vunt-screensaver: no sound device, running without sound\n");
     Trace("sound", "unavailable");
     return false;
 }
 
+// The loading pass loads the click whether it plays or not; the device opens here only when it
+// will (PlaySound), so that opening it never holds up a frame of the show.
 bool SdlPlatform::SoundLoad(const PcmFormat& format, const std::vector<std::uint8_t>& data) {
-    return audio_.LoadSound(format, data);
+    if (!audio_.LoadSound(format, data)) return false;
+    if (Sound.PlaySound) OpenAudioDevice();
+    return true;
 }
 
 bool SdlPlatform::SoundPlay() {
-    return audio_.PlaySound();
+    return OpenAudioDevice() && audio_.PlaySound();
 }
 
 void SdlPlatform::SoundClose() {
@@ -601,7 +717,7 @@ void SdlPlatform::SoundClose() {
 // The music calls are traced as the headless backend traces them.
 bool SdlPlatform::MusicOpen(const std::string& path) {
     Trace("music", "open:" + TraceWord(path));
-    const bool opened = audio_.OpenMusic(path);
+    const bool opened = OpenAudioDevice() && audio_.OpenMusic(path);
     if (!opened) Trace("music", "unplayable");
     return opened;
 }

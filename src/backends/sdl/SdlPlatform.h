@@ -4,8 +4,11 @@
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/Audio.h"
 #include "backends/sdl/Monitors.h"
+#include "backends/sdl/Scaler.h"
 #include "backends/sdl/X11Host.h"
 #include "backends/sdl/XRenderPresent.h"
+#include "backends/sdl/XShmImage.h"
+#include "display/Present.h"
 #include "shell/InScreenBox.h"
 
 #include <SDL.h>
@@ -38,7 +41,8 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     void SleepUntilMs(std::uint32_t ms) override;
     std::uint32_t RunTimeMs() override;
     LocalTime Now() override;
-    std::uint32_t RandomSeedValue() override { return ClockMs(); }
+    // The clock, or VUNT_SEED: benchmarks compare runs of the same show.
+    std::uint32_t RandomSeedValue() override;
 
     bool OpenWindow() override;
     void ShowWindow() override;
@@ -70,6 +74,9 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     void MusicStop() override;
     void MusicClose() override;
 
+    // The way frames are presented: a renderer's name, "shm", "xrender" or "surface".
+    const char* PresentationName();
+
     // Desktop runs write no trace.
     // With VUNT_TRACE=FILE, each event goes to FILE as a line "frame=N key=value".
     void Trace(const std::string& key, const std::string& value) override;
@@ -82,9 +89,11 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     void SettleFocus();
     bool EnsureVideo();
     bool CreateWindow();
-    const char* PresentationName();
-    void PresentThroughRenderer(int width, int height);
-    void PresentToSurface(int width, int height);
+    void OpenPresenter();
+    ScreenFormat PresentFormat();
+    void PresentThroughRenderer();
+    void PresentToSurface();
+    bool OpenAudioDevice();
     void ChooseMonitor();
     void CreateBlackWindows();
     void PaintBlack(SDL_Window* black);
@@ -102,10 +111,16 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    XShmPresenter shm_;
     XRenderPresenter xrender_;
     const SDL_Surface* barsSurface_ = nullptr; // the window surface whose bars are black, and
     SDL_Rect barsLayout_{};                    // its size and the frame's place on it
-    std::vector<std::uint8_t> rgb_;
+    ScreenPixelTable table_;
+    PresentedFrame lastFrame_;
+    NearestScaler surfaceScaler_;
+    std::vector<SDL_Rect> screenRects_;
+    bool repaint_ = true;       // the window lost its pixels (exposed) or is new: send it whole
+    bool fullPresents_ = false; // VUNT_FULL_PRESENT: every frame converted, scaled and sent whole
     bool hadFocus_ = false;
     bool focusLost_ = false;    // the show's window lost the focus in the events just read
     bool focusToBlack_ = false; // and one of the black windows gained it
@@ -115,6 +130,7 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     std::deque<Message> queue_;
     std::vector<Message> translated_;
     DesktopAudio audio_;
+    bool audioRefused_ = false; // the device would not open: the run is silent
     X11PowerState power_;
     X11HostWindow host_; // the host's window, when one runs the saver
     unsigned long hostWindow_ = 0;

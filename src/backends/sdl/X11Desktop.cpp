@@ -7,6 +7,7 @@
 #include <X11/extensions/dpms.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace vunt {
 
@@ -33,27 +34,59 @@ int LowBit(unsigned long mask) {
     return n;
 }
 
-// One channel of a pixel widened to 8 bits.
-std::uint8_t ChannelByte(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) return 0;
-    const int shift = LowBit(mask);
-    const unsigned long max = mask >> shift;
-    return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255u / max);
+// One channel of a pixel widened to 8 bits, value * 255 / max, by a table of every value.
+struct ChannelReader {
+    unsigned long mask = 0;
+    int shift = 0;
+    std::vector<std::uint8_t> bytes;
+
+    explicit ChannelReader(unsigned long m) : mask(m), shift(LowBit(m)) {
+        const unsigned long max = m >> shift;
+        if (max == 0) {
+            bytes.assign(1, 0);
+            return;
+        }
+        bytes.resize(max > 0xFFFF ? 0 : max + 1);
+        for (unsigned long v = 0; v < bytes.size(); ++v)
+            bytes[v] = static_cast<std::uint8_t>(v * 255u / max);
+    }
+    std::uint8_t operator()(unsigned long pixel) const {
+        const unsigned long v = (pixel & mask) >> shift;
+        if (v < bytes.size()) return bytes[v];
+        return mask == 0 ? 0 : static_cast<std::uint8_t>(v * 255u / (mask >> shift));
+    }
+};
+
+// The pixel at p of an image of 16, 24 or 32 bits a pixel in the given byte order.
+unsigned long ReadPixel(const unsigned char* p, int bytes, bool msbFirst) {
+    unsigned long pixel = 0;
+    for (int i = 0; i < bytes; ++i)
+        pixel |= static_cast<unsigned long>(p[msbFirst ? bytes - 1 - i : i]) << (8 * i);
+    return pixel;
 }
 
 } // namespace
 
+// The image's memory is read directly; only a layout other than 16, 24 or 32 bits a pixel is read
+// through XGetPixel.
 void ImageToRgb(_XImage* image, DesktopImage& out) {
     out.width = image->width;
     out.height = image->height;
     out.rgb.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
+    const ChannelReader red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    const int bpp = image->bits_per_pixel;
+    const bool direct = bpp == 16 || bpp == 24 || bpp == 32;
+    const bool msbFirst = image->byte_order == MSBFirst;
     std::uint8_t* p = out.rgb.data();
     for (int y = 0; y < image->height; ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(image->data) +
+                          static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
         for (int x = 0; x < image->width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            *p++ = ChannelByte(pixel, image->red_mask);
-            *p++ = ChannelByte(pixel, image->green_mask);
-            *p++ = ChannelByte(pixel, image->blue_mask);
+            const unsigned long pixel =
+                direct ? ReadPixel(row + x * (bpp / 8), bpp / 8, msbFirst) : XGetPixel(image, x, y);
+            *p++ = red(pixel);
+            *p++ = green(pixel);
+            *p++ = blue(pixel);
         }
     }
 }

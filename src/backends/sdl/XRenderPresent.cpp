@@ -1,20 +1,26 @@
-// XRender presentation: the frame into a pixmap (shared memory or XPutImage), one scaled composite,
-// bar fills.
+// XRender presentation: the changed rectangles of the frame into a pixmap through the socket, the
+// screen rectangles they cover composited scaled, bar fills.
 #include "backends/sdl/XRenderPresent.h"
+
+#include "backends/sdl/Scaler.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace vunt {
 
 namespace {
 
-Display* Dpy(void* d) {
-    return static_cast<Display*>(d);
+::Display* Dpy(void* d) {
+    return static_cast<::Display*>(d);
 }
+
+// The server rounds its sample points its own way: a screen rectangle is composited with this
+// many pixels more on each side, so that every pixel whose frame pixel changed is drawn again.
+constexpr int kCompositeMargin = 2;
 
 } // namespace
 
@@ -23,7 +29,7 @@ bool XRenderPresenter::Open(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* display = info.info.x11.display;
+    ::Display* display = info.info.x11.display;
     int event = 0, error = 0;
     if (!XRenderQueryExtension(display, &event, &error)) return false;
     XWindowAttributes attributes;
@@ -32,17 +38,18 @@ bool XRenderPresenter::Open(SDL_Window* window) {
     if (format == nullptr || attributes.depth < 24) return false;
     display_ = display;
     window_ = info.info.x11.window;
-    depth_ = attributes.depth;
     destination_ = XRenderCreatePicture(display, window_, format, 0, nullptr);
     gc_ = XCreateGC(display, window_, 0, nullptr);
     return true;
 }
 
-bool XRenderPresenter::PrepareSource(int width, int height) {
+bool XRenderPresenter::PrepareSource(int width, int height, bool& fresh) {
+    fresh = false;
     if (pixmap_ != 0 && width == width_ && height == height_) return true;
-    Display* display = Dpy(display_);
+    ::Display* display = Dpy(display_);
     if (source_ != 0) XRenderFreePicture(display, source_);
     if (pixmap_ != 0) XFreePixmap(display, pixmap_);
+    source_ = 0;
     pixmap_ = XCreatePixmap(display, window_, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), 24);
     XRenderPictFormat* format = XRenderFindStandardFormat(display, PictStandardRGB24);
@@ -52,8 +59,7 @@ bool XRenderPresenter::PrepareSource(int width, int height) {
     width_ = width;
     height_ = height;
     scaledTo_ = SDL_Rect{};
-    // The frame goes through shared memory where the server allows it, else through the socket.
-    if (std::getenv("VUNT_NO_SHM") == nullptr) shared_.Create(display_, width, height);
+    fresh = true;
     return true;
 }
 
@@ -66,46 +72,39 @@ void XRenderPresenter::SetScale(int width, int height, const SDL_Rect& target) {
     scaledTo_ = target;
 }
 
-// The frame's pixels into the source pixmap through the X socket.
-void XRenderPresenter::PutThroughSocket(int width, int height) {
+// A rectangle of the frame's pixels into the source pixmap through the X socket.
+void XRenderPresenter::Upload(const PresentedFrame& frame, const FramePart& r) {
     XImage image{};
-    image.width = width;
-    image.height = height;
+    image.width = frame.Width();
+    image.height = frame.Height();
     image.format = ZPixmap;
-    image.data = reinterpret_cast<char*>(pixels_.data());
+    image.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(frame.Pixels()));
     image.byte_order = LSBFirst;
     image.bitmap_unit = 32;
     image.bitmap_bit_order = LSBFirst;
     image.bitmap_pad = 32;
     image.depth = 24;
-    image.bytes_per_line = width * 4;
+    image.bytes_per_line = frame.Width() * 4;
     image.bits_per_pixel = 32;
     image.red_mask = 0xFF0000;
     image.green_mask = 0x00FF00;
     image.blue_mask = 0x0000FF;
     if (!XInitImage(&image)) return;
-    XPutImage(Dpy(display_), pixmap_, static_cast<GC>(gc_), &image, 0, 0, 0, 0,
-              static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XPutImage(Dpy(display_), pixmap_, static_cast<GC>(gc_), &image, r.x, r.y, r.x, r.y,
+              static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
 }
 
-void XRenderPresenter::Present(const std::uint8_t* rgb, int width, int height, int windowWidth,
-                               int windowHeight, const SDL_Rect& target) {
-    if (display_ == nullptr || target.w <= 0 || target.h <= 0 || !PrepareSource(width, height))
-        return;
-    Display* display = Dpy(display_);
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    pixels_.resize(shared_.Ready() ? 0 : count);
-    std::uint32_t* pixels = shared_.Ready() ? shared_.NextPixels() : pixels_.data();
-    for (std::size_t i = 0; i < count; ++i, rgb += 3)
-        pixels[i] = (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
-    if (shared_.Ready()) {
-        shared_.Put(pixmap_, gc_);
-    } else {
-        PutThroughSocket(width, height);
-    }
-    SetScale(width, height, target);
-    XRenderComposite(display, PictOpSrc, source_, None, destination_, 0, 0, 0, 0, target.x,
-                     target.y, static_cast<unsigned>(target.w), static_cast<unsigned>(target.h));
+void XRenderPresenter::Composite(const SDL_Rect& screen, const SDL_Rect& target) {
+    SDL_Rect r{screen.x - kCompositeMargin, screen.y - kCompositeMargin,
+               screen.w + 2 * kCompositeMargin, screen.h + 2 * kCompositeMargin};
+    SDL_Rect clipped{};
+    if (!SDL_IntersectRect(&r, &target, &clipped)) return;
+    XRenderComposite(Dpy(display_), PictOpSrc, source_, None, destination_, clipped.x - target.x,
+                     clipped.y - target.y, 0, 0, clipped.x, clipped.y,
+                     static_cast<unsigned>(clipped.w), static_cast<unsigned>(clipped.h));
+}
+
+void XRenderPresenter::FillBars(int windowWidth, int windowHeight, const SDL_Rect& target) {
     const XRenderColor black{0, 0, 0, 0xFFFF};
     const XRectangle bars[] = {
         {0, 0, static_cast<unsigned short>(windowWidth), static_cast<unsigned short>(target.y)},
@@ -117,14 +116,35 @@ void XRenderPresenter::Present(const std::uint8_t* rgb, int width, int height, i
          static_cast<unsigned short>(windowWidth - target.x - target.w),
          static_cast<unsigned short>(target.h)},
     };
-    XRenderFillRectangles(display, PictOpSrc, destination_, &black, bars, 4);
-    XFlush(display);
+    XRenderFillRectangles(Dpy(display_), PictOpSrc, destination_, &black, bars, 4);
+}
+
+void XRenderPresenter::Present(const PresentedFrame& frame, int windowWidth, int windowHeight,
+                               const SDL_Rect& target, bool repaint) {
+    if (display_ == nullptr || target.w <= 0 || target.h <= 0 || frame.Width() <= 0) return;
+    bool fresh = false;
+    if (!PrepareSource(frame.Width(), frame.Height(), fresh)) return;
+    const bool whole = repaint || fresh || !SDL_RectEquals(&scaledTo_, &target);
+    if (!whole && frame.Changed().empty()) return;
+    SetScale(frame.Width(), frame.Height(), target);
+    if (fresh) {
+        Upload(frame, {0, 0, frame.Width(), frame.Height()});
+    } else {
+        for (const FramePart& r : frame.Changed()) Upload(frame, r);
+    }
+    if (whole) {
+        Composite(target, target);
+        FillBars(windowWidth, windowHeight, target);
+    } else {
+        for (const FramePart& r : frame.Changed())
+            Composite(ScreenRectOf(r, frame.Width(), frame.Height(), target), target);
+    }
+    XFlush(Dpy(display_));
 }
 
 void XRenderPresenter::Close() {
     if (display_ == nullptr) return;
-    Display* display = Dpy(display_);
-    shared_.Destroy();
+    ::Display* display = Dpy(display_);
     if (source_ != 0) XRenderFreePicture(display, source_);
     if (pixmap_ != 0) XFreePixmap(display, pixmap_);
     if (destination_ != 0) XRenderFreePicture(display, destination_);

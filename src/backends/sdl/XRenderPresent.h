@@ -1,40 +1,44 @@
-// Presentation by the X server: the frame is uploaded at its own size and scaled by XRender.
+// Presentation by the X server: the changed parts of the frame are uploaded at the frame's size
+// and scaled by XRender.
 #pragma once
 
-#include "backends/sdl/XShmImage.h"
+#include "display/Present.h"
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <vector>
 
 namespace vunt {
 
 // Scales frames on the X server with a nearest-neighbour XRender transform, so the saver sends
-// 320 x 240 pixels a frame instead of a whole screen. Open fails where the window is not an X11
-// one or the server lacks XRender.
+// at most 320 x 240 pixels a frame instead of a whole screen: the way for a display without
+// shared memory (a remote one). Open fails where the window is not an X11 one or the server lacks
+// XRender.
 class XRenderPresenter {
   public:
     ~XRenderPresenter() { Close(); }
     bool Open(SDL_Window* window);
-    // Shows the width x height RGB frame in target of the window (black around it).
-    void Present(const std::uint8_t* rgb, int width, int height, int windowWidth, int windowHeight,
-                 const SDL_Rect& target);
+    // Shows the changed parts of frame in target of the window (black around it); with repaint
+    // the whole of it.
+    void Present(const PresentedFrame& frame, int windowWidth, int windowHeight,
+                 const SDL_Rect& target, bool repaint);
     void Close();
     bool IsOpen() const { return display_ != nullptr; }
+    // Where the channels sit in the frame's pixels.
+    static ScreenFormat Format() { return {}; }
 
   private:
-    bool PrepareSource(int width, int height);
+    bool PrepareSource(int width, int height, bool& fresh);
     void SetScale(int width, int height, const SDL_Rect& target);
-    void PutThroughSocket(int width, int height);
+    void Upload(const PresentedFrame& frame, const FramePart& r);
+    void Composite(const SDL_Rect& screen, const SDL_Rect& target);
+    void FillBars(int windowWidth, int windowHeight, const SDL_Rect& target);
 
     void* display_ = nullptr;
     unsigned long window_ = 0, pixmap_ = 0, source_ = 0, destination_ = 0;
     void* gc_ = nullptr;
-    int depth_ = 24, width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0;
     SDL_Rect scaledTo_{};
-    std::vector<std::uint32_t> pixels_; // the frame when it goes through the socket
-    SharedFrameImages shared_;
 };
 
 } // namespace vunt

@@ -1,32 +1,54 @@
-// A frame-sized image in memory shared with the X server (MIT-SHM), so a frame is handed over
-// without being written through the socket.
+// Presentation through MIT-SHM: frames scaled here into an image in memory shared with the X
+// server, and only the parts that changed copied onto the window.
 #pragma once
 
-#include <cstdint>
+#include "backends/sdl/Scaler.h"
+#include "display/Present.h"
+
+#include <SDL.h>
 
 namespace vunt {
 
-// Two shared 32-bit images used in turn (the server may still read the last one). Create fails
-// where the server has no MIT-SHM or cannot attach (a remote display); then nothing is shared.
-class SharedFrameImages {
+// Scales frames on the client into a shared image of the frame's place on the window and puts
+// the changed rectangles of it, so that the X server only copies pixels. It talks to the server
+// on a connection of its own, which carries the completion of each put (the image is not written
+// while the server may still read it) and the window's exposures. Open fails where the server has
+// no MIT-SHM, cannot attach (a remote display) or the window's visual has no 8-bit channels.
+class XShmPresenter {
   public:
-    ~SharedFrameImages() { Destroy(); }
-    bool Create(void* display, int width, int height);
-    void Destroy();
-    bool Ready() const { return display_ != nullptr; }
-    // The pixels (0x00RRGGBB, width a row) of the image to fill next.
-    std::uint32_t* NextPixels();
-    // Copies the image last returned by NextPixels into drawable (a pixmap of the frame's size).
-    void Put(unsigned long drawable, void* gc);
+    ~XShmPresenter() { Close(); }
+    // Opens the presenter on the window, with an image for frames shown width x height.
+    bool Open(unsigned long window, int width, int height);
+    void Close();
+    bool IsOpen() const { return display_ != nullptr; }
+    // Where the channels sit in the window's pixels.
+    ScreenFormat Format() const { return format_; }
+    // Shows the changed parts of frame in target of the window (windowWidth x windowHeight, black
+    // around target); with repaint, or when the window was exposed, the whole of it.
+    void Present(const PresentedFrame& frame, int windowWidth, int windowHeight,
+                 const SDL_Rect& target, bool repaint);
 
   private:
-    struct Slot {
-        void* image = nullptr;
-        void* info = nullptr;
-    };
+    void ReadEvents();
+    void AwaitCompletion();
+    bool PrepareImage(int width, int height);
+    void DestroyImage();
+    void Put(const SDL_Rect& r, bool last);
+    void FillBars(int windowWidth, int windowHeight, const SDL_Rect& target);
+
     void* display_ = nullptr;
-    Slot slots_[2];
-    int next_ = 0, width_ = 0, height_ = 0;
+    unsigned long window_ = 0;
+    void* gc_ = nullptr;
+    void* visual_ = nullptr;
+    int depth_ = 24;
+    ScreenFormat format_;
+    int completionType_ = 0;
+    bool pending_ = false; // a put whose completion has not arrived
+    bool exposed_ = false; // the window lost pixels since the last whole put
+    void* image_ = nullptr;
+    void* segment_ = nullptr;
+    SDL_Rect target_{};
+    NearestScaler scaler_;
 };
 
 } // namespace vunt
