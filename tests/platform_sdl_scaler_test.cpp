@@ -150,8 +150,8 @@ class DirtyPresent : public HeadlessRun {
         WriteSettings(home, settings);
         HeadlessOptions options;
         std::string problem;
-        options.home = PrepareProgramFolder(home.string(), problem);
-        ASSERT_FALSE(options.home.empty()) << problem;
+        const std::string folder = PrepareProgramFolder(home.string(), problem);
+        ASSERT_FALSE(folder.empty()) << problem;
         options.frames = frames;
         options.hasSeed = true;
         options.seed = 11;
@@ -162,7 +162,7 @@ class DirtyPresent : public HeadlessRun {
         for (std::size_t i = 0; i < desktop.rgb.size(); ++i)
             desktop.rgb[i] = static_cast<std::uint8_t>(i * 37 % 251);
         host = std::make_unique<TwoWayHost>(options, std::move(script), std::move(desktop));
-        host->programFolder = options.home;
+        host->programFolder = folder;
         ResetProcessState();
         SetHost(host.get());
         SetModalLoopHooks(host.get());
