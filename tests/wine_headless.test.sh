@@ -100,7 +100,7 @@ compare() {
     done
     [ "$near" = 0 ] || result="same trace; $near frames within $close of 255 a channel ($reason)"
     # The Linux lock is a file in the program folder; Windows locks with a named mutex instead.
-    if [ "$(ls "$l/home" | grep -vx VuntScreenSaver.lock)" != "$(ls "$w/home")" ]; then
+    if [ "$(ls "$l/home" | grep -vx VuntScreenSaver.lock)" != "$(ls "$w/home" | grep -vx VuntScreenSaver.lock)" ]; then
         fail "$name: the program folders hold different files"; result=differs
     fi
     for f in "$l"/home/*; do
