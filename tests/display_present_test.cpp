@@ -185,6 +185,29 @@ TEST_F(PresentedFrameTest, ASizeThatIsNoMultipleOfTheTileIsCoveredToItsEdge) {
     EXPECT_EQ(Take(), (Parts{{x, y, 42 - x, 20 - y}}));
 }
 
+// Square pixels on any output: bars left and right on a wide one, above and below on a tall one,
+// the size rounded to the nearest pixel, nothing on an empty output.
+TEST(FitFrameOnOutput, TheLargestCentredRectangleOfSquarePixels) {
+    struct Case {
+        int outputWidth, outputHeight;
+        FramePart expected;
+    };
+    const Case cases[] = {
+        {320, 240, {0, 0, 320, 240}},
+        {1920, 1080, {240, 0, 1440, 1080}},
+        {1280, 1024, {0, 32, 1280, 960}},
+        {1366, 768, {171, 0, 1024, 768}},
+        {3840, 2160, {480, 0, 2880, 2160}},
+        {100, 1000, {0, 462, 100, 75}},
+        {0, 1080, {0, 0, 0, 0}},
+        {1920, -1, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FitFrameOnOutput(c.outputWidth, c.outputHeight, 320, 240), c.expected)
+            << c.outputWidth << "x" << c.outputHeight;
+    }
+}
+
 TEST(Png, WritesAndReadsBack) {
     const std::string path = ::testing::TempDir() + "vunt_png_roundtrip.png";
     std::vector<std::uint8_t> rgb = {1, 2, 3, 250, 251, 252, 0, 128, 255,

@@ -197,4 +197,18 @@ void PresentedFrame::AddRun(int x, int y, int w, int h, std::size_t rowStart) {
     changed_.push_back({x, y, w, h});
 }
 
+FramePart FitFrameOnOutput(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0 || frameWidth <= 0 || frameHeight <= 0) return {};
+    const long long byWidth = static_cast<long long>(outputWidth) * frameHeight;
+    const long long byHeight = static_cast<long long>(outputHeight) * frameWidth;
+    int w = outputWidth, h = outputHeight;
+    if (byWidth > byHeight)
+        w = static_cast<int>((static_cast<long long>(outputHeight) * frameWidth * 2 + frameHeight) /
+                             (2LL * frameHeight));
+    else if (byWidth < byHeight)
+        h = static_cast<int>((static_cast<long long>(outputWidth) * frameHeight * 2 + frameWidth) /
+                             (2LL * frameWidth));
+    return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
 } // namespace vunt

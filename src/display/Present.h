@@ -47,6 +47,11 @@ struct FramePart {
     bool operator==(const FramePart&) const = default;
 };
 
+// Where a frame of frameWidth x frameHeight lands on an output of the given size, in output
+// pixels: the largest rectangle of square pixels that fits, centred (black bars fill the rest);
+// all zero when either size is empty.
+FramePart FitFrameOnOutput(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
+
 // The frame last presented, in screen pixels, and the parts of the next frame that differ from
 // it. Frames are compared in tiles of kTileSize x kTileSize pixels, after the ramp: a tile
 // changes when one of its screen pixels does. The changed tiles are handed on as rectangles: each

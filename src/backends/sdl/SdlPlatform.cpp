@@ -121,18 +121,8 @@ std::vector<std::uint32_t> FrameNumbers(const char* list) {
 } // namespace
 
 SDL_Rect FitFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {
-    if (outputWidth <= 0 || outputHeight <= 0 || frameWidth <= 0 || frameHeight <= 0)
-        return {0, 0, 0, 0};
-    const long long byWidth = static_cast<long long>(outputWidth) * frameHeight;
-    const long long byHeight = static_cast<long long>(outputHeight) * frameWidth;
-    int w = outputWidth, h = outputHeight;
-    if (byWidth > byHeight)
-        w = static_cast<int>((static_cast<long long>(outputHeight) * frameWidth * 2 + frameHeight) /
-                             (2LL * frameHeight));
-    else if (byWidth < byHeight)
-        h = static_cast<int>((static_cast<long long>(outputWidth) * frameHeight * 2 + frameWidth) /
-                             (2LL * frameWidth));
-    return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+    const FramePart fit = FitFrameOnOutput(outputWidth, outputHeight, frameWidth, frameHeight);
+    return {fit.x, fit.y, fit.w, fit.h};
 }
 
 SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {

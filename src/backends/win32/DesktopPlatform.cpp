@@ -42,19 +42,8 @@ std::FILE* OpenFromEnvironment(const wchar_t* name) {
 } // namespace
 
 RECT FitFrameRect(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {
-    if (outputWidth <= 0 || outputHeight <= 0 || frameWidth <= 0 || frameHeight <= 0)
-        return {0, 0, 0, 0};
-    const long long byWidth = static_cast<long long>(outputWidth) * frameHeight;
-    const long long byHeight = static_cast<long long>(outputHeight) * frameWidth;
-    int w = outputWidth, h = outputHeight;
-    if (byWidth > byHeight)
-        w = static_cast<int>((static_cast<long long>(outputHeight) * frameWidth * 2 + frameHeight) /
-                             (2LL * frameHeight));
-    else if (byWidth < byHeight)
-        h = static_cast<int>((static_cast<long long>(outputWidth) * frameHeight * 2 + frameWidth) /
-                             (2LL * frameWidth));
-    const int x = (outputWidth - w) / 2, y = (outputHeight - h) / 2;
-    return {x, y, x + w, y + h};
+    const FramePart fit = FitFrameOnOutput(outputWidth, outputHeight, frameWidth, frameHeight);
+    return {fit.x, fit.y, fit.x + fit.w, fit.y + fit.h};
 }
 
 DesktopPlatform::DesktopPlatform() : instance_(GetModuleHandleW(nullptr)) {
