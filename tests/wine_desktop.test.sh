@@ -98,11 +98,24 @@ sleep 1
 check "Alt+Tab, Alt+F4 and F10 do not end it" running
 before=$(frame_count)
 xdotool key space
-sleep 0.15
-check "the closing can be looked at" shot_paused closing
-# The picture shrinks to the middle: the edges are black, the middle is not.
-check "the closing shrinks the picture" \
-    test "$(samples closing 8 6 '$3 + $4 + $5 == 0')" -ge 20
+# The picture shrinks to the middle: the edges are black, the middle is not. The key reaches the
+# saver after a moment that grows with the machine's load, so the screen is looked at again (a
+# few frames on each time) until the closing shows or the saver has ended.
+shrunk() { test "$(samples closing 8 6 '$3 + $4 + $5 == 0')" -ge 20; }
+shot_closing() {
+    local i
+    sleep 0.15
+    for i in $(seq 12); do
+        running || return 1
+        shot_paused closing || return 1
+        shrunk && return 0
+        go_on
+        sleep 0.05
+    done
+    return 1
+}
+check "the closing can be looked at" shot_closing
+check "the closing shrinks the picture" shrunk
 go_on
 check "a key ends it through the closing frames, exit code 0" ended_cleanly "$before"
 check "the run marker says clean" marker_is B
