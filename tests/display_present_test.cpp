@@ -157,6 +157,52 @@ TEST_F(PresentedFrameTest, OnlyTheChangedTilesAreHandedOnAndAnUnchangedFrameHand
     EXPECT_EQ(Take(false, true), (Parts{{0, 0, 64, 48}}));
 }
 
+TEST_F(PresentedFrameTest, TheChangedPixelsAreHandedOnAsRowSpansInsideTheChangedTiles) {
+    using Spans = std::vector<RowSpan>;
+    constexpr int G = PresentedFrame::kSpanGap;
+    static_assert(T >= G + 2 && 2 * T + G < 64);
+    Take();
+    EXPECT_EQ(presented.ChangedSpans().size(), 48u); // the first frame: every row whole
+    EXPECT_EQ(presented.ChangedSpans().front(), (RowSpan{0, 0, 64}));
+    Take();
+    EXPECT_EQ(presented.ChangedSpans(), Spans{});
+    // Pixels closer than the gap are one span, also across a tile's edge; farther ones are two.
+    frame->At(T - 2, 5) = 0xFFFF;
+    frame->At(T - 2 + G, 5) = 0xFFFF;
+    frame->At(2 * T + G, 5) = 0xFFFF;
+    frame->At(3, 6) = 0xF800;
+    frame->At(3, 9) = 0xF800;
+    Take();
+    EXPECT_EQ(presented.ChangedSpans(),
+              (Spans{{5, T - 2, T - 1 + G}, {5, 2 * T + G, 2 * T + G + 1}, {6, 3, 4}, {9, 3, 4}}));
+    // Every changed pixel is in a span, and a pixel written again with its own value is not.
+    frame->At(3, 9) = 0xF800;
+    frame->At(40, 40) = 0x001F;
+    Take();
+    EXPECT_EQ(presented.ChangedSpans(), (Spans{{40, 40, 41}}));
+}
+
+TEST(SpanCover, CoversEachSpanWithTheCellsItTouchesMergedIntoRuns) {
+    using Spans = std::vector<RowSpan>;
+    using Parts = std::vector<FramePart>;
+    struct Case {
+        const char* what;
+        Spans spans;
+        Parts cover;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"one pixel", {{5, 6, 7}}, {{4, 4, 4, 4}}},
+        {"a span over three cells", {{0, 3, 9}}, {{0, 0, 12, 4}}},
+        {"two cells apart are two runs", {{1, 0, 2}, {2, 9, 10}}, {{0, 0, 4, 4}, {8, 0, 4, 4}}},
+        {"runs that line up are one part", {{1, 4, 6}, {5, 4, 8}, {9, 7, 7 + 1}}, {{4, 0, 4, 12}}},
+        {"the edge cells are cut at the frame", {{21, 17, 18}}, {{16, 20, 2, 2}}},
+        {"rows outside and empty spans count for nothing", {{22, 0, 5}, {-1, 0, 5}, {3, 4, 4}}, {}},
+    };
+    SpanCover cover;
+    for (const Case& c : cases) EXPECT_EQ(cover.Cover(c.spans, 18, 22, 4), c.cover) << c.what;
+}
+
 TEST_F(PresentedFrameTest, FramesAreComparedAfterTheRamp) {
     GammaRamp ramp = IdentityGammaRamp();
     frame->At(5, 5) = 0xF800;

@@ -2,6 +2,7 @@
 // parts only, which show on the screen what presents of the whole frame show, over whole runs.
 #include "backends/headless/HeadlessPlatform.h"
 #include "backends/sdl/Scaler.h"
+#include "backends/sdl/XShmImage.h"
 #include "common/Hosting.h"
 #include "display/Present.h"
 #include "effects/EffectTable.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,8 +85,9 @@ TEST(SdlScaler, BarsAroundTheFrameTurnBlack) {
 
 // A headless run whose every frame is also presented twice into screens in memory (16:9, so
 // with bars, at a scale that is no whole number): once as the desktop presents it, only the
-// changed parts scaled into a screen kept from frame to frame, and once the whole frame converted
-// to RGB and each screen pixel set from its nearest frame pixel. Counts the frames that differ.
+// changed pixels scaled into an image kept from frame to frame and the put rectangles of it copied
+// onto a window, and once the whole frame converted to RGB and each screen pixel set from its
+// nearest frame pixel. Counts the frames where the image or the window differ.
 class TwoWayHost : public HeadlessPlatform {
   public:
     static constexpr int kWidth = 560, kHeight = 315;
@@ -104,8 +107,16 @@ class TwoWayHost : public HeadlessPlatform {
         const bool rebuilt = table_.Update(layout, ramp, {});
         presented_.Take(frame, table_, rebuilt, false);
         scaler_.Prepare(frame.width, frame.height, target);
-        for (const FramePart& p : presented_.Changed())
-            scaler_.Scale(presented_.Pixels(), p, dirty_.data(), kWidth);
+        for (const RowSpan& s : presented_.ChangedSpans())
+            scaler_.Scale(presented_.Pixels(), {s.x0, s.y, s.x1 - s.x0, 1}, dirty_.data(), kWidth);
+        // The window gets the put rectangles of the image, as the shared-memory presenter puts.
+        for (const FramePart& p : cover_.Cover(presented_.ChangedSpans(), frame.width, frame.height,
+                                               XShmPresenter::kPutCell)) {
+            const SDL_Rect r = ScreenRectOf(p, frame.width, frame.height, target);
+            for (int y = r.y; y < r.y + r.h; ++y)
+                std::copy_n(&dirty_[static_cast<std::size_t>(y) * kWidth + r.x], r.w,
+                            &window_[static_cast<std::size_t>(y) * kWidth + r.x]);
+        }
         rgb_.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
         ConvertFrameToRgb(frame, layout, ramp, rgb_.data());
         for (int y = 0; y < target.h; ++y) {
@@ -117,7 +128,7 @@ class TwoWayHost : public HeadlessPlatform {
             }
         }
         ++frames;
-        differing += dirty_ != whole_;
+        differing += dirty_ != whole_ || window_ != whole_;
         unchanged += presented_.Changed().empty();
         const FramePart all{0, 0, frame.width, frame.height};
         partial += !presented_.Changed().empty() && presented_.Changed().front() != all;
@@ -135,10 +146,12 @@ class TwoWayHost : public HeadlessPlatform {
     ScreenPixelTable table_;
     PresentedFrame presented_;
     NearestScaler scaler_;
+    SpanCover cover_;
     std::vector<std::uint8_t> rgb_;
     std::vector<std::size_t> columns_; // the frame column each screen column shows
     std::vector<std::uint32_t> dirty_ = std::vector<std::uint32_t>(kWidth * kHeight, 0);
     std::vector<std::uint32_t> whole_ = std::vector<std::uint32_t>(kWidth * kHeight, 0);
+    std::vector<std::uint32_t> window_ = std::vector<std::uint32_t>(kWidth * kHeight, 0);
 };
 
 class DirtyPresent : public HeadlessRun {

@@ -62,6 +62,19 @@ std::array<std::uint32_t, 256> Placed(const Channel& c, int shift) {
     return placed;
 }
 
+// Adds a run of changed cells to parts; it extends the part of the row above (parts before
+// rowStart) that it lines up with.
+void AddRunTo(std::vector<FramePart>& parts, int x, int y, int w, int h, std::size_t rowStart) {
+    for (std::size_t i = 0; i < rowStart; ++i) {
+        FramePart& above = parts[i];
+        if (above.x == x && above.w == w && above.y + above.h == y) {
+            above.h += h;
+            return;
+        }
+    }
+    parts.push_back({x, y, w, h});
+}
+
 } // namespace
 
 bool ScreenPixelTable::Update(const PixelLayout& layout, const GammaRamp* ramp,
@@ -119,12 +132,16 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
         const int tilesY = (height_ + kTileSize - 1) / kTileSize;
         candidates_.assign(static_cast<std::size_t>(tilesX), 0);
         changed_.reserve(static_cast<std::size_t>(tilesX) * tilesY);
+        openSpans_.assign(kTileSize, RowSpan{});
         whole = true;
     }
     changed_.clear();
+    spans_.clear();
     for (int y = 0; y < height_; y += kTileSize) {
         const int h = std::min(kTileSize, height_ - y);
         MarkCandidates(frame, y, h, !recheck && !whole);
+        for (int row = 0; row < h; ++row)
+            openSpans_[static_cast<std::size_t>(row)] = {y + row, 0, 0};
         const std::size_t rowStart = changed_.size();
         int runStart = -1;
         for (int x = 0, tx = 0; x < width_; x += kTileSize, ++tx) {
@@ -139,6 +156,11 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
             }
         }
         if (runStart >= 0) AddRun(runStart, y, width_ - runStart, h, rowStart);
+        EndSpans(y, h);
+    }
+    if (whole) {
+        spans_.clear();
+        for (int y = 0; y < height_; ++y) spans_.push_back({y, 0, width_});
     }
 }
 
@@ -170,31 +192,79 @@ void PresentedFrame::MarkCandidates(const Surface& frame, int y, int h, bool com
 bool PresentedFrame::TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y,
                               int w, int h) {
     const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(std::uint16_t);
-    std::uint32_t differs = 0;
+    bool changed = false;
     for (int row = 0; row < h; ++row) {
         const std::uint16_t* in = frame.Row(y + row) + x;
         const std::size_t at = static_cast<std::size_t>(y + row) * width_ + x;
         std::memcpy(source_.data() + at, in, bytes);
         std::uint32_t* out = screen_.data() + at;
-        for (int i = 0; i < w; ++i) {
-            const std::uint32_t pixel = table[in[i]];
-            differs |= out[i] ^ pixel;
-            out[i] = pixel;
-        }
+        std::uint32_t differs = 0;
+        for (int i = 0; i < w; ++i) differs |= out[i] ^ table[in[i]];
+        if (differs == 0) continue;
+        // Only the pixels from the first to the last that differ are written and handed on.
+        int first = 0, last = w - 1;
+        while (out[first] == table[in[first]]) ++first;
+        while (out[last] == table[in[last]]) --last;
+        for (int i = first; i <= last; ++i) out[i] = table[in[i]];
+        AddSpan(row, x + first, x + last + 1);
+        changed = true;
     }
-    return differs != 0;
+    return changed;
 }
 
-// A run of changed tiles; it extends the rectangle of the row above that it lines up with.
+// Adds changed pixels x0 to x1 - 1 of the tile row's row: they extend the row's open span when
+// the gap between is short, else the open span is handed on and they open the next.
+void PresentedFrame::AddSpan(int row, int x0, int x1) {
+    RowSpan& open = openSpans_[static_cast<std::size_t>(row)];
+    if (open.x1 > open.x0 && x0 - open.x1 < kSpanGap) {
+        open.x1 = x1;
+        return;
+    }
+    if (open.x1 > open.x0) spans_.push_back(open);
+    open.x0 = x0;
+    open.x1 = x1;
+}
+
+// Hands on the open spans of the row of tiles at y, h rows high.
+void PresentedFrame::EndSpans(int y, int h) {
+    for (int row = 0; row < h; ++row) {
+        const RowSpan& open = openSpans_[static_cast<std::size_t>(row)];
+        if (open.x1 > open.x0) spans_.push_back({y + row, open.x0, open.x1});
+    }
+}
+
 void PresentedFrame::AddRun(int x, int y, int w, int h, std::size_t rowStart) {
-    for (std::size_t i = 0; i < rowStart; ++i) {
-        FramePart& above = changed_[i];
-        if (above.x == x && above.w == w && above.y + above.h == y) {
-            above.h += h;
-            return;
+    AddRunTo(changed_, x, y, w, h, rowStart);
+}
+
+const std::vector<FramePart>& SpanCover::Cover(const std::vector<RowSpan>& spans, int width,
+                                               int height, int cell) {
+    rects_.clear();
+    if (width <= 0 || height <= 0 || cell <= 0) return rects_;
+    const int cellsX = (width + cell - 1) / cell, cellsY = (height + cell - 1) / cell;
+    marks_.assign(static_cast<std::size_t>(cellsX) * cellsY, 0);
+    for (const RowSpan& s : spans) {
+        if (s.y < 0 || s.y >= height || s.x0 >= s.x1) continue;
+        std::uint8_t* row = marks_.data() + static_cast<std::size_t>(s.y / cell) * cellsX;
+        const int last = (std::min(s.x1, width) - 1) / cell;
+        for (int cx = std::max(s.x0, 0) / cell; cx <= last; ++cx) row[cx] = 1;
+    }
+    for (int cy = 0; cy < cellsY; ++cy) {
+        const std::uint8_t* row = marks_.data() + static_cast<std::size_t>(cy) * cellsX;
+        const int y = cy * cell, h = std::min(cell, height - y);
+        const std::size_t rowStart = rects_.size();
+        for (int cx = 0; cx < cellsX;) {
+            if (row[cx] == 0) {
+                ++cx;
+                continue;
+            }
+            const int from = cx;
+            while (cx < cellsX && row[cx] != 0) ++cx;
+            const int x = from * cell;
+            AddRunTo(rects_, x, y, std::min(cx * cell, width) - x, h, rowStart);
         }
     }
-    changed_.push_back({x, y, w, h});
+    return rects_;
 }
 
 FramePart FitFrameOnOutput(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {

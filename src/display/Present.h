@@ -52,10 +52,18 @@ struct FramePart {
 // all zero when either size is empty.
 FramePart FitFrameOnOutput(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
 
+// Pixels x0 to x1 - 1 of frame row y.
+struct RowSpan {
+    int y = 0, x0 = 0, x1 = 0;
+    bool operator==(const RowSpan&) const = default;
+};
+
 // The frame last presented, in screen pixels, and the parts of the next frame that differ from
 // it. Frames are compared in tiles of kTileSize x kTileSize pixels, after the ramp: a tile
 // changes when one of its screen pixels does. The changed tiles are handed on as rectangles: each
-// row of tiles in runs, a run merged with the one above it when they line up.
+// row of tiles in runs, a run merged with the one above it when they line up. Within them the
+// pixels that really changed are handed on as row spans as well, for a presenter that keeps the
+// last frame's screen pixels and need only redraw those (a thin line crosses many tiles).
 class PresentedFrame {
   public:
     static constexpr int kTileSize = 8;
@@ -67,6 +75,11 @@ class PresentedFrame {
     void Take(const Surface& frame, const ScreenPixelTable& table, bool recheck, bool whole);
     // The rectangles that changed with the last Take; empty when nothing did.
     const std::vector<FramePart>& Changed() const { return changed_; }
+    // The pixels that changed with the last Take, inside Changed(): spans of a row, each holding
+    // changed pixels at both ends, with gaps shorter than kSpanGap inside them. A frame taken
+    // whole changes every pixel.
+    const std::vector<RowSpan>& ChangedSpans() const { return spans_; }
+    static constexpr int kSpanGap = 4;
     // The frame in screen pixels, rows Width() apart.
     const std::uint32_t* Pixels() const { return screen_.data(); }
     int Width() const { return width_; }
@@ -76,12 +89,29 @@ class PresentedFrame {
     void MarkCandidates(const Surface& frame, int y, int h, bool compareSource);
     bool TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y, int w, int h);
     void AddRun(int x, int y, int w, int h, std::size_t rowStart);
+    void AddSpan(int row, int x0, int x1);
+    void EndSpans(int y, int h);
 
     int width_ = 0, height_ = 0;
     std::vector<std::uint16_t> source_; // the 16-bit frame last taken, rows width_ apart
     std::vector<std::uint32_t> screen_;
     std::vector<std::uint8_t> candidates_; // per tile of a row of tiles: its 16-bit pixels differ
     std::vector<FramePart> changed_;
+    std::vector<RowSpan> spans_;
+    std::vector<RowSpan> openSpans_; // per row of the row of tiles: its span not yet handed on
+};
+
+// The changed spans of a frame covered with rectangles on a grid of cells of cell x cell pixels,
+// finer than the tiles, for a presenter whose every put costs by the pixel: each row of cells in
+// runs, a run merged with the one above it when they line up.
+class SpanCover {
+  public:
+    const std::vector<FramePart>& Cover(const std::vector<RowSpan>& spans, int width, int height,
+                                        int cell);
+
+  private:
+    std::vector<std::uint8_t> marks_; // per cell: a changed pixel is in it
+    std::vector<FramePart> rects_;
 };
 
 } // namespace vunt

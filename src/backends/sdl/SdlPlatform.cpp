@@ -523,10 +523,11 @@ void SdlPlatform::PresentToSurface() {
     if (whole) {
         surfaceScaler_.Scale(lastFrame_.Pixels(), {0, 0, width, height}, pixels, pitch);
     } else {
-        for (const FramePart& r : lastFrame_.Changed()) {
-            surfaceScaler_.Scale(lastFrame_.Pixels(), r, pixels, pitch);
+        // The surface keeps the last frame: only the pixels that changed are scaled again.
+        for (const RowSpan& s : lastFrame_.ChangedSpans())
+            surfaceScaler_.Scale(lastFrame_.Pixels(), {s.x0, s.y, s.x1 - s.x0, 1}, pixels, pitch);
+        for (const FramePart& r : lastFrame_.Changed())
             screenRects_.push_back(ScreenRectOf(r, width, height, target));
-        }
     }
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     if (whole) {

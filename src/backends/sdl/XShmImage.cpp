@@ -212,13 +212,15 @@ void XShmPresenter::Present(const PresentedFrame& frame, int windowWidth, int wi
     if (fresh) {
         scaler_.Scale(frame.Pixels(), {0, 0, frame.Width(), frame.Height()}, pixels, pitch);
     } else {
-        for (const FramePart& r : frame.Changed()) scaler_.Scale(frame.Pixels(), r, pixels, pitch);
+        for (const RowSpan& s : frame.ChangedSpans())
+            scaler_.Scale(frame.Pixels(), {s.x0, s.y, s.x1 - s.x0, 1}, pixels, pitch);
     }
     if (whole) {
         FillBars(windowWidth, windowHeight, target);
         Put(place, true);
     } else {
-        const std::vector<FramePart>& changed = frame.Changed();
+        const std::vector<FramePart>& changed =
+            cover_.Cover(frame.ChangedSpans(), frame.Width(), frame.Height(), kPutCell);
         for (std::size_t i = 0; i < changed.size(); ++i) {
             const SDL_Rect r = ScreenRectOf(changed[i], frame.Width(), frame.Height(), place);
             if (r.w > 0 && r.h > 0) Put(r, i + 1 == changed.size());

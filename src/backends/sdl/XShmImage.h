@@ -10,12 +10,16 @@
 namespace vunt {
 
 // Scales frames on the client into a shared image of the frame's place on the window and puts
-// the changed rectangles of it, so that the X server only copies pixels. It talks to the server
-// on a connection of its own, which carries the completion of each put (the image is not written
-// while the server may still read it) and the window's exposures. Open fails where the server has
-// no MIT-SHM, cannot attach (a remote display) or the window's visual has no 8-bit channels.
+// the changed rectangles of it, so that the X server only copies pixels. The image keeps the last
+// frame, so only the pixels that changed are scaled again, and the puts cover them in cells of
+// kPutCell frame pixels: the server's copy costs by the pixel more than by the put. It talks to the
+// server on a connection of its own, which carries the completion of each put (the image is not
+// written while the server may still read it) and the window's exposures. Open fails where the
+// server has no MIT-SHM, cannot attach (a remote display) or the window's visual has no 8-bit
+// channels.
 class XShmPresenter {
   public:
+    static constexpr int kPutCell = 4;
     ~XShmPresenter() { Close(); }
     // Opens the presenter on the window, with an image for frames shown width x height.
     bool Open(unsigned long window, int width, int height);
@@ -49,6 +53,7 @@ class XShmPresenter {
     void* segment_ = nullptr;
     SDL_Rect target_{};
     NearestScaler scaler_;
+    SpanCover cover_;
 };
 
 } // namespace vunt
