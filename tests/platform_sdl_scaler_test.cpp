@@ -76,6 +76,25 @@ TEST(SdlScaler, APartOfTheFrameDrawsExactlyTheScreenPixelsThatShowIt) {
     }
 }
 
+TEST(SdlScaler, ASpanDrawsWhatItsOneRowPartDraws) {
+    const SDL_Rect targets[] = {{240, 0, 1440, 1080}, {90, 3, 540, 405}, {0, 0, 200, 150}};
+    std::vector<std::uint32_t> frame(320 * 240);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint32_t>(i);
+    for (const SDL_Rect& t : targets) {
+        NearestScaler scaler;
+        scaler.Prepare(320, 240, t);
+        const int pitch = t.x + t.w;
+        for (const RowSpan s : {RowSpan{0, 0, 320}, RowSpan{17, 5, 6}, RowSpan{239, 300, 320},
+                                RowSpan{100, 31, 97}}) {
+            std::vector<std::uint32_t> bySpan(static_cast<std::size_t>(pitch) * (t.y + t.h), 7);
+            std::vector<std::uint32_t> byPart = bySpan;
+            scaler.ScaleSpan(frame.data(), s, bySpan.data(), pitch);
+            scaler.Scale(frame.data(), {s.x0, s.y, s.x1 - s.x0, 1}, byPart.data(), pitch);
+            EXPECT_EQ(bySpan, byPart) << t.w << "x" << t.h << " row " << s.y;
+        }
+    }
+}
+
 TEST(SdlScaler, BarsAroundTheFrameTurnBlack) {
     std::vector<std::uint32_t> screen(5 * 3, 7);
     ClearOutside(screen.data(), 5, 5, 3, {1, 1, 3, 1});
@@ -108,7 +127,7 @@ class TwoWayHost : public HeadlessPlatform {
         presented_.Take(frame, table_, rebuilt, false);
         scaler_.Prepare(frame.width, frame.height, target);
         for (const RowSpan& s : presented_.ChangedSpans())
-            scaler_.Scale(presented_.Pixels(), {s.x0, s.y, s.x1 - s.x0, 1}, dirty_.data(), kWidth);
+            scaler_.ScaleSpan(presented_.Pixels(), s, dirty_.data(), kWidth);
         // The window gets the put rectangles of the image, as the shared-memory presenter puts.
         for (const FramePart& p : cover_.Cover(presented_.ChangedSpans(), frame.width, frame.height,
                                                XShmPresenter::kPutCell)) {

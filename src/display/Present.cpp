@@ -237,6 +237,20 @@ void PresentedFrame::AddRun(int x, int y, int w, int h, std::size_t rowStart) {
     AddRunTo(changed_, x, y, w, h, rowStart);
 }
 
+// The run extends the part ending above it (only those of the row above can) that it lines up
+// with, or starts a part; the index of that part.
+std::size_t SpanCover::ExtendOrAdd(int x, int y, int w, int h) {
+    for (const std::size_t i : above_) {
+        FramePart& part = rects_[i];
+        if (part.x == x && part.w == w) {
+            part.h += h;
+            return i;
+        }
+    }
+    rects_.push_back({x, y, w, h});
+    return rects_.size() - 1;
+}
+
 const std::vector<FramePart>& SpanCover::Cover(const std::vector<RowSpan>& spans, int width,
                                                int height, int cell) {
     rects_.clear();
@@ -249,10 +263,11 @@ const std::vector<FramePart>& SpanCover::Cover(const std::vector<RowSpan>& spans
         const int last = (std::min(s.x1, width) - 1) / cell;
         for (int cx = std::max(s.x0, 0) / cell; cx <= last; ++cx) row[cx] = 1;
     }
+    above_.clear();
     for (int cy = 0; cy < cellsY; ++cy) {
         const std::uint8_t* row = marks_.data() + static_cast<std::size_t>(cy) * cellsX;
         const int y = cy * cell, h = std::min(cell, height - y);
-        const std::size_t rowStart = rects_.size();
+        current_.clear();
         for (int cx = 0; cx < cellsX;) {
             if (row[cx] == 0) {
                 ++cx;
@@ -260,9 +275,10 @@ const std::vector<FramePart>& SpanCover::Cover(const std::vector<RowSpan>& spans
             }
             const int from = cx;
             while (cx < cellsX && row[cx] != 0) ++cx;
-            const int x = from * cell;
-            AddRunTo(rects_, x, y, std::min(cx * cell, width) - x, h, rowStart);
+            const int x = from * cell, w = std::min(cx * cell, width) - x;
+            current_.push_back(ExtendOrAdd(x, y, w, h));
         }
+        above_.swap(current_);
     }
     return rects_;
 }

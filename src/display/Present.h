@@ -110,8 +110,11 @@ class SpanCover {
                                         int cell);
 
   private:
+    std::size_t ExtendOrAdd(int x, int y, int w, int h);
+
     std::vector<std::uint8_t> marks_; // per cell: a changed pixel is in it
     std::vector<FramePart> rects_;
+    std::vector<std::size_t> above_, current_; // the parts ending at the row of cells, below it
 };
 
 } // namespace vunt

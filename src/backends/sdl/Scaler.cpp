@@ -33,6 +33,12 @@ void NearestScaler::Prepare(int width, int height, const SDL_Rect& target) {
     for (int x = 0; x < target.w; ++x)
         columns_[static_cast<std::size_t>(x)] =
             static_cast<int>(static_cast<long long>(x) * width / target.w);
+    firstColumn_.assign(static_cast<std::size_t>(std::max(width + 1, 1)), 0);
+    for (int x = 0; x <= width; ++x)
+        firstColumn_[static_cast<std::size_t>(x)] = FirstShowing(x, width, target.w);
+    firstRow_.assign(static_cast<std::size_t>(std::max(height + 1, 1)), 0);
+    for (int y = 0; y <= height; ++y)
+        firstRow_[static_cast<std::size_t>(y)] = FirstShowing(y, height, target.h);
 }
 
 void NearestScaler::Scale(const std::uint32_t* frame, const FramePart& r, std::uint32_t* screen,
@@ -55,6 +61,25 @@ void NearestScaler::Scale(const std::uint32_t* frame, const FramePart& r, std::u
         previous = sy;
         last = row;
     }
+}
+
+void NearestScaler::ScaleSpan(const std::uint32_t* frame, const RowSpan& span,
+                              std::uint32_t* screen, int pitchPixels) const {
+    if (width_ <= 0 || height_ <= 0 || target_.w <= 0 || target_.h <= 0) return;
+    if (span.y < 0 || span.y >= height_) return;
+    const int x0 = firstColumn_[static_cast<std::size_t>(std::clamp(span.x0, 0, width_))];
+    const int x1 = firstColumn_[static_cast<std::size_t>(std::clamp(span.x1, 0, width_))];
+    const int y0 = firstRow_[static_cast<std::size_t>(span.y)];
+    const int y1 = firstRow_[static_cast<std::size_t>(span.y + 1)];
+    if (x1 <= x0 || y1 <= y0) return;
+    const std::uint32_t* in = frame + static_cast<std::ptrdiff_t>(span.y) * width_;
+    std::uint32_t* first =
+        screen + static_cast<std::ptrdiff_t>(target_.y + y0) * pitchPixels + target_.x;
+    for (int x = x0; x < x1; ++x) first[x] = in[columns_[static_cast<std::size_t>(x)]];
+    const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
+    for (int y = y0 + 1; y < y1; ++y)
+        std::memcpy(first + static_cast<std::ptrdiff_t>(y - y0) * pitchPixels + x0, first + x0,
+                    bytes);
 }
 
 void ClearOutside(std::uint32_t* screen, int pitchPixels, int w, int h, const SDL_Rect& target) {

@@ -27,11 +27,16 @@ class NearestScaler {
     // as they are.
     void Scale(const std::uint32_t* frame, const FramePart& r, std::uint32_t* screen,
                int pitchPixels) const;
+    // The same for the span of one frame row, from maps made once (a frame hands on hundreds).
+    void ScaleSpan(const std::uint32_t* frame, const RowSpan& span, std::uint32_t* screen,
+                   int pitchPixels) const;
 
   private:
     int width_ = 0, height_ = 0;
     SDL_Rect target_{};
-    std::vector<int> columns_; // the frame column of each column of the target
+    std::vector<int> columns_;     // the frame column of each column of the target
+    std::vector<int> firstColumn_; // the first target column showing each frame column, and w
+    std::vector<int> firstRow_;    // the first target row showing each frame row, and h
 };
 
 // Sets every pixel of the w x h buffer outside target to 0 (the black bars).

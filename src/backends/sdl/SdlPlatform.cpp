@@ -525,7 +525,7 @@ void SdlPlatform::PresentToSurface() {
     } else {
         // The surface keeps the last frame: only the pixels that changed are scaled again.
         for (const RowSpan& s : lastFrame_.ChangedSpans())
-            surfaceScaler_.Scale(lastFrame_.Pixels(), {s.x0, s.y, s.x1 - s.x0, 1}, pixels, pitch);
+            surfaceScaler_.ScaleSpan(lastFrame_.Pixels(), s, pixels, pitch);
         for (const FramePart& r : lastFrame_.Changed())
             screenRects_.push_back(ScreenRectOf(r, width, height, target));
     }

@@ -213,7 +213,7 @@ void XShmPresenter::Present(const PresentedFrame& frame, int windowWidth, int wi
         scaler_.Scale(frame.Pixels(), {0, 0, frame.Width(), frame.Height()}, pixels, pitch);
     } else {
         for (const RowSpan& s : frame.ChangedSpans())
-            scaler_.Scale(frame.Pixels(), {s.x0, s.y, s.x1 - s.x0, 1}, pixels, pitch);
+            scaler_.ScaleSpan(frame.Pixels(), s, pixels, pitch);
     }
     if (whole) {
         FillBars(windowWidth, windowHeight, target);
