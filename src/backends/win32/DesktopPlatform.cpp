@@ -303,23 +303,16 @@ void DesktopPlatform::PaintBars(HDC dc, int width, int height, const RECT& targe
         if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
 }
 
-// The frame through the gamma ramp into a 24-bit DIB, stretched onto the window by GDI with
-// square pixels (nearest neighbour) between black bars.
+// The frame through the gamma ramp into a 32-bit DIB, stretched onto the window by GDI with
+// square pixels (nearest neighbour) between black bars; drawn only when a pixel of it changed (a
+// paint of the window draws the last one again).
 void DesktopPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) {
     if (window_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
-    const std::size_t bytes = static_cast<std::size_t>(frame.width) * frame.height * 3;
-    rgb_.resize(bytes);
-    bgr_.resize(bytes);
     const PixelMasks masks = DisplayMasks();
-    ConvertFrameToRgb(frame, LayoutFromMasks(masks.red, masks.green, masks.blue), ramp,
-                      rgb_.data());
-    for (std::size_t i = 0; i < bytes; i += 3) {
-        bgr_[i] = rgb_[i + 2];
-        bgr_[i + 1] = rgb_[i + 1];
-        bgr_[i + 2] = rgb_[i];
-    }
-    frameWidth_ = frame.width;
-    frameHeight_ = frame.height;
+    const bool rebuilt =
+        table_.Update(LayoutFromMasks(masks.red, masks.green, masks.blue), ramp, ScreenFormat{});
+    lastFrame_.Take(frame, table_, rebuilt, false);
+    if (lastFrame_.Changed().empty()) return;
     HDC dc = GetDC(window_);
     if (dc == nullptr) return;
     DrawLastFrame(dc, false);
@@ -329,22 +322,23 @@ void DesktopPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) 
 // The last frame presented, stretched onto dc over the window's client area; the bars are painted
 // when the layout changed since they last were, or always (a paint or print of the window).
 void DesktopPlatform::DrawLastFrame(HDC dc, bool withBars) {
-    if (window_ == nullptr || frameWidth_ <= 0 || bgr_.empty()) return;
+    const int width = lastFrame_.Width(), height = lastFrame_.Height();
+    if (window_ == nullptr || width <= 0 || height <= 0) return;
     RECT client{};
     GetClientRect(window_, &client);
-    const RECT target = FitFrameRect(client.right, client.bottom, frameWidth_, frameHeight_);
+    const RECT target = FitFrameRect(client.right, client.bottom, width, height);
     if (withBars) barsFor_ = {};
     PaintBars(dc, client.right, client.bottom, target);
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = frameWidth_;
-    bmi.bmiHeader.biHeight = -frameHeight_; // top-down
+    bmi.bmiHeader.biWidth = width;
+    bmi.bmiHeader.biHeight = -height; // top-down
     bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 24;
+    bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, target.left, target.top, target.right - target.left,
-                  target.bottom - target.top, 0, 0, frameWidth_, frameHeight_, bgr_.data(), &bmi,
+                  target.bottom - target.top, 0, 0, width, height, lastFrame_.Pixels(), &bmi,
                   DIB_RGB_COLORS, SRCCOPY);
     if (withBars) barsFor_ = {};
 }

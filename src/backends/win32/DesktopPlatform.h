@@ -6,6 +6,7 @@
 #include "backends/win32/MciMusic.h"
 #include "backends/win32/Win32Platform.h"
 #include "backends/win32/Windows.h"
+#include "display/Present.h"
 #include "shell/InScreenBox.h"
 
 #include <cstdint>
@@ -95,9 +96,9 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     bool closing_ = false; // our own CloseWindow runs: its messages are not the user's
     bool closeSent_ = false;
     std::deque<Message> queue_;
-    std::vector<std::uint8_t> rgb_, bgr_; // the last frame presented, bgr_ as the DIB has it
-    int frameWidth_ = 0, frameHeight_ = 0;
-    RECT barsFor_{}; // the client size and frame place the bars were painted for
+    ScreenPixelTable table_;
+    PresentedFrame lastFrame_; // its pixels are the 32-bit DIB's: 0x00RRGGBB
+    RECT barsFor_{};           // the client size and frame place the bars were painted for
     DirectSoundPlayer sound_;
     MciMusic music_;
     std::FILE* trace_ = nullptr;
