@@ -1,6 +1,7 @@
 // The saver's side of the plug-in helpers: picks the helper by the DLL's width, starts it in a job
 // object with only its pipes inherited, and reads and checks its reply within the time limit.
 #include "backends/win32/PluginHost.h"
+#include "backends/win32/FullPath.h"
 
 #include <string>
 #include <windows.h>
@@ -27,17 +28,6 @@ std::wstring Widen(const std::string& text, UINT codePage, DWORD flags) {
 std::wstring WidePath(const std::string& path) {
     std::wstring wide = Widen(path, CP_UTF8, MB_ERR_INVALID_CHARS);
     return wide.empty() ? Widen(path, CP_ACP, 0) : wide;
-}
-
-// The path made absolute against the saver's current directory.
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-    if (written == 0 || written >= n) return path;
-    full.resize(written);
-    return full;
 }
 
 // The folder holding path, without a closing separator but for a drive's root ("C:\\").

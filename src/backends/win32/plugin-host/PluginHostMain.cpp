@@ -1,6 +1,7 @@
 // The plug-in helper program (vunt-plugin-host32.exe / vunt-plugin-host64.exe): reads one request
 // from the saver, loads the plug-in DLL, makes the one call and sends the result and both blocks
 // back (the wire format is in backends/win32/PluginHost.h).
+#include "backends/win32/FullPath.h"
 #include "backends/win32/PluginHost.h"
 #include "vunt/picture_plugin_win32.h"
 
@@ -11,6 +12,7 @@
 
 namespace {
 
+using vunt::FullPath;
 using vunt::PluginOutcome;
 using vunt::PluginReplyHead;
 using vunt::PluginRequestHead;
@@ -107,16 +109,6 @@ HANDLE OpenRegular(const std::wstring& path) {
         return nullptr;
     }
     return file;
-}
-
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-    if (written == 0 || written >= n) return path;
-    full.resize(written);
-    return full;
 }
 
 // Loads the DLL by its full path; its own folder is searched for what it needs, the current
