@@ -80,7 +80,11 @@ await_frames "$work/w.log" 30
 xdotool mousemove --window "$own" 10 10 mousemove --window "$own" 200 150 click 1 key x
 sleep 1
 check "keys, clicks and moves do not end it" running
-check "it shows frames ($(frames "$work/w.log"))" test "$(frames "$work/w.log")" -gt 60
+# It goes on showing frames; under load they come slower, so they are waited for.
+shown=$(frames "$work/w.log")
+await_frames "$work/w.log" $((shown + 30))
+check "it goes on showing frames ($shown, then $(frames "$work/w.log"))" \
+    test "$(frames "$work/w.log")" -gt $((shown + 30))
 kill -TERM "$SAVER"
 await_exit 2
 check "SIGTERM ends it with exit code 0 (got $CODE)" test "$CODE" = 0
