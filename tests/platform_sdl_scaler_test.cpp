@@ -76,7 +76,7 @@ TEST(SdlScaler, APartOfTheFrameDrawsExactlyTheScreenPixelsThatShowIt) {
     }
 }
 
-TEST(SdlScaler, ASpanDrawsWhatItsOneRowPartDraws) {
+TEST(SdlScaler, ASpanDrawsExactlyTheScreenPixelsThatShowItsFramePixels) {
     const SDL_Rect targets[] = {{240, 0, 1440, 1080}, {90, 3, 540, 405}, {0, 0, 200, 150}};
     std::vector<std::uint32_t> frame(320 * 240);
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint32_t>(i);
@@ -86,11 +86,17 @@ TEST(SdlScaler, ASpanDrawsWhatItsOneRowPartDraws) {
         const int pitch = t.x + t.w;
         for (const RowSpan s : {RowSpan{0, 0, 320}, RowSpan{17, 5, 6}, RowSpan{239, 300, 320},
                                 RowSpan{100, 31, 97}}) {
-            std::vector<std::uint32_t> bySpan(static_cast<std::size_t>(pitch) * (t.y + t.h), 7);
-            std::vector<std::uint32_t> byPart = bySpan;
-            scaler.ScaleSpan(frame.data(), s, bySpan.data(), pitch);
-            scaler.Scale(frame.data(), {s.x0, s.y, s.x1 - s.x0, 1}, byPart.data(), pitch);
-            EXPECT_EQ(bySpan, byPart) << t.w << "x" << t.h << " row " << s.y;
+            std::vector<std::uint32_t> screen(static_cast<std::size_t>(pitch) * (t.y + t.h), 7);
+            scaler.ScaleSpan(frame.data(), s, screen.data(), pitch);
+            int wrong = 0;
+            for (int y = 0; y < t.y + t.h; ++y)
+                for (int x = 0; x < pitch; ++x) {
+                    const int fx = (x - t.x) * 320 / t.w, fy = (y - t.y) * 240 / t.h;
+                    const bool shows = x >= t.x && y >= t.y && fy == s.y && fx >= s.x0 && fx < s.x1;
+                    const std::uint32_t expected = shows ? frame[fy * 320 + fx] : 7u;
+                    wrong += screen[static_cast<std::size_t>(y) * pitch + x] != expected;
+                }
+            EXPECT_EQ(wrong, 0) << t.w << "x" << t.h << " row " << s.y;
         }
     }
 }

@@ -62,19 +62,6 @@ std::array<std::uint32_t, 256> Placed(const Channel& c, int shift) {
     return placed;
 }
 
-// Adds a run of changed cells to parts; it extends the part of the row above (parts before
-// rowStart) that it lines up with.
-void AddRunTo(std::vector<FramePart>& parts, int x, int y, int w, int h, std::size_t rowStart) {
-    for (std::size_t i = 0; i < rowStart; ++i) {
-        FramePart& above = parts[i];
-        if (above.x == x && above.w == w && above.y + above.h == y) {
-            above.h += h;
-            return;
-        }
-    }
-    parts.push_back({x, y, w, h});
-}
-
 } // namespace
 
 bool ScreenPixelTable::Update(const PixelLayout& layout, const GammaRamp* ramp,
@@ -129,20 +116,17 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
         source_.assign(count, 0);
         screen_.assign(count, 0);
         const int tilesX = (width_ + kTileSize - 1) / kTileSize;
-        const int tilesY = (height_ + kTileSize - 1) / kTileSize;
         candidates_.assign(static_cast<std::size_t>(tilesX), 0);
-        changed_.reserve(static_cast<std::size_t>(tilesX) * tilesY);
         openSpans_.assign(kTileSize, RowSpan{});
         whole = true;
     }
-    changed_.clear();
+    changed_.Start();
     spans_.clear();
     for (int y = 0; y < height_; y += kTileSize) {
         const int h = std::min(kTileSize, height_ - y);
         MarkCandidates(frame, y, h, !recheck && !whole);
         for (int row = 0; row < h; ++row)
             openSpans_[static_cast<std::size_t>(row)] = {y + row, 0, 0};
-        const std::size_t rowStart = changed_.size();
         int runStart = -1;
         for (int x = 0, tx = 0; x < width_; x += kTileSize, ++tx) {
             const int w = std::min(kTileSize, width_ - x);
@@ -151,11 +135,12 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
                                  whole;
             if (changed && runStart < 0) runStart = x;
             if (!changed && runStart >= 0) {
-                AddRun(runStart, y, x - runStart, h, rowStart);
+                changed_.AddRun(runStart, y, x - runStart, h);
                 runStart = -1;
             }
         }
-        if (runStart >= 0) AddRun(runStart, y, width_ - runStart, h, rowStart);
+        if (runStart >= 0) changed_.AddRun(runStart, y, width_ - runStart, h);
+        changed_.EndRow();
         EndSpans(y, h);
     }
     if (whole) {
@@ -233,28 +218,34 @@ void PresentedFrame::EndSpans(int y, int h) {
     }
 }
 
-void PresentedFrame::AddRun(int x, int y, int w, int h, std::size_t rowStart) {
-    AddRunTo(changed_, x, y, w, h, rowStart);
+void PartsFromRuns::Start() {
+    parts_.clear();
+    above_.clear();
+    current_.clear();
 }
 
-// The run extends the part ending above it (only those of the row above can) that it lines up
-// with, or starts a part; the index of that part.
-std::size_t SpanCover::ExtendOrAdd(int x, int y, int w, int h) {
+void PartsFromRuns::AddRun(int x, int y, int w, int h) {
     for (const std::size_t i : above_) {
-        FramePart& part = rects_[i];
+        FramePart& part = parts_[i];
         if (part.x == x && part.w == w) {
             part.h += h;
-            return i;
+            current_.push_back(i);
+            return;
         }
     }
-    rects_.push_back({x, y, w, h});
-    return rects_.size() - 1;
+    current_.push_back(parts_.size());
+    parts_.push_back({x, y, w, h});
+}
+
+void PartsFromRuns::EndRow() {
+    above_.swap(current_);
+    current_.clear();
 }
 
 const std::vector<FramePart>& SpanCover::Cover(const std::vector<RowSpan>& spans, int width,
                                                int height, int cell) {
-    rects_.clear();
-    if (width <= 0 || height <= 0 || cell <= 0) return rects_;
+    rects_.Start();
+    if (width <= 0 || height <= 0 || cell <= 0) return rects_.Parts();
     const int cellsX = (width + cell - 1) / cell, cellsY = (height + cell - 1) / cell;
     marks_.assign(static_cast<std::size_t>(cellsX) * cellsY, 0);
     for (const RowSpan& s : spans) {
@@ -263,11 +254,9 @@ const std::vector<FramePart>& SpanCover::Cover(const std::vector<RowSpan>& spans
         const int last = (std::min(s.x1, width) - 1) / cell;
         for (int cx = std::max(s.x0, 0) / cell; cx <= last; ++cx) row[cx] = 1;
     }
-    above_.clear();
     for (int cy = 0; cy < cellsY; ++cy) {
         const std::uint8_t* row = marks_.data() + static_cast<std::size_t>(cy) * cellsX;
         const int y = cy * cell, h = std::min(cell, height - y);
-        current_.clear();
         for (int cx = 0; cx < cellsX;) {
             if (row[cx] == 0) {
                 ++cx;
@@ -275,12 +264,12 @@ const std::vector<FramePart>& SpanCover::Cover(const std::vector<RowSpan>& spans
             }
             const int from = cx;
             while (cx < cellsX && row[cx] != 0) ++cx;
-            const int x = from * cell, w = std::min(cx * cell, width) - x;
-            current_.push_back(ExtendOrAdd(x, y, w, h));
+            const int x = from * cell;
+            rects_.AddRun(x, y, std::min(cx * cell, width) - x, h);
         }
-        above_.swap(current_);
+        rects_.EndRow();
     }
-    return rects_;
+    return rects_.Parts();
 }
 
 FramePart FitFrameOnOutput(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {

@@ -52,6 +52,20 @@ struct FramePart {
 // all zero when either size is empty.
 FramePart FitFrameOnOutput(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
 
+// Rectangles built from runs handed on a row at a time, top to bottom: a run extends the
+// rectangle ending at its row that lines up with it (same left edge and width), else starts one.
+class PartsFromRuns {
+  public:
+    void Start();
+    void AddRun(int x, int y, int w, int h);
+    void EndRow();
+    const std::vector<FramePart>& Parts() const { return parts_; }
+
+  private:
+    std::vector<FramePart> parts_;
+    std::vector<std::size_t> above_, current_; // the parts ending at the row, and below it
+};
+
 // Pixels x0 to x1 - 1 of frame row y.
 struct RowSpan {
     int y = 0, x0 = 0, x1 = 0;
@@ -74,7 +88,7 @@ class PresentedFrame {
     // as changed.
     void Take(const Surface& frame, const ScreenPixelTable& table, bool recheck, bool whole);
     // The rectangles that changed with the last Take; empty when nothing did.
-    const std::vector<FramePart>& Changed() const { return changed_; }
+    const std::vector<FramePart>& Changed() const { return changed_.Parts(); }
     // The pixels that changed with the last Take, inside Changed(): spans of a row, each holding
     // changed pixels at both ends, with gaps shorter than kSpanGap inside them. A frame taken
     // whole changes every pixel.
@@ -88,7 +102,6 @@ class PresentedFrame {
   private:
     void MarkCandidates(const Surface& frame, int y, int h, bool compareSource);
     bool TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y, int w, int h);
-    void AddRun(int x, int y, int w, int h, std::size_t rowStart);
     void AddSpan(int row, int x0, int x1);
     void EndSpans(int y, int h);
 
@@ -96,7 +109,7 @@ class PresentedFrame {
     std::vector<std::uint16_t> source_; // the 16-bit frame last taken, rows width_ apart
     std::vector<std::uint32_t> screen_;
     std::vector<std::uint8_t> candidates_; // per tile of a row of tiles: its 16-bit pixels differ
-    std::vector<FramePart> changed_;
+    PartsFromRuns changed_;
     std::vector<RowSpan> spans_;
     std::vector<RowSpan> openSpans_; // per row of the row of tiles: its span not yet handed on
 };
@@ -110,11 +123,8 @@ class SpanCover {
                                         int cell);
 
   private:
-    std::size_t ExtendOrAdd(int x, int y, int w, int h);
-
     std::vector<std::uint8_t> marks_; // per cell: a changed pixel is in it
-    std::vector<FramePart> rects_;
-    std::vector<std::size_t> above_, current_; // the parts ending at the row of cells, below it
+    PartsFromRuns rects_;
 };
 
 } // namespace vunt

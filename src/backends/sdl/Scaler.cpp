@@ -43,24 +43,8 @@ void NearestScaler::Prepare(int width, int height, const SDL_Rect& target) {
 
 void NearestScaler::Scale(const std::uint32_t* frame, const FramePart& r, std::uint32_t* screen,
                           int pitchPixels) const {
-    if (width_ <= 0 || height_ <= 0 || target_.w <= 0 || target_.h <= 0) return;
-    const SDL_Rect out = ScreenRectOf(r, width_, height_, target_);
-    const int x0 = out.x - target_.x, x1 = x0 + out.w;
-    int previous = -1;
-    const std::uint32_t* last = nullptr;
-    for (int y = out.y; y < out.y + out.h; ++y) {
-        const int sy =
-            static_cast<int>(static_cast<long long>(y - target_.y) * height_ / target_.h);
-        std::uint32_t* row = screen + static_cast<std::ptrdiff_t>(y) * pitchPixels + target_.x;
-        if (sy == previous) {
-            std::memcpy(row + x0, last + x0, static_cast<std::size_t>(out.w) * 4);
-            continue;
-        }
-        const std::uint32_t* in = frame + static_cast<std::ptrdiff_t>(sy) * width_;
-        for (int x = x0; x < x1; ++x) row[x] = in[columns_[static_cast<std::size_t>(x)]];
-        previous = sy;
-        last = row;
-    }
+    const int from = std::max(r.y, 0), to = std::min(r.y + r.h, height_);
+    for (int y = from; y < to; ++y) ScaleSpan(frame, {y, r.x, r.x + r.w}, screen, pitchPixels);
 }
 
 void NearestScaler::ScaleSpan(const std::uint32_t* frame, const RowSpan& span,

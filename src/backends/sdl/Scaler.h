@@ -27,7 +27,8 @@ class NearestScaler {
     // as they are.
     void Scale(const std::uint32_t* frame, const FramePart& r, std::uint32_t* screen,
                int pitchPixels) const;
-    // The same for the span of one frame row, from maps made once (a frame hands on hundreds).
+    // The same for the span of one frame row; the rows and columns it covers come from maps made
+    // once, so that the hundreds of spans of a frame cost no division.
     void ScaleSpan(const std::uint32_t* frame, const RowSpan& span, std::uint32_t* screen,
                    int pitchPixels) const;
 
