@@ -3,6 +3,7 @@
 #include "backends/win32/Win32Platform.h"
 
 #include "backends/win32/Text.h"
+#include "backends/win32/WidePaths.h"
 #include "common/ProgramFolder.h"
 
 #include "backends/win32/Windows.h"
@@ -51,17 +52,7 @@ std::string Win32Platform::ExecutablePath() {
 }
 
 std::string ProcessExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return AnsiFromWide(path);
-        }
-        if (path.size() >= 32768) return {};
-        path.resize(path.size() * 2);
-    }
+    return AnsiFromWide(ExecutablePathWide());
 }
 
 std::string DefaultProgramFolder(std::string& problem) {

@@ -1,7 +1,7 @@
 // The saver's side of the plug-in helpers: picks the helper by the DLL's width, starts it in a job
 // object with only its pipes inherited, and reads and checks its reply within the time limit.
 #include "backends/win32/PluginHost.h"
-#include "backends/win32/FullPath.h"
+#include "backends/win32/WidePaths.h"
 
 #include <string>
 #include <windows.h>
@@ -40,17 +40,7 @@ std::wstring FolderOf(const std::wstring& path) {
 }
 
 std::wstring ExecutableFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return FolderOf(path);
+    return FolderOf(ExecutablePathWide());
 }
 
 std::wstring HelperPath(PluginWidth width) {

@@ -1,5 +1,5 @@
-// A path made absolute against the process's current folder, for the saver and its plug-in
-// helper programs alike.
+// UTF-16 paths of the running program: a path made absolute, the executable's own; for the saver
+// and its plug-in helper programs alike.
 #pragma once
 
 #include <string>
@@ -16,6 +16,21 @@ inline std::wstring FullPath(const std::wstring& path) {
     if (written == 0 || written >= n) return path;
     full.resize(written);
     return full;
+}
+
+// The full path of the running executable; empty when it cannot be had.
+inline std::wstring ExecutablePathWide() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        if (path.size() >= 32768) return {};
+        path.resize(path.size() * 2);
+    }
 }
 
 } // namespace vunt

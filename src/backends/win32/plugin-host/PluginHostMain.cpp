@@ -1,8 +1,8 @@
 // The plug-in helper program (vunt-plugin-host32.exe / vunt-plugin-host64.exe): reads one request
 // from the saver, loads the plug-in DLL, makes the one call and sends the result and both blocks
 // back (the wire format is in backends/win32/PluginHost.h).
-#include "backends/win32/FullPath.h"
 #include "backends/win32/PluginHost.h"
+#include "backends/win32/WidePaths.h"
 #include "vunt/picture_plugin_win32.h"
 
 #include <cwchar>
