@@ -65,7 +65,7 @@ class DiskRecording : public testing::Test {
     }
     void ExpectSound(const Loudness& l) {
         std::printf("recorded %zu samples, peak %d, %zu above 300\n", l.samples, l.peak, l.audible);
-        EXPECT_GT(l.samples, 44100u * 2u) << "at least a second was recorded";
+        EXPECT_GT(l.samples, 22050u * 2u) << "at least a second was recorded (22050 Hz stereo)";
         EXPECT_GT(l.peak, 2000);
         EXPECT_GT(l.audible * 20, l.samples) << "more than a twentieth of it is audible";
     }

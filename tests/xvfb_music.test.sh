@@ -80,7 +80,7 @@ check "the pieces were opened in order ($(opened))" test "$(opened)" = \
 check "their titles ($(titles))" test "$(titles)" = \
     'title="first" title="second" title="third" title="first" title="second" title="first" title="first" '
 check "the run marker keeps the entry playing" test "$(tail -c+3 "$home/xcheck.ch")" = 0
-peak=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/audio.raw" -n stat 2>&1 |
+peak=$(sox -t raw -r 22050 -e signed -b 16 -c 2 "$work/audio.raw" -n stat 2>&1 |
     awk '/Maximum amplitude/ { print $3 }')
 check "the music was heard (peak $peak)" awk -v p="$peak" 'BEGIN { exit !(p > 0.1) }'
 

@@ -124,14 +124,15 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
     spans_.clear();
     for (int y = 0; y < height_; y += kTileSize) {
         const int h = std::min(kTileSize, height_ - y);
-        MarkCandidates(frame, y, h, !recheck && !whole);
+        const bool compareSource = !recheck && !whole;
+        MarkCandidates(frame, y, h, compareSource);
         for (int row = 0; row < h; ++row)
             openSpans_[static_cast<std::size_t>(row)] = {y + row, 0, 0};
         int runStart = -1;
         for (int x = 0, tx = 0; x < width_; x += kTileSize, ++tx) {
             const int w = std::min(kTileSize, width_ - x);
             const bool changed = (candidates_[static_cast<std::size_t>(tx)] != 0 &&
-                                  TakeTile(frame, table, x, y, w, h)) ||
+                                  TakeTile(frame, table, x, y, w, h, compareSource)) ||
                                  whole;
             if (changed && runStart < 0) runStart = x;
             if (!changed && runStart >= 0) {
@@ -173,14 +174,16 @@ void PresentedFrame::MarkCandidates(const Surface& frame, int y, int h, bool com
 }
 
 // Takes one tile into the record, converted through the table; true when one of its screen
-// pixels changed.
+// pixels changed. With compareSource a row whose 16-bit pixels are those taken last is passed
+// over: through the same table it gives the same screen pixels (a thin line changes few rows).
 bool PresentedFrame::TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y,
-                              int w, int h) {
+                              int w, int h, bool compareSource) {
     const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(std::uint16_t);
     bool changed = false;
     for (int row = 0; row < h; ++row) {
         const std::uint16_t* in = frame.Row(y + row) + x;
         const std::size_t at = static_cast<std::size_t>(y + row) * width_ + x;
+        if (compareSource && std::memcmp(source_.data() + at, in, bytes) == 0) continue;
         std::memcpy(source_.data() + at, in, bytes);
         std::uint32_t* out = screen_.data() + at;
         std::uint32_t differs = 0;

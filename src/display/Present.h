@@ -101,7 +101,8 @@ class PresentedFrame {
 
   private:
     void MarkCandidates(const Surface& frame, int y, int h, bool compareSource);
-    bool TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y, int w, int h);
+    bool TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y, int w, int h,
+                  bool compareSource);
     void AddSpan(int row, int x0, int x1);
     void EndSpans(int y, int h);
 

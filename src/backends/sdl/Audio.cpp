@@ -86,9 +86,11 @@ bool DesktopAudio::Open() {
     QuietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) return false;
     if (EndEventType == 0) EndEventType = SDL_RegisterEvents(1);
-    // Buffers of 512 sample frames (11.6 ms): closing the device waits for two of them to drain,
-    // and the end after a SIGTERM (xss-lock's unlock) should take well under 100 ms.
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 512) != 0) {
+    // 22050 Hz stereo, the rate the saver's own sound is made for: the MIDI synthesizer renders
+    // half the samples it would at 44.1 kHz. Buffers of 256 sample frames (11.6 ms): closing the
+    // device waits for two of them to drain, and the end after a SIGTERM (xss-lock's unlock)
+    // should take well under 100 ms.
+    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 256) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         return false;
     }

@@ -147,10 +147,12 @@ void XShmPresenter::DestroyImage() {
     pending_ = false;
 }
 
-// Takes the events that have come in without waiting: put completions and exposures.
+// Takes the events that have come in without waiting: put completions and exposures. The
+// connection is read once; the events that read brought are then taken from the queue.
 void XShmPresenter::ReadEvents() {
     ::Display* display = Dpy(display_);
-    while (XEventsQueued(display, QueuedAfterReading) > 0) {
+    for (int queued = XEventsQueued(display, QueuedAfterReading); queued > 0;
+         queued = XEventsQueued(display, QueuedAlready)) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == completionType_) pending_ = false;
