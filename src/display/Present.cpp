@@ -122,18 +122,20 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
     }
     changed_.Start();
     spans_.clear();
+    if (whole) {
+        TakeWhole(frame, table);
+        return;
+    }
     for (int y = 0; y < height_; y += kTileSize) {
         const int h = std::min(kTileSize, height_ - y);
-        const bool compareSource = !recheck && !whole;
-        MarkCandidates(frame, y, h, compareSource);
+        MarkCandidates(frame, y, h, !recheck);
         for (int row = 0; row < h; ++row)
             openSpans_[static_cast<std::size_t>(row)] = {y + row, 0, 0};
         int runStart = -1;
         for (int x = 0, tx = 0; x < width_; x += kTileSize, ++tx) {
             const int w = std::min(kTileSize, width_ - x);
-            const bool changed = (candidates_[static_cast<std::size_t>(tx)] != 0 &&
-                                  TakeTile(frame, table, x, y, w, h, compareSource)) ||
-                                 whole;
+            const bool changed = candidates_[static_cast<std::size_t>(tx)] != 0 &&
+                                 TakeTile(frame, table, x, y, w, h, !recheck);
             if (changed && runStart < 0) runStart = x;
             if (!changed && runStart >= 0) {
                 changed_.AddRun(runStart, y, x - runStart, h);
@@ -142,12 +144,21 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
         }
         if (runStart >= 0) changed_.AddRun(runStart, y, width_ - runStart, h);
         changed_.EndRow();
-        EndSpans(y, h);
+        EndSpans(h);
     }
-    if (whole) {
-        spans_.clear();
-        for (int y = 0; y < height_; ++y) spans_.push_back({y, 0, width_});
+}
+
+// Takes every pixel as changed: one part and a span for each row.
+void PresentedFrame::TakeWhole(const Surface& frame, const ScreenPixelTable& table) {
+    for (int y = 0; y < height_; ++y) {
+        const std::uint16_t* in = frame.Row(y);
+        const std::size_t at = static_cast<std::size_t>(y) * width_;
+        std::copy(in, in + width_, source_.begin() + static_cast<std::ptrdiff_t>(at));
+        std::uint32_t* out = screen_.data() + at;
+        for (int x = 0; x < width_; ++x) out[x] = table[in[x]];
+        spans_.push_back({y, 0, width_});
     }
+    if (width_ > 0 && height_ > 0) changed_.AddRun(0, 0, width_, height_);
 }
 
 // Marks the tiles of the row of tiles at y whose 16-bit pixels differ from the frame taken last;
@@ -185,15 +196,18 @@ bool PresentedFrame::TakeTile(const Surface& frame, const ScreenPixelTable& tabl
         const std::size_t at = static_cast<std::size_t>(y + row) * width_ + x;
         if (compareSource && std::memcmp(source_.data() + at, in, bytes) == 0) continue;
         std::memcpy(source_.data() + at, in, bytes);
+        // Every pixel is written (an unchanged one with its own value); the ends of the ones
+        // that differ are handed on.
         std::uint32_t* out = screen_.data() + at;
-        std::uint32_t differs = 0;
-        for (int i = 0; i < w; ++i) differs |= out[i] ^ table[in[i]];
-        if (differs == 0) continue;
-        // Only the pixels from the first to the last that differ are written and handed on.
-        int first = 0, last = w - 1;
-        while (out[first] == table[in[first]]) ++first;
-        while (out[last] == table[in[last]]) --last;
-        for (int i = first; i <= last; ++i) out[i] = table[in[i]];
+        int first = w, last = -1;
+        for (int i = 0; i < w; ++i) {
+            const std::uint32_t pixel = table[in[i]];
+            const bool differs = pixel != out[i];
+            first = std::min(first, differs ? i : w);
+            last = differs ? i : last;
+            out[i] = pixel;
+        }
+        if (last < 0) continue;
         AddSpan(row, x + first, x + last + 1);
         changed = true;
     }
@@ -213,11 +227,11 @@ void PresentedFrame::AddSpan(int row, int x0, int x1) {
     open.x1 = x1;
 }
 
-// Hands on the open spans of the row of tiles at y, h rows high.
-void PresentedFrame::EndSpans(int y, int h) {
+// Hands on the open spans of the row of tiles, h rows high.
+void PresentedFrame::EndSpans(int h) {
     for (int row = 0; row < h; ++row) {
         const RowSpan& open = openSpans_[static_cast<std::size_t>(row)];
-        if (open.x1 > open.x0) spans_.push_back({y + row, open.x0, open.x1});
+        if (open.x1 > open.x0) spans_.push_back(open);
     }
 }
 

@@ -100,11 +100,12 @@ class PresentedFrame {
     int Height() const { return height_; }
 
   private:
+    void TakeWhole(const Surface& frame, const ScreenPixelTable& table);
     void MarkCandidates(const Surface& frame, int y, int h, bool compareSource);
     bool TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y, int w, int h,
                   bool compareSource);
     void AddSpan(int row, int x0, int x1);
-    void EndSpans(int y, int h);
+    void EndSpans(int h);
 
     int width_ = 0, height_ = 0;
     std::vector<std::uint16_t> source_; // the 16-bit frame last taken, rows width_ apart
