@@ -28,19 +28,6 @@ void LeaveJpeg(j_common_ptr cinfo) {
 
 void IgnoreJpegMessage(j_common_ptr) {}
 
-// The reduction (a power of two) the photo is decoded at.
-unsigned JpegScale(JDIMENSION, JDIMENSION) {
-    return 1;
-}
-
-bool IsJpegFile(std::FILE* file) {
-    unsigned char magic[3] = {};
-    const bool jpeg = std::fread(magic, 1, 3, file) == 3 && magic[0] == 0xFF && magic[1] == 0xD8 &&
-                      magic[2] == 0xFF;
-    std::rewind(file);
-    return jpeg;
-}
-
 // CMYK as Adobe writes it (inverted: 255 is no ink), turned into RGBA in place.
 void CmykToRgba(JSAMPROW row, JDIMENSION width) {
     for (JDIMENSION x = 0; x < width; ++x, row += 4) {
@@ -62,24 +49,17 @@ int DecodeKeptRows(jpeg_decompress_struct& cinfo, JpegError& error, SampledPictu
     if (!picture.Start(cinfo.image_width, cinfo.image_height)) return VUNT_PICTURE_NO_MEMORY;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = JpegScale(cinfo.image_width, cinfo.image_height);
     jpeg_start_decompress(&cinfo);
-    int shift = 0;
-    while ((1u << shift) < cinfo.scale_denom) ++shift;
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                 cinfo.output_width * 4, 1);
-    JDIMENSION held = cinfo.output_height; // the decoded row now in `row`; none yet
+    // Each kept row is a later source row than the one before.
     for (int kept = 0; kept < picture.KeptHeight(); ++kept) {
-        const auto wanted = static_cast<JDIMENSION>(picture.SourceRow(kept) >> shift);
-        if (wanted != held) {
-            if (wanted > cinfo.output_scanline)
-                jpeg_skip_scanlines(&cinfo, wanted - cinfo.output_scanline);
-            jpeg_read_scanlines(&cinfo, row, 1);
-            if (cmyk) CmykToRgba(row[0], cinfo.output_width);
-            held = wanted;
-        }
-        picture.PutRgbaRow(kept, row[0], shift);
+        const auto wanted = static_cast<JDIMENSION>(picture.SourceRow(kept));
+        if (wanted > cinfo.output_scanline)
+            jpeg_skip_scanlines(&cinfo, wanted - cinfo.output_scanline);
+        jpeg_read_scanlines(&cinfo, row, 1);
+        if (cmyk) CmykToRgba(row[0], cinfo.output_width);
+        picture.PutRgbaRow(kept, row[0]);
     }
     return VUNT_PICTURE_OK;
 }
@@ -87,7 +67,6 @@ int DecodeKeptRows(jpeg_decompress_struct& cinfo, JpegError& error, SampledPictu
 } // namespace
 
 int ReadJpeg(std::FILE* file, SampledPicture& picture) {
-    if (!IsJpegFile(file)) return VUNT_PICTURE_NOT_IMPLEMENTED;
     jpeg_decompress_struct cinfo;
     JpegError error;
     cinfo.err = jpeg_std_error(&error.manager);

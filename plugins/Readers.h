@@ -9,7 +9,6 @@
 namespace vuntpic {
 
 int ReadPng(std::FILE* file, SampledPicture& picture);
-// VUNT_PICTURE_NOT_IMPLEMENTED when the file is not a JPEG.
 int ReadJpeg(std::FILE* file, SampledPicture& picture);
 int ReadGif(std::FILE* file, SampledPicture& picture);
 int ReadTiff(const char* fileName, SampledPicture& picture);

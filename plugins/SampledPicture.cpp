@@ -36,9 +36,9 @@ void SampledPicture::Put(int row, int column, Rgba pixel) {
     p[2] = clear ? 255 : pixel.r;
 }
 
-void SampledPicture::PutRgbaRow(int row, const std::uint8_t* rgba, int shift) {
+void SampledPicture::PutRgbaRow(int row, const std::uint8_t* rgba) {
     for (int column = 0; column < keptWidth_; ++column) {
-        const std::uint8_t* p = rgba + 4 * static_cast<std::size_t>(SourceColumn(column) >> shift);
+        const std::uint8_t* p = rgba + 4 * static_cast<std::size_t>(SourceColumn(column));
         Put(row, column, {p[0], p[1], p[2], p[3]});
     }
 }

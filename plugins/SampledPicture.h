@@ -36,9 +36,8 @@ class SampledPicture {
     int KeptRowOf(std::int64_t y) const;
     // Stores one kept pixel; alpha under one half becomes the saver's transparent magenta.
     void Put(int row, int column, Rgba pixel);
-    // Stores kept row `row` from a source row of pixels 4 bytes R, G, B, A; source column x is
-    // pixel x >> shift (a reader that decodes at 1 / 2^shift passes the row of that size).
-    void PutRgbaRow(int row, const std::uint8_t* rgba, int shift = 0);
+    // Stores kept row `row` from a source row of pixels 4 bytes R, G, B, A.
+    void PutRgbaRow(int row, const std::uint8_t* rgba);
     // Hands the kept pixels over as a top-down 24-bit DIB in two malloc'ed blocks.
     int Finish(void** info, void** bits);
 

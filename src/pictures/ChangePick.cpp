@@ -42,7 +42,6 @@ bool TryPlugins(ChangePick& pick, const std::string& name, const std::string& pl
         pick.slot = PickSlot::Replace;
         return true;
     }
-    pick.skipped.push_back(name);
     pick.events.push_back({"change", "skip:" + TraceWord(name)});
     return false;
 }

@@ -30,13 +30,12 @@ struct FileStamp {
 // The outcome of one change's picture pick, in the order it happened.
 struct ChangePick {
     bool made = false;
-    std::string folder;               // the folder walked
-    FolderScan from;                  // the walk before the pick
-    FolderScan scan;                  // the walk after the pick
-    std::vector<std::string> skipped; // names the plug-ins refused, in order
-    std::vector<TraceEvent> events;   // the plug-in events and skips, in order, for the trace
-    std::string loaded;               // the name loaded (empty when none was)
-    std::string path;                 // ChangePath after the pick
+    std::string folder;             // the folder walked
+    FolderScan from;                // the walk before the pick
+    FolderScan scan;                // the walk after the pick
+    std::vector<TraceEvent> events; // the plug-in events and skips, in order, for the trace
+    std::string loaded;             // the name loaded (empty when none was)
+    std::string path;               // ChangePath after the pick
     PickSlot slot = PickSlot::Keep;
     SurfaceSlot picture;                            // for Replace
     std::vector<FileStamp> stamps;                  // every file tried
