@@ -16,20 +16,8 @@ int main(int argc, char** argv) {
         _Exit(code); // the toolkit's caches are the process's to drop, not a leak to report
     }
     const vunt::RunOptions options = vunt::ParseCommandLine(argc, argv);
-    switch (options.action) {
-    case vunt::RunAction::Help:
-        std::fputs(vunt::UsageText(), stdout);
-        return 0;
-    case vunt::RunAction::Version:
-        std::printf("vunt-screensaver %s\n", vunt::VersionText());
-        return 0;
-    case vunt::RunAction::Error:
-        std::fprintf(stderr, "vunt-screensaver: %s\n", options.error.c_str());
-        if (options.showUsage) std::fputs(vunt::UsageText(), stderr);
-        return 2;
-    case vunt::RunAction::Headless:
-        return vunt::RunHeadless(options);
-    default:
-        return vunt::RunDesktop(options);
-    }
+    int code = 0;
+    if (vunt::AnswerWithoutRun(options, "vunt-screensaver", code)) return code;
+    return options.action == vunt::RunAction::Headless ? vunt::RunHeadless(options)
+                                                       : vunt::RunDesktop(options);
 }

@@ -50,17 +50,9 @@ int RunSettingsCommand(const vunt::RunOptions& options) {
 }
 
 int Run(const vunt::RunOptions& options) {
+    int code = 0;
+    if (vunt::AnswerWithoutRun(options, "VuntScreenSaver", code)) return code;
     switch (options.action) {
-    case vunt::RunAction::Help:
-        std::fputs(vunt::UsageText(), stdout);
-        return 0;
-    case vunt::RunAction::Version:
-        std::printf("VuntScreenSaver %s\n", vunt::VersionText());
-        return 0;
-    case vunt::RunAction::Error:
-        std::fprintf(stderr, "VuntScreenSaver: %s\n", options.error.c_str());
-        if (options.showUsage) std::fputs(vunt::UsageText(), stderr);
-        return 2;
     case vunt::RunAction::Headless:
         return vunt::RunHeadless(options);
     case vunt::RunAction::ListSettings:

@@ -14,13 +14,11 @@ void ResetEffectChoice() {
 }
 
 bool ChooseEffect(const std::string& name) {
-    for (const EffectInfo& effect : EffectTable()) {
-        if (name != effect.name) continue;
-        EffectChoice.chosen[EffectIndex(effect.id)] = true;
-        EffectChoice.any = true;
-        return true;
-    }
-    return false;
+    const EffectInfo* effect = EffectNamed(name);
+    if (effect == nullptr) return false;
+    EffectChoice.chosen[EffectIndex(effect->id)] = true;
+    EffectChoice.any = true;
+    return true;
 }
 
 void ApplyEffectChoice() {

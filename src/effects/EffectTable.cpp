@@ -40,6 +40,12 @@ const char* EffectName(EffectId id) {
     return EffectEntry(id).name;
 }
 
+const EffectInfo* EffectNamed(std::string_view name) {
+    for (const EffectInfo& effect : kEffects)
+        if (name == effect.name) return &effect;
+    return nullptr;
+}
+
 std::uint8_t EffectProbability(const Settings& settings, EffectId id) {
     return settings.*FindSettingsField(EffectEntry(id).fieldNumber)->byte;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vunt {
 
@@ -54,6 +55,8 @@ struct EffectInfo {
 std::span<const EffectInfo> EffectTable();
 const EffectInfo& EffectEntry(EffectId id);
 const char* EffectName(EffectId id);
+// The effect of that name, or nullptr.
+const EffectInfo* EffectNamed(std::string_view name);
 // The effect's probability byte in a settings record.
 std::uint8_t EffectProbability(const Settings& settings, EffectId id);
 // The index of an effect in EffectId order (for arrays of kEffectCount entries).

@@ -3,6 +3,7 @@
 
 #include "effects/EffectTable.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -132,13 +133,6 @@ bool NoEffects(RunOptions& out) {
     for (const EffectInfo& effect : EffectTable())
         out.runSettings.push_back(std::string(effect.name) + "=0");
     return true;
-}
-
-bool KnownEffect(const std::string& name) {
-    for (const EffectInfo& effect : EffectTable()) {
-        if (name == effect.name) return true;
-    }
-    return false;
 }
 
 // clang-format off
@@ -283,7 +277,7 @@ bool TakeArgument(const std::vector<std::string>& arguments, std::size_t& i, boo
 // The checks that need the whole line.
 RunOptions Finish(RunOptions options, bool headless) {
     for (const std::string& name : options.effects) {
-        if (!KnownEffect(name))
+        if (EffectNamed(name) == nullptr)
             return Failed("unknown effect '" + name + "' for --effect (see --help)", false);
     }
     HeadlessOptions& h = options.headless;
@@ -333,6 +327,26 @@ const char* UsageText() {
 
 const char* VersionText() {
     return VUNT_VERSION;
+}
+
+bool AnswerWithoutRun(const RunOptions& options, const char* program, int& code) {
+    switch (options.action) {
+    case RunAction::Help:
+        std::fputs(UsageText(), stdout);
+        code = 0;
+        return true;
+    case RunAction::Version:
+        std::printf("%s %s\n", program, VersionText());
+        code = 0;
+        return true;
+    case RunAction::Error:
+        std::fprintf(stderr, "%s: %s\n", program, options.error.c_str());
+        if (options.showUsage) std::fputs(UsageText(), stderr);
+        code = 2;
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ParseFrameList(const std::string& text, HeadlessOptions& out) {

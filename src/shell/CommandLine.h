@@ -73,6 +73,9 @@ RunOptions ParseCommandLine(int argc, const char* const* argv);
 const char* UsageText();
 // The program's version, "MAJOR.MINOR".
 const char* VersionText();
+// Answers the actions that need no run (--help, --version, a refused command line) on the
+// standard streams, the lines under the program's name; true, with the exit code, when it did.
+bool AnswerWithoutRun(const RunOptions& options, const char* program, int& code);
 
 // "1,30,100-120" or "all"; ranges stay ranges, so any list is a few bytes.
 bool ParseFrameList(const std::string& text, HeadlessOptions& out);
