@@ -4,6 +4,7 @@
 #include "backends/win32/CommandPlatform.h"
 #include "backends/win32/SafeFiles.h"
 #include "backends/win32/Text.h"
+#include "common/FileIo.h"
 #include "common/ProgramFolder.h"
 #include "settings/Password.h"
 
@@ -102,6 +103,17 @@ void SafeFiles(CommandPlatform& p, const std::string& root) {
         Check(e.name.find(".new-") == std::string::npos, "no temporary file is left: " + e.name);
 }
 
+// A write killed between its temporary and the move leaves the temporary; the next start's
+// clean-up must know it by its name.
+void StaleTemporaries(const std::string& root) {
+    const std::string stale =
+        AnsiFromWide(TemporaryName(WideFromAnsi(JoinPath(root, "xcheck.ch"))));
+    Check(WriteWhole(stale, "half"), "a temporary is left as a killed write leaves it");
+    RemoveStaleTemporaries(root);
+    Check(GetFileAttributesA(stale.c_str()) == INVALID_FILE_ATTRIBUTES,
+          "the clean-up removes the temporary " + stale);
+}
+
 void InstanceLock() {
     CommandPlatform first, second;
     first.lockName = second.lockName = "VuntScreenSaverTest";
@@ -190,6 +202,7 @@ int main(int argc, char** argv) {
     vunt::SetHost(&platform);
     vunt::FolderListing(platform, root);
     vunt::SafeFiles(platform, root);
+    vunt::StaleTemporaries(root);
     vunt::InstanceLock();
     vunt::PathRule(root);
     vunt::AnsiText(platform, root);

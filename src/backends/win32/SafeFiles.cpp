@@ -59,15 +59,6 @@ bool WriteAll(HANDLE handle, const void* bytes, std::size_t size) {
     return true;
 }
 
-// A temporary name beside path that no one has yet: path + ".new-" + a number.
-std::wstring TemporaryName(const std::wstring& path) {
-    static std::atomic<unsigned> counter{0};
-    const unsigned n = GetCurrentProcessId() * 7919u + GetTickCount() + counter++;
-    wchar_t tail[24];
-    swprintf(tail, 24, L".new-%08x", n);
-    return path + tail;
-}
-
 // The access list of an owner-only file: protected (nothing inherited), full access for the
 // file's owner alone.
 struct OwnerOnlySecurity {
@@ -86,6 +77,15 @@ struct OwnerOnlySecurity {
 };
 
 } // namespace
+
+std::wstring TemporaryName(const std::wstring& path) {
+    static std::atomic<unsigned> counter{0};
+    unsigned n = GetCurrentProcessId() * 7919u + GetTickCount() + counter++;
+    constexpr wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
+    wchar_t tail[] = L".new-000000";
+    for (int i = 10; i >= 5; --i, n /= 36) tail[i] = kDigits[n % 36];
+    return path + tail;
+}
 
 std::FILE* OpenRegularStream(const std::string& path) {
     HANDLE handle = OpenRegularHandle(path);

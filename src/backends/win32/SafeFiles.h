@@ -20,6 +20,10 @@ bool WriteRegularFileStart(const std::string& path, const void* bytes, std::size
 // access list that lets only its owner in.
 bool ReplaceWholeFile(const std::string& path, const void* bytes, std::size_t size, bool ownerOnly);
 
+// A temporary name beside path that no one has yet: path + ".new-" + six characters from
+// [0-9a-z] (a number in base 36), the form the start's clean-up of stale temporaries knows.
+std::wstring TemporaryName(const std::wstring& path);
+
 enum class FileRead : unsigned char { Ok, NotRegular, TooLarge, Failed };
 // The whole regular file at path into out when it holds at most maxBytes; out is left empty
 // otherwise. NotRegular also for a missing file.
