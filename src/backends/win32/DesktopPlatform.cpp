@@ -3,7 +3,7 @@
 #include "backends/win32/DesktopPlatform.h"
 
 #include "backends/win32/SetupDialog.h"
-#include "backends/win32/Text.h"
+#include "backends/win32/WidePaths.h"
 #include "common/Trace.h"
 #include "display/Present.h"
 
@@ -18,15 +18,16 @@ namespace {
 constexpr const wchar_t* kShowClass = L"VuntScreenSaver";
 constexpr const wchar_t* kBlackClass = L"VuntScreenSaverBlack";
 
-// Whether text is valid UTF-8 (the core's own texts); anything else is the ANSI code page.
-bool IsUtf8(const std::string& text) {
-    if (text.empty()) return true;
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                               static_cast<int>(text.size()), nullptr, 0) > 0;
-}
-
-std::wstring WideText(const std::string& text) {
-    return IsUtf8(text) ? WideFromUtf8(text) : WideFromAnsi(text);
+// The header of a 32-bit, top-down DIB of width x height (rows from the top, as frames are kept).
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = width;
+    bmi.bmiHeader.biHeight = -height; // negative: top-down
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    return bmi;
 }
 
 BOOL CALLBACK CollectMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
@@ -80,6 +81,13 @@ void DesktopPlatform::Trace(const std::string& key, const std::string& value) {
 
 void DesktopPlatform::Queue(MessageType type, std::uint32_t code) {
     queue_.push_back({type, code});
+}
+
+// The end of the run (Close or Terminate) is queued once: the first way it is asked wins.
+void DesktopPlatform::QueueEndOnce(MessageType type) {
+    if (closeSent_) return;
+    closeSent_ = true;
+    Queue(type);
 }
 
 bool DesktopPlatform::RegisterClasses() {
@@ -197,13 +205,7 @@ bool DesktopPlatform::DesktopSnapshot(DesktopImage& out) {
     if (w <= 0 || h <= 0) return false;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h; // top-down
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bmi = TopDown32(w, h);
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
     bool ok = false;
@@ -329,13 +331,7 @@ void DesktopPlatform::DrawLastFrame(HDC dc, bool withBars) {
     const RECT target = FitFrameRect(client.right, client.bottom, width, height);
     if (withBars) barsFor_ = {};
     PaintBars(dc, client.right, client.bottom, target);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = -height; // top-down
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bmi = TopDown32(width, height);
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, target.left, target.top, target.right - target.left,
                   target.bottom - target.top, 0, 0, width, height, lastFrame_.Pixels(), &bmi,
@@ -441,16 +437,11 @@ LRESULT DesktopPlatform::HandleShowMessage(HWND window, UINT message, WPARAM w, 
     case WM_ENDSESSION:
         // Closed from outside (or the session ends): a polite end, as after SIGTERM on Linux.
         if (message == WM_ENDSESSION && w == FALSE) return 0;
-        if (!closing_ && !closeSent_) {
-            closeSent_ = true;
-            Queue(MessageType::Terminate);
-        }
+        if (!closing_) QueueEndOnce(MessageType::Terminate);
         return 0;
     case WM_DESTROY:
-        if (!closing_ && !closeSent_) { // the preview's parent went and took this window along
-            closeSent_ = true;
-            Queue(MessageType::Close);
-        }
+        // The preview's parent went and took this window along.
+        if (!closing_) QueueEndOnce(MessageType::Close);
         if (window == window_) window_ = nullptr;
         return 0;
     case WM_PAINT: {
@@ -515,14 +506,8 @@ LRESULT CALLBACK DesktopPlatform::BlackProc(HWND window, UINT message, WPARAM w,
 
 bool DesktopPlatform::PollMessage(Message& out) {
     if (queue_.empty()) {
-        if (preview_ != nullptr && !IsWindow(preview_) && !closeSent_) {
-            closeSent_ = true;
-            Queue(MessageType::Close);
-        }
-        if (TakeTerminationRequest() && !closeSent_) {
-            closeSent_ = true;
-            Queue(MessageType::Terminate);
-        }
+        if (preview_ != nullptr && !IsWindow(preview_)) QueueEndOnce(MessageType::Close);
+        if (TakeTerminationRequest()) QueueEndOnce(MessageType::Terminate);
         MSG m;
         while (queue_.empty() && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT) continue;
@@ -559,8 +544,8 @@ void DesktopPlatform::DesktopMessageBox(const std::string& text, const std::stri
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return;
     }
-    if (ShowSetupDialogMessage(WideText(text), WideText(caption))) return;
-    MessageBoxW(dialogOwner_, WideText(text).c_str(), WideText(caption).c_str(),
+    if (ShowSetupDialogMessage(WideFromCoreText(text), WideFromCoreText(caption))) return;
+    MessageBoxW(dialogOwner_, WideFromCoreText(text).c_str(), WideFromCoreText(caption).c_str(),
                 MB_OK | MB_SETFOREGROUND);
 }
 

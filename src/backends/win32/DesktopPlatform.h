@@ -83,6 +83,8 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     void LogFrame(std::uint64_t startMicros);
     void PauseWhileAsked();
     void Queue(MessageType type, std::uint32_t code = 0);
+    // Queues type (Close or Terminate) unless an end was queued already.
+    void QueueEndOnce(MessageType type);
 
     HINSTANCE instance_ = nullptr;
     HWND window_ = nullptr;

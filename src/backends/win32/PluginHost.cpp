@@ -15,21 +15,6 @@ bool (*StopAsked)() = nullptr;
 // The exit code the helper gets when the saver ends it (the saver needs only that it is not 0).
 constexpr UINT kKilled = 9;
 
-std::wstring Widen(const std::string& text, UINT codePage, DWORD flags) {
-    const int n = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-// A path of the core (UTF-8, or else the ANSI code page's text) in UTF-16.
-std::wstring WidePath(const std::string& path) {
-    std::wstring wide = Widen(path, CP_UTF8, MB_ERR_INVALID_CHARS);
-    return wide.empty() ? Widen(path, CP_ACP, 0) : wide;
-}
-
 // The folder holding path, without a closing separator but for a drive's root ("C:\\").
 std::wstring FolderOf(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L"\\/");
@@ -264,7 +249,7 @@ PluginReply Broken() {
 } // namespace
 
 PluginWidth PluginWidthOf(const std::string& path) {
-    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(WideFromCoreText(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return PluginWidth::None;
@@ -279,7 +264,7 @@ PluginWidth PluginWidthOf(const std::string& path) {
 }
 
 void SetPluginHelperFolder(const std::string& folder) {
-    HelperFolder = WidePath(folder);
+    HelperFolder = WideFromCoreText(folder);
 }
 
 void SetPluginStopCheck(bool (*stopAsked)()) {
@@ -292,8 +277,8 @@ PluginCall StartPluginCall(PluginRequest request, const std::string& pluginPath,
     const PluginWidth width = PluginWidthOf(pluginPath);
     // The plug-in runs in its own folder, as plug-ins always have; the picture's path is made
     // absolute first, so that it names the same file there.
-    const std::wstring plugin = FullPath(WidePath(pluginPath));
-    const std::wstring picture = FullPath(WidePath(picturePath));
+    const std::wstring plugin = FullPath(WideFromCoreText(pluginPath));
+    const std::wstring picture = FullPath(WideFromCoreText(picturePath));
     if (width == PluginWidth::None || plugin.size() > kMaxPluginPathChars || picture.empty() ||
         picture.size() > kMaxPluginPathChars) {
         return call;

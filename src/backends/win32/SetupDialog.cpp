@@ -262,7 +262,11 @@ void Browse(DialogState& s, const DialogControl& c) {
 }
 
 void OnCommand(DialogState& s, int id, int code) {
-    if (id == 1034 && code == EN_CHANGE && !s.filling) s.passwordTyped = true;
+    // The password box edited by the user (not filled in by FillControls).
+    if (code == EN_CHANGE && !s.filling) {
+        const DialogControl* edit = FindSetupControl(id);
+        if (edit != nullptr && edit->masked) s.passwordTyped = true;
+    }
     if (id == kOkId) {
         CollectForm(s);
         s.actions->Accept(*s.form);
