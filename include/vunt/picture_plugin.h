@@ -40,6 +40,13 @@ extern "C" {
 
 #define VUNT_IS_SUPPORTED_NAME "IsSupported"
 #define VUNT_GET_PICTURE_NAME "GetPicture"
+/* Optional: after IsSupported returned 0 or GetPicture failed, the host may call this export in
+ * the same process to learn why, in words for the user ("progressive JPEG of 80 MP: over the 50 MP
+ * limit"). It returns a NUL-terminated UTF-8 text that stays valid until the next call into the
+ * plug-in, or "" when the plug-in gave no reason. A plug-in without it is described by its
+ * result code alone. */
+#define VUNT_PICTURE_REFUSAL_NAME "VuntPictureRefusal"
+typedef const char* (*VuntPictureRefusalFunction)(void);
 
 /* Results of GetPicture. */
 enum {
