@@ -151,7 +151,7 @@ if [ "$(od -An -tu1 -j98 -N2 "$ini" | tr -s ' ')" = " 1 48" ]; then
         running || break
         sleep 0.1
     done
-    check "the countdown turns the screen black" test "$n" = 48
+    check "the countdown turns the screen black ($n/48 samples black)" test "$n" = 48
     check "the blank saver keeps running" running
     xdotool key Return
     await_exit 5
