@@ -74,7 +74,13 @@ bool PluginBlockSizes(const std::vector<std::uint8_t>& block, std::size_t& infoS
     if (height < 0) height = -height;
     if (width < 1 || height < 1 || width > kMaxBmpSide || height > kMaxBmpSide) return false;
     if (bpp < 1 || bpp > 32) return false;
-    infoSize = size + (compression == VUNT_BI_BITFIELDS && size == 40 ? 12 : 0);
+    // A 40-byte header is followed by the masks: three, or four with the alpha mask.
+    if (size == 40 && compression == VUNT_BI_BITFIELDS)
+        infoSize = size + 12;
+    else if (size == 40 && compression == VUNT_BI_ALPHABITFIELDS)
+        infoSize = size + 16;
+    else
+        infoSize = size;
     if (bpp <= 8) {
         std::uint32_t full = 1u << bpp;
         infoSize += 4 * ((colorsUsed == 0 || colorsUsed > full) ? full : colorsUsed);
