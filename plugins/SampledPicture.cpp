@@ -1,12 +1,15 @@
-// Gathering the pixels the saver's stretch keeps, and handing them back as a 24-bit DIB.
+// Gathering the pixels the saver's stretch keeps, and handing them back as a 24- or 32-bit DIB.
 #include "SampledPicture.h"
 
 #include "vunt/picture_plugin.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace vuntpic {
+
+static_assert(sizeof(VuntBitmapV5Header) == 124, "a BITMAPV5HEADER is 124 bytes");
 
 bool SampledPicture::Start(std::int64_t width, std::int64_t height) {
     if (width < 1 || height < 1 || width > kMaxSourceSide || height > kMaxSourceSide) return false;
@@ -28,12 +31,38 @@ int SampledPicture::KeptRowOf(std::int64_t y) const {
 }
 
 void SampledPicture::Put(int row, int column, Rgba pixel) {
-    std::uint8_t* p =
-        bgr_.get() + static_cast<std::size_t>(row) * stride_ + 3 * static_cast<std::size_t>(column);
-    const bool clear = pixel.a < 128;
-    p[0] = clear ? 255 : pixel.b;
-    p[1] = clear ? 0 : pixel.g;
-    p[2] = clear ? 255 : pixel.r;
+    if (pixel.a != 255 && pixelBytes_ == 3 && !failed_) failed_ = !Widen();
+    Store(row, column, pixel);
+}
+
+void SampledPicture::Store(int row, int column, Rgba pixel) {
+    std::uint8_t* p = bgr_.get() + static_cast<std::size_t>(row) * stride_ +
+                      static_cast<std::size_t>(pixelBytes_) * static_cast<std::size_t>(column);
+    p[0] = pixel.b;
+    p[1] = pixel.g;
+    p[2] = pixel.r;
+    if (pixelBytes_ == 4) p[3] = pixel.a;
+}
+
+bool SampledPicture::Widen() {
+    const std::size_t stride = 4 * static_cast<std::size_t>(keptWidth_);
+    const std::size_t size = stride * static_cast<std::size_t>(keptHeight_);
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(bgr_.get(), size));
+    if (grown == nullptr) return false;
+    (void)bgr_.release();
+    bgr_.reset(grown);
+    // Last pixel first: each pixel's new place lies at or after its old one.
+    for (std::size_t row = static_cast<std::size_t>(keptHeight_); row-- > 0;) {
+        for (std::size_t x = static_cast<std::size_t>(keptWidth_); x-- > 0;) {
+            std::uint8_t pixel[4] = {0, 0, 0, 255};
+            std::memcpy(pixel, grown + row * stride_ + 3 * x, 3);
+            std::memcpy(grown + row * stride + 4 * x, pixel, 4);
+        }
+    }
+    stride_ = stride;
+    size_ = size;
+    pixelBytes_ = 4;
+    return true;
 }
 
 void SampledPicture::PutRgbaRow(int row, const std::uint8_t* rgba) {
@@ -44,14 +73,34 @@ void SampledPicture::PutRgbaRow(int row, const std::uint8_t* rgba) {
 }
 
 int SampledPicture::Finish(void** info, void** bits) {
-    auto* header = static_cast<VuntBitmapInfoHeader*>(std::calloc(1, sizeof(VuntBitmapInfoHeader)));
-    if (header == nullptr || bgr_ == nullptr) {
-        std::free(header);
+    const bool alpha = pixelBytes_ == 4;
+    VuntBitmapV5Header header{};
+    header.info = {alpha ? std::uint32_t{sizeof(VuntBitmapV5Header)}
+                         : std::uint32_t{sizeof(VuntBitmapInfoHeader)},
+                   keptWidth_,
+                   -keptHeight_,
+                   1,
+                   static_cast<std::uint16_t>(alpha ? 32 : 24),
+                   alpha ? std::uint32_t{VUNT_BI_BITFIELDS} : std::uint32_t{VUNT_BI_RGB},
+                   static_cast<std::uint32_t>(size_),
+                   2835,
+                   2835,
+                   0,
+                   0};
+    if (alpha) {
+        header.redMask = 0x00FF0000;
+        header.greenMask = 0x0000FF00;
+        header.blueMask = 0x000000FF;
+        header.alphaMask = 0xFF000000;
+        header.colorSpaceType = VUNT_LCS_SRGB;
+    }
+    void* block = std::malloc(header.info.biSize);
+    if (block == nullptr || bgr_ == nullptr || failed_) {
+        std::free(block);
         return VUNT_PICTURE_NO_MEMORY;
     }
-    *header = {sizeof(VuntBitmapInfoHeader),      keptWidth_, -keptHeight_, 1, 24, VUNT_BI_RGB,
-               static_cast<std::uint32_t>(size_), 2835,       2835,         0, 0};
-    *info = header;
+    std::memcpy(block, &header, header.info.biSize);
+    *info = block;
     *bits = bgr_.release();
     return VUNT_PICTURE_OK;
 }

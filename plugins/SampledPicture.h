@@ -1,5 +1,5 @@
 // The pixels of a picture that the saver's nearest-pixel stretch keeps, gathered while a reader
-// decodes it, and the 24-bit DIB they are handed back in.
+// decodes it, and the DIB they are handed back in: 24-bit when opaque, 32-bit with alpha if not.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,8 @@ namespace vuntpic {
 // k * W / 12800 and row l source row l * H / 240 (all of a shorter side) stretches onto 320 x 240
 // from exactly the same source pixels, as 320 divides 12800 and 16 and 240 divide 240; the glyph
 // strip of a picture wider than 12800 takes each column from within W / 12800 source columns of
-// the nearest. The picture handed back stays under 9 MiB, and the saver holds it twice.
+// the nearest. The picture handed back stays under 9 MiB at 3 bytes a pixel; only one with
+// transparency takes 4 (under 12 MiB), and the saver holds it twice.
 inline constexpr std::int64_t kKeptWidth = 12800, kKeptHeight = 240;
 // The widest and tallest source a reader takes: its row buffers stay a few MiB.
 inline constexpr std::int64_t kMaxSourceSide = std::int64_t{1} << 20;
@@ -34,21 +35,31 @@ class SampledPicture {
     std::int64_t SourceRow(int row) const { return row * height_ / keptHeight_; }
     // The kept row that is source row y, or -1 when the stretch drops that row.
     int KeptRowOf(std::int64_t y) const;
-    // Stores one kept pixel; alpha under one half becomes the saver's transparent magenta.
+    // Stores one kept pixel with its alpha (straight, not premultiplied).
     void Put(int row, int column, Rgba pixel);
     // Stores kept row `row` from a source row of pixels 4 bytes R, G, B, A.
     void PutRgbaRow(int row, const std::uint8_t* rgba);
-    // Hands the kept pixels over as a top-down 24-bit DIB in two malloc'ed blocks.
+    // Hands the kept pixels over in two malloc'ed blocks: a top-down 24-bit DIB when every kept
+    // pixel is opaque, else a top-down 32-bit one with a V5 header whose alpha mask is 0xFF000000.
     int Finish(void** info, void** bits);
 
   private:
+    // Stores a pixel in the rows as they are laid out now (3 or 4 bytes a pixel).
+    void Store(int row, int column, Rgba pixel);
+    // Turns the rows into 4 bytes a pixel, every pixel stored so far opaque, at the first pixel
+    // that is not; false (the rows unchanged) when the memory cannot be had.
+    bool Widen();
+
     std::int64_t width_ = 0, height_ = 0;
     int keptWidth_ = 0, keptHeight_ = 0;
     std::size_t stride_ = 0;
+    int pixelBytes_ = 3;
+    bool failed_ = false; // the rows could not be widened: Finish hands back nothing
     struct Free {
         void operator()(std::uint8_t* p) const { std::free(p); }
     };
-    // The rows as the DIB's bits block, allocated once with malloc and handed over by Finish.
+    // The rows as the DIB's bits block, allocated with malloc (grown once by Widen) and handed
+    // over by Finish.
     std::unique_ptr<std::uint8_t, Free> bgr_;
     std::size_t size_ = 0;
 };

@@ -1,16 +1,20 @@
 // The BMP reader: every header, depth and compression on small made files, refusals, the corpus.
 #include "backends/headless/Png.h"
 #include "pictures/BmpReader.h"
+#include "pictures/Transparency.h"
 #include "support/TestFolder.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <png.h>
 #include <string>
 #include <vector>
 
@@ -93,6 +97,7 @@ struct DecodeCase {
     BmpLayout layout;
     int width, height;
     Bytes expected; // top row first
+    Bytes alpha;    // top row first; empty for an opaque picture
 };
 
 std::vector<DecodeCase> DecodeCases() {
@@ -198,6 +203,63 @@ std::vector<DecodeCase> DecodeCases() {
                      3,
                      1,
                      Flatten({R, K, K})});
+    // Alpha: kept where the header declares an alpha mask, as one byte a pixel, straight.
+    // 32 bits, V5 header: stored rows (B a=0, W a=255) then (R a=100, G a=128).
+    const Bytes rgba32 = {255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 255, 100, 0, 255, 0, 128};
+    const std::vector<std::uint32_t> argbMasks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    cases.push_back(
+        {"rgba32 V5 bit fields",
+         {.headerSize = 124, .bpp = 32, .compression = 3, .masks = argbMasks, .bits = rgba32},
+         2,
+         2,
+         Flatten({R, G, B, W}),
+         {100, 128, 0, 255}});
+    cases.push_back(
+        {"rgba32 V4 bit fields",
+         {.headerSize = 108, .bpp = 32, .compression = 3, .masks = argbMasks, .bits = rgba32},
+         2,
+         2,
+         Flatten({R, G, B, W}),
+         {100, 128, 0, 255}});
+    cases.push_back({"rgba32 alpha bit fields after a 40-byte header",
+                     {.bpp = 32, .compression = 6, .masks = argbMasks, .bits = rgba32},
+                     2,
+                     2,
+                     Flatten({R, G, B, W}),
+                     {100, 128, 0, 255}});
+    // 16 bits 1-5-5-5: red and green opaque over blue and white clear.
+    cases.push_back({"argb1555 V5 bit fields",
+                     {.headerSize = 124,
+                      .bpp = 16,
+                      .compression = 3,
+                      .masks = {0x7C00, 0x03E0, 0x001F, 0x8000},
+                      .bits = {0x1F, 0x00, 0xFF, 0x7F, 0x00, 0xFC, 0xE0, 0x83}},
+                     2,
+                     2,
+                     Flatten({R, G, B, W}),
+                     {255, 255, 0, 0}});
+    // Opaque: an alpha left 0 by its writer, no alpha mask, or a picture without bit fields.
+    const Bytes zeroAlpha = {255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0};
+    cases.push_back(
+        {"rgba32 whose alpha is 0 everywhere",
+         {.headerSize = 124, .bpp = 32, .compression = 3, .masks = argbMasks, .bits = zeroAlpha},
+         2,
+         2,
+         Flatten({R, G, B, W})});
+    cases.push_back({"rgb32 V5 bit fields without an alpha mask",
+                     {.headerSize = 124,
+                      .bpp = 32,
+                      .compression = 3,
+                      .masks = {0x00FF0000, 0x0000FF00, 0x000000FF},
+                      .bits = rgba32},
+                     2,
+                     2,
+                     Flatten({R, G, B, W})});
+    cases.push_back({"rgb32 with a fourth byte and no masks",
+                     {.headerSize = 124, .bpp = 32, .masks = argbMasks, .bits = rgba32},
+                     2,
+                     2,
+                     Flatten({R, G, B, W})});
     return cases;
 }
 
@@ -209,6 +271,7 @@ TEST(PicturesBmp, DecodesEveryHeaderDepthAndCompression) {
         EXPECT_EQ(pic.width, c.width);
         EXPECT_EQ(pic.height, c.height);
         EXPECT_EQ(pic.rgb, c.expected);
+        EXPECT_EQ(pic.alpha, c.alpha);
     }
 }
 
@@ -261,6 +324,11 @@ TEST(PicturesBmp, DecodesDibHeldInMemory) {
     ASSERT_TRUE(DecodeDib(info, bits, pic));
     EXPECT_EQ(pic.rgb, Flatten({R, G, B, W}));
     EXPECT_FALSE(DecodeDib(info, Bytes(bits.begin(), bits.begin() + 4), pic));
+    // Sampled to a size, as the stretch samples: the left column, twice as tall.
+    ASSERT_TRUE(DecodeDibSampled(info, bits, 1, 4, pic));
+    EXPECT_EQ(pic.rgb, Flatten({R, R, B, B}));
+    EXPECT_FALSE(DecodeDibSampled(info, bits, 0, 4, pic));
+    EXPECT_FALSE(DecodeDibSampled(info, Bytes(bits.begin(), bits.begin() + 4), 1, 1, pic));
 }
 
 // ----------------------------------------------------------------- the bmpsuite corpus
@@ -351,6 +419,53 @@ TEST(PicturesBmp, CorpusQuestionableFilesReadOrRefused) {
     EXPECT_GT(read, 0);
 }
 
+// An RGBA PNG's pixels composited over black (3 bytes a pixel), read as they are stored.
+bool ReadPngOverBlack(const std::string& path, int& w, int& h, Bytes& rgb) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    Bytes rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return false;
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    rgb.clear();
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const std::uint32_t argb =
+            std::uint32_t{rgba[i + 3]} << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2];
+        const std::uint32_t c = OverBlack(argb);
+        rgb.insert(rgb.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
+    }
+    return true;
+}
+
+// The corpus' pictures with alpha, shown over black, are their expected pictures over black; the
+// fake alpha of a 32-bit picture without an alpha mask leaves it opaque.
+TEST(PicturesBmp, CorpusAlphaShowsOverBlack) {
+    if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << MissingTestData(kSuite);
+    // (rgba32-61754 and rgba32-81284 are left out: their colour channels are wider than 8 bits,
+    // cut where the expected pictures round.)
+    const std::pair<const char*, const char*> files[] = {
+        {"rgba32-1", "rgba32"},   {"rgba32-2", "rgba32"},      {"rgba32abf", "rgba32"},
+        {"rgba32h56", "rgba32"},  {"rgba32-1010102", nullptr}, {"rgba16-4444", nullptr},
+        {"rgba16-5551", nullptr}, {"rgba16-1924", nullptr},    {"rgb32fakealpha", "rgb24"}};
+    for (const auto& [stem, expectedName] : files) {
+        SCOPED_TRACE(stem);
+        RgbPicture pic;
+        ASSERT_TRUE(DecodeBmp(ReadFile(kSuite / "q" / (std::string(stem) + ".bmp")), pic));
+        EXPECT_EQ(pic.alpha.empty(), std::string(stem) == "rgb32fakealpha");
+        FlattenAlpha(pic, Transparency::OverBlack);
+        int w = 0, h = 0;
+        Bytes expected;
+        const std::string name = expectedName != nullptr ? expectedName : stem;
+        ASSERT_TRUE(
+            ReadPngOverBlack((kSuite / "expected" / (name + ".png")).string(), w, h, expected));
+        EXPECT_EQ(pic.width, w);
+        EXPECT_EQ(pic.height, h);
+        EXPECT_TRUE(To565(pic.rgb) == To565(expected));
+    }
+}
+
 TEST(PicturesBmp, CorpusBadFilesNeverCrash) {
     if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << MissingTestData(kSuite);
     for (const auto& path : SuiteFiles("b")) {
@@ -382,14 +497,22 @@ struct MemoryFile {
 // A whole picture sampled to width x height as the nearest-pixel stretch samples it.
 RgbPicture NearestSample(const RgbPicture& pic, int width, int height) {
     RgbPicture out{width, height, Bytes(static_cast<std::size_t>(width) * height * 3)};
+    if (!pic.alpha.empty()) out.alpha.resize(static_cast<std::size_t>(width) * height);
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i) {
             const auto sx = static_cast<int>(std::int64_t{i} * pic.width / width);
             const auto sy = static_cast<int>(std::int64_t{j} * pic.height / height);
-            for (int k = 0; k < 3; ++k)
-                out.rgb[(static_cast<std::size_t>(j) * width + i) * 3 + k] =
-                    pic.rgb[(static_cast<std::size_t>(sy) * pic.width + sx) * 3 + k];
+            const std::size_t to = static_cast<std::size_t>(j) * width + i;
+            const std::size_t from = static_cast<std::size_t>(sy) * pic.width + sx;
+            for (int k = 0; k < 3; ++k) out.rgb[to * 3 + k] = pic.rgb[from * 3 + k];
+            if (!pic.alpha.empty()) out.alpha[to] = pic.alpha[from];
         }
+    // The pixels kept decide: all clear (an alpha never written) or all opaque is no alpha.
+    const auto all = [&](std::uint8_t v) {
+        return std::all_of(out.alpha.begin(), out.alpha.end(),
+                           [v](std::uint8_t a) { return a == v; });
+    };
+    if (all(0) || all(255)) out.alpha.clear();
     return out;
 }
 
@@ -405,7 +528,9 @@ void ExpectSampledLikeWhole(const Bytes& file) {
         ASSERT_TRUE(DecodeBmpSampled(in.file, w, h, sampled));
         EXPECT_EQ(sampled.width, w);
         EXPECT_EQ(sampled.height, h);
-        EXPECT_TRUE(sampled.rgb == NearestSample(whole, w, h).rgb);
+        const RgbPicture nearest = NearestSample(whole, w, h);
+        EXPECT_TRUE(sampled.rgb == nearest.rgb);
+        EXPECT_TRUE(sampled.alpha == nearest.alpha);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <png.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,27 @@ TEST(PicturesHeadless, BackPictureShowsStretchedOrTheBuiltInOne) {
     ASSERT_TRUE(WritePng((root / "big.png").string(), 960, 720,
                          Rgb(960, 720, [&](int x, int y) { return checks(x / 3, y / 3); })));
     WriteFile(root / "broken.bmp", Bytes(200, 'B'));
+    // With transparency: the checks fade from clear at the left to opaque at the right, and are
+    // shown over black.
+    auto translucent = [&](int x, int y) {
+        return std::uint32_t(x * 255 / 319) << 24 | checks(x, y);
+    };
+    Bytes rgba;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const std::uint32_t c = translucent(x, y);
+            rgba.insert(rgba.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c),
+                                     std::uint8_t(c >> 24)});
+        }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 320;
+    image.height = 240;
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(
+        png_image_write_to_file(&image, (root / "alpha.png").c_str(), 0, rgba.data(), 0, nullptr));
+    WriteFile(root / "alpha.bmp", BmpV5(320, 240, translucent));
+    const Colour overBlack = [&](int x, int y) { return OverBlack(translucent(x, y)); };
     RgbPicture builtIn;
     ASSERT_TRUE(DecodeBmp(BuiltInResource("bitmap", 107), builtIn));
     Colour background = [&](int x, int y) {
@@ -90,10 +112,8 @@ TEST(PicturesHeadless, BackPictureShowsStretchedOrTheBuiltInOne) {
     struct Case {
         const char* file;
         Colour expected;
-    } cases[] = {{"big.bmp", checks},
-                 {"big.png", checks},
-                 {"missing.bmp", background},
-                 {"broken.bmp", background},
+    } cases[] = {{"big.bmp", checks},      {"big.png", checks},         {"alpha.png", overBlack},
+                 {"alpha.bmp", overBlack}, {"missing.bmp", background}, {"broken.bmp", background},
                  {"default", background}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -179,6 +179,18 @@ for size in "320 240" "640 480" "100 100" "1600 1200" "321 239"; do
     n=$((n + 1))
     "$photo" "$work/seed/home/pics/p$n.bmp" $size "$n" >/dev/null
 done
+# First in the folder, one with transparency (a V5 header with an alpha mask): over black.
+python3 - "$work/seed/home/pics/a-alpha.bmp" <<'PYTHON'
+import struct
+import sys
+w, h = 160, 120
+pixels = b"".join(struct.pack("<BBBB", 200, y * 2 % 256, x * 3 % 256, x * 255 // (w - 1))
+                  for y in range(h) for x in range(w))
+head = struct.pack("<IiiHHIIiiII4I", 124, w, h, 1, 32, 3, len(pixels), 2835, 2835, 0, 0,
+                   0xFF0000, 0xFF00, 0xFF, 0xFF000000).ljust(124, b"\0")
+with open(sys.argv[1], "wb") as out:
+    out.write(b"BM" + struct.pack("<IHHI", 138 + len(pixels), 0, 0, 138) + head + pixels)
+PYTHON
 seed_settings 8=1 42=pics 43=300
 run_case slideshow-bmp "$(every 1 10 1200)" --seed 12 --frames 1200
 expect_event slideshow-bmp change=load:

@@ -25,6 +25,14 @@
  *          for BI_RLE8 / BI_RLE4 biSizeImage bytes of run-length data.
  * biSizeImage is the size of *bits in bytes; uncompressed rows may leave it 0, and the saver then
  * takes the size from the header. A picture whose rows do not fit in biSizeImage is refused.
+ * Transparency: a 16- or 32-bit picture with a V4 or V5 header (biSize 108 or 124, a
+ * VuntBitmapV5Header) and BI_BITFIELDS whose alpha mask is non-zero, or with BI_ALPHABITFIELDS
+ * (four masks after a 40-byte header), carries straight (not premultiplied) alpha that the saver
+ * honours: a background or slideshow picture is shown over black, the title picture and the glyph
+ * strip are transparent where alpha is under one half. A picture whose alpha is 0 on every pixel
+ * is taken as opaque (many writers leave the fourth byte 0). Any other picture is opaque; one that
+ * means pixels to be transparent gives them the colour magenta (255, 0, 255), as 24-bit
+ * plug-ins always have. Hand back 24 bits when every pixel is opaque: it is smaller.
  * The caller owns both blocks and frees them with free(). On failure the plug-in frees what it
  * allocated, stores nothing, and returns one of the error codes below.
  * All multi-byte fields are little-endian, as the host stores them. */
@@ -62,7 +70,13 @@ enum {
 };
 
 /* Compression values of biCompression. */
-enum { VUNT_BI_RGB = 0, VUNT_BI_RLE8 = 1, VUNT_BI_RLE4 = 2, VUNT_BI_BITFIELDS = 3 };
+enum {
+    VUNT_BI_RGB = 0,
+    VUNT_BI_RLE8 = 1,
+    VUNT_BI_RLE4 = 2,
+    VUNT_BI_BITFIELDS = 3,
+    VUNT_BI_ALPHABITFIELDS = 6
+};
 
 /* The 40-byte header at the start of the info block (the layout of a Windows BITMAPINFOHEADER). */
 typedef struct VuntBitmapInfoHeader {
@@ -78,6 +92,28 @@ typedef struct VuntBitmapInfoHeader {
     uint32_t biClrUsed;
     uint32_t biClrImportant;
 } VuntBitmapInfoHeader;
+
+/* The 124-byte header of a picture with alpha (the layout of a Windows BITMAPV5HEADER): info with
+ * biSize 124 and BI_BITFIELDS, then the channel masks; for 32 bits a pixel B, G, R, A bytes are
+ * red 0x00FF0000, green 0x0000FF00, blue 0x000000FF and alpha 0xFF000000. The colour space
+ * fields may stay 0 (the saver reads none of them) or say VUNT_LCS_SRGB. */
+#define VUNT_LCS_SRGB 0x73524742u
+typedef struct VuntBitmapV5Header {
+    VuntBitmapInfoHeader info;
+    uint32_t redMask;
+    uint32_t greenMask;
+    uint32_t blueMask;
+    uint32_t alphaMask;
+    uint32_t colorSpaceType;
+    int32_t endpoints[9];
+    uint32_t gammaRed;
+    uint32_t gammaGreen;
+    uint32_t gammaBlue;
+    uint32_t intent;
+    uint32_t profileData;
+    uint32_t profileSize;
+    uint32_t reserved;
+} VuntBitmapV5Header;
 
 /* Progress report: return non-zero to cancel. The saver passes none. */
 typedef int (*VuntProgressFunction)(int done, int total, intptr_t userData);

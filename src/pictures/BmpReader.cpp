@@ -1,4 +1,4 @@
-// A bounded reader of Windows bitmaps: core, info, V4 and V5 headers, palettes, RLE and bit fields.
+// A bounded reader of Windows bitmaps: every header, palettes, RLE, bit fields and alpha masks.
 #include "pictures/BmpReader.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBi
 constexpr std::int64_t kMaxRlePixelsPerByte = 256;
 
 struct Color {
-    std::uint8_t r = 0, g = 0, b = 0;
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
 struct Channel {
@@ -28,6 +28,7 @@ struct DibHeader {
     int bitsPerPixel = 0;
     std::uint32_t compression = kRgb;
     std::array<Channel, 3> channels{};
+    Channel alpha{}; // no bits: the bitmap declares no alpha
     std::vector<Color> palette;
 };
 
@@ -52,15 +53,16 @@ std::uint8_t Expand(std::uint32_t value, int bits) {
     return static_cast<std::uint8_t>(((value & max) * 255 + max / 2) / max);
 }
 
-Color ColorOfMasked(std::uint32_t pixel, const std::array<Channel, 3>& channels) {
-    std::array<std::uint8_t, 3> c{};
-    for (int i = 0; i < 3; ++i) {
-        const Channel& ch = channels[i];
-        if (ch.bits == 0) continue;
-        std::uint32_t mask = ch.bits >= 32 ? 0xFFFFFFFFu : (1u << ch.bits) - 1;
-        c[i] = Expand((pixel >> ch.shift) & mask, ch.bits);
-    }
-    return {c[0], c[1], c[2]};
+std::uint8_t ChannelValue(std::uint32_t pixel, const Channel& ch) {
+    if (ch.bits == 0) return 0;
+    std::uint32_t mask = ch.bits >= 32 ? 0xFFFFFFFFu : (1u << ch.bits) - 1;
+    return Expand((pixel >> ch.shift) & mask, ch.bits);
+}
+
+Color ColorOfMasked(std::uint32_t pixel, const DibHeader& h) {
+    return {ChannelValue(pixel, h.channels[0]), ChannelValue(pixel, h.channels[1]),
+            ChannelValue(pixel, h.channels[2]),
+            h.alpha.bits == 0 ? std::uint8_t{255} : ChannelValue(pixel, h.alpha)};
 }
 
 bool ValidFormat(const DibHeader& h) {
@@ -119,12 +121,16 @@ bool ParseMasks(std::span<const std::uint8_t> info, std::size_t headerSize, DibH
     std::array<std::uint32_t, 3> masks{};
     if (h.compression == kBitFields || h.compression == kAlphaBitFields) {
         std::size_t at = headerSize >= 52 ? 40 : pos;
+        const std::size_t count = h.compression == kAlphaBitFields ? 4 : 3;
         if (headerSize < 52) {
-            std::size_t count = h.compression == kAlphaBitFields ? 4 : 3;
             if (info.size() < pos + 4 * count) return false;
             pos += 4 * count;
         }
         for (int i = 0; i < 3; ++i) masks[i] = Le32(info, at + 4 * i);
+        // The alpha mask follows the colour masks of BI_ALPHABITFIELDS, and is the field after
+        // them in a V3, V4 or V5 header (of 56 bytes or more).
+        if (headerSize >= 56 || (headerSize < 52 && count == 4))
+            h.alpha = ChannelOfMask(Le32(info, at + 12));
     } else if (h.bitsPerPixel == 16) {
         masks = {0x7C00, 0x03E0, 0x001F};
     } else {
@@ -193,6 +199,8 @@ class PictureWriter {
         out_.width = static_cast<int>(columns.dest);
         out_.height = static_cast<int>(rows.dest);
         out_.rgb.assign(static_cast<std::size_t>(columns.dest * rows.dest * 3), 0);
+        if (h.alpha.bits != 0)
+            out_.alpha.assign(static_cast<std::size_t>(columns.dest * rows.dest), 255);
     }
     // The top-down row of stored row y (bottom-up unless the picture is top-down).
     std::int64_t RowOf(std::int64_t y) const { return h_.topDown ? y : h_.height - 1 - y; }
@@ -206,13 +214,17 @@ class PictureWriter {
         const auto row = static_cast<std::size_t>(RowOf(y));
         const auto col = static_cast<std::size_t>(x);
         for (std::int32_t j = 0; j < rows_.count[row]; ++j) {
-            std::uint8_t* p = out_.rgb.data() +
-                              ((rows_.first[row] + j) * columns_.dest + columns_.first[col]) * 3;
+            const auto at = static_cast<std::size_t>((rows_.first[row] + j) * columns_.dest +
+                                                     columns_.first[col]);
+            std::uint8_t* p = out_.rgb.data() + at * 3;
             for (std::int32_t i = 0; i < columns_.count[col]; ++i, p += 3) {
                 p[0] = c.r;
                 p[1] = c.g;
                 p[2] = c.b;
             }
+            if (!out_.alpha.empty())
+                std::fill_n(out_.alpha.begin() + static_cast<std::ptrdiff_t>(at),
+                            columns_.count[col], c.a);
         }
     }
     void PutIndex(std::int64_t x, std::int64_t y, std::uint32_t index) {
@@ -249,7 +261,7 @@ void DecodeRow(const DibHeader& h, const std::uint8_t* row, std::int64_t y, Pict
             w.PutIndex(x, y, row[x]);
             break;
         case 16:
-            w.Put(x, y, ColorOfMasked(row[2 * x] | (row[2 * x + 1] << 8), h.channels));
+            w.Put(x, y, ColorOfMasked(row[2 * x] | (row[2 * x + 1] << 8), h));
             break;
         case 24:
             w.Put(x, y, {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
@@ -257,7 +269,7 @@ void DecodeRow(const DibHeader& h, const std::uint8_t* row, std::int64_t y, Pict
         default: {
             const std::uint8_t* p = row + 4 * x;
             std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
-            w.Put(x, y, ColorOfMasked(v, h.channels));
+            w.Put(x, y, ColorOfMasked(v, h));
         }
         }
     }
@@ -373,6 +385,16 @@ template <typename Bits> bool DecodeRle(const DibHeader& h, Bits& bits, PictureW
     return true;
 }
 
+// An alpha that is 0 on every pixel read was left unset by its writer, and one that is 255 on
+// every pixel makes no pixel transparent: both pictures are opaque.
+void DropUnusedAlpha(RgbPicture& out) {
+    const std::vector<std::uint8_t>& a = out.alpha;
+    if (a.empty()) return;
+    const bool allZero = std::all_of(a.begin(), a.end(), [](std::uint8_t v) { return v == 0; });
+    const bool allOpaque = std::all_of(a.begin(), a.end(), [](std::uint8_t v) { return v == 255; });
+    if (allZero || allOpaque) out.alpha = {};
+}
+
 // Decodes the bits into a picture of width x height (0 x 0: the picture's own size).
 template <typename Bits>
 bool DecodeBits(const DibHeader& h, Bits& bits, int width, int height, RgbPicture& out) {
@@ -384,6 +406,7 @@ bool DecodeBits(const DibHeader& h, Bits& bits, int width, int height, RgbPictur
     bool ok = (h.compression == kRle8 || h.compression == kRle4) ? DecodeRle(h, bits, w)
                                                                  : DecodeUncompressed(h, bits, w);
     if (!ok) out = {};
+    DropUnusedAlpha(out);
     return ok;
 }
 
@@ -415,6 +438,15 @@ bool DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t>
     if (!ParseHeader(info, info.size(), h)) return false;
     MemoryBits source(bits);
     return DecodeBits(h, source, 0, 0, out);
+}
+
+bool DecodeDibSampled(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+                      int width, int height, RgbPicture& out) {
+    out = {};
+    DibHeader h;
+    if (width < 1 || height < 1 || !ParseHeader(info, info.size(), h)) return false;
+    MemoryBits source(bits);
+    return DecodeBits(h, source, width, height, out);
 }
 
 bool DecodeBmp(std::span<const std::uint8_t> file, RgbPicture& out) {

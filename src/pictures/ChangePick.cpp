@@ -37,7 +37,8 @@ std::string WalkNext(ChangePick& pick, const std::string& folder) {
 bool TryPlugins(ChangePick& pick, const std::string& name, const std::string& pluginFolder) {
     pick.stamps.push_back(StampOf(pick.path));
     const std::string plugin = FindPicturePlugin(pick.path, pluginFolder);
-    if (LoadPluginPicture(pick.picture, pick.path, plugin, kPictureWidth, kPictureHeight)) {
+    if (LoadPluginPicture(pick.picture, pick.path, plugin, kPictureWidth, kPictureHeight,
+                          Transparency::OverBlack)) {
         pick.loaded = name;
         pick.slot = PickSlot::Replace;
         return true;
@@ -85,8 +86,8 @@ ChangePick PickNextPicture(FolderScan scan, const std::string& folder,
     if (!name.empty() && EndsInBmp(pick.path)) {
         pick.stamps.push_back(StampOf(pick.path));
         pick.loaded = name;
-        const bool loaded =
-            LoadBitmapFile(pick.picture, pick.path, kPictureWidth, kPictureHeight) != 0;
+        const bool loaded = LoadBitmapFile(pick.picture, pick.path, kPictureWidth, kPictureHeight,
+                                           Transparency::OverBlack) != 0;
         pick.slot = loaded ? PickSlot::Replace : PickSlot::Empty;
         return pick;
     }

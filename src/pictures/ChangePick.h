@@ -45,7 +45,8 @@ struct ChangePick {
 // The pick of the change: the next name of the walk; a name ending in "bmp" loaded as BMP; any
 // other through the plug-ins, refused names skipped (every file then going to the plug-ins) for
 // at most one pass over the listing's entries ("." and ".." not counted; the first try is one of
-// them). An empty walk tries nothing.
+// them). An empty walk tries nothing. A picture's transparency shows over black, as the
+// background's does.
 ChangePick PickNextPicture(FolderScan scan, const std::string& folder,
                            const std::string& pluginFolder);
 // Whether the pick starts from the walk as it is now and the files and listings it saw are

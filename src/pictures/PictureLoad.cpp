@@ -24,7 +24,7 @@ void ResetPluginFolder() {
 
 namespace {
 
-constexpr int kGlyphStripId = 106;
+constexpr int kGlyphStripId = 106, kBackgroundId = 107;
 
 thread_local std::vector<TraceEvent>* KeptPluginEvents = nullptr;
 
@@ -40,8 +40,13 @@ void PluginEvent(const PluginReply& reply, const std::string& plugin) {
     }
 }
 
-// Makes a width x height picture surface in the slot (colour key set) and stretches pic onto it.
-int FillSlot(SurfaceSlot& slot, const RgbPicture& pic, int width, int height) {
+// Makes a width x height picture surface in the slot (colour key set) and stretches pic onto it,
+// its alpha flattened by rule first. Every picture from a file is decoded already sampled to the
+// slot's size by the stretch's own nearest-pixel rule, so the stretch is 1:1: flattening the
+// sampled pixels is exactly flattening the whole picture and then stretching (the nearest-pixel
+// stretch copies whole pixels, never mixes them), and it costs one step a pixel of the slot.
+int FillSlot(SurfaceSlot& slot, RgbPicture& pic, int width, int height, Transparency rule) {
+    FlattenAlpha(pic, rule);
     CreateOffscreenSurface(slot, width, height);
     if (!slot) return 0;
     StretchRgb(slot.get(), pic.rgb.data(), pic.width, pic.height, pic.width * 3,
@@ -69,7 +74,13 @@ bool PluginBlockSizes(const std::vector<std::uint8_t>& block, std::size_t& infoS
     if (height < 0) height = -height;
     if (width < 1 || height < 1 || width > kMaxBmpSide || height > kMaxBmpSide) return false;
     if (bpp < 1 || bpp > 32) return false;
-    infoSize = size + (compression == VUNT_BI_BITFIELDS && size == 40 ? 12 : 0);
+    // A 40-byte header is followed by the masks: three, or four with the alpha mask.
+    if (size == 40 && compression == VUNT_BI_BITFIELDS)
+        infoSize = size + 12;
+    else if (size == 40 && compression == VUNT_BI_ALPHABITFIELDS)
+        infoSize = size + 16;
+    else
+        infoSize = size;
     if (bpp <= 8) {
         std::uint32_t full = 1u << bpp;
         infoSize += 4 * ((colorsUsed == 0 || colorsUsed > full) ? full : colorsUsed);
@@ -85,13 +96,14 @@ bool PluginBlockSizes(const std::vector<std::uint8_t>& block, std::size_t& infoS
     return infoSize <= block.size();
 }
 
-// The picture of a plug-in's blocks; both are bounded by the bytes the plug-in handed back, so a
-// header that claims more than its blocks hold is refused.
-bool DecodePluginPicture(const PluginReply& reply, RgbPicture& pic) {
+// The picture of a plug-in's blocks, sampled to width x height; both blocks are bounded by the
+// bytes the plug-in handed back, so a header that claims more than its blocks hold is refused.
+bool DecodePluginPicture(const PluginReply& reply, int width, int height, RgbPicture& pic) {
     std::size_t infoSize = 0, bitsSize = 0;
     if (!PluginBlockSizes(reply.info, infoSize, bitsSize) || bitsSize > reply.bits.size())
         return false;
-    return DecodeDib({reply.info.data(), infoSize}, {reply.bits.data(), bitsSize}, pic);
+    return DecodeDibSampled({reply.info.data(), infoSize}, {reply.bits.data(), bitsSize}, width,
+                            height, pic);
 }
 
 } // namespace
@@ -103,19 +115,23 @@ bool EndsInBmp(const std::string& name) {
 void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId) {
     int width = builtInId == kGlyphStripId ? 1016 : 320;
     int height = builtInId == kGlyphStripId ? 16 : 240;
+    const Transparency rule =
+        builtInId == kBackgroundId ? Transparency::OverBlack : Transparency::ColorKey;
     if (!NamesUserFile(path)) {
         LoadBitmapResource(slot, builtInId);
         return;
     }
     if (EndsInBmp(path)) {
-        if (!LoadBitmapFile(slot, path, width, height)) LoadBitmapResource(slot, builtInId);
+        if (!LoadBitmapFile(slot, path, width, height, rule)) LoadBitmapResource(slot, builtInId);
         return;
     }
     std::string plugin = FindPicturePlugin(path, PluginFolder);
-    if (!LoadPluginPicture(slot, path, plugin, width, height)) LoadBitmapResource(slot, builtInId);
+    if (!LoadPluginPicture(slot, path, plugin, width, height, rule))
+        LoadBitmapResource(slot, builtInId);
 }
 
-int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height) {
+int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height,
+                   Transparency rule) {
     slot.reset();
     std::FILE* file = OpenReadFile(ProgramPath(path));
     if (file == nullptr) return 0;
@@ -123,14 +139,14 @@ int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int he
     const bool decoded = DecodeBmpSampled(file, width, height, pic);
     std::fclose(file);
     if (!decoded) return 0;
-    return FillSlot(slot, pic, width, height);
+    return FillSlot(slot, pic, width, height, rule);
 }
 
 int LoadBitmapResource(SurfaceSlot& slot, int builtInId) {
     slot.reset();
     RgbPicture pic;
     if (!DecodeBmp(BuiltInResource("bitmap", builtInId), pic)) return 0;
-    return FillSlot(slot, pic, pic.width, pic.height);
+    return FillSlot(slot, pic, pic.width, pic.height, Transparency::ColorKey);
 }
 
 std::string FindPicturePlugin(const std::string& path, const std::string& folder) {
@@ -155,15 +171,15 @@ std::string FindPicturePlugin(const std::string& path, const std::string& folder
 }
 
 int LoadPluginPicture(SurfaceSlot& slot, const std::string& path, const std::string& plugin,
-                      int width, int height) {
+                      int width, int height, Transparency rule) {
     if (plugin.empty()) return 0;
     PluginReply reply = Host().PluginGetPicture(ProgramPath(plugin), ProgramPath(path));
     PluginEvent(reply, ProgramPath(plugin));
     if (reply.outcome != PluginOutcome::Answered || reply.result != VUNT_PICTURE_OK) return 0;
     RgbPicture pic;
-    if (!DecodePluginPicture(reply, pic)) return 0;
+    if (!DecodePluginPicture(reply, width, height, pic)) return 0;
     slot.reset();
-    return FillSlot(slot, pic, width, height);
+    return FillSlot(slot, pic, width, height, rule);
 }
 
 KeepPluginEvents::KeepPluginEvents(std::vector<TraceEvent>& events) : outer_(KeptPluginEvents) {
