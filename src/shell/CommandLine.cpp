@@ -83,7 +83,8 @@ constexpr const char* kUsage =
     "  --help, -h          this text\n"
     "  --version           the program's version\n"
     "\n"
-    "Exit codes: 0 done, 1 the run could not start or a file could not be written,\n"
+    "Exit codes: 0 done, 1 the run could not start, a file could not be written or the\n"
+    "picture folder read (--check-pictures),\n"
     "2 a bad command line, option value or window id.\n";
 
 // Where an option may be given.
