@@ -1,6 +1,7 @@
 // The saver's own picture plug-in: recognises a picture by its first bytes and hands it to the
 // reader of its format, which keeps only the pixels the saver's stretch shows.
 #include "Readers.h"
+#include "Refusal.h"
 #include "vunt/picture_plugin.h"
 
 #include <SDL2/SDL.h>
@@ -80,10 +81,11 @@ extern "C" {
 
 __attribute__((visibility("default"))) int IsSupported(const char* fileName, FILE* file) {
     using namespace vuntpic;
-    if (file == nullptr) return 0;
+    ClearRefusal();
+    if (file == nullptr) return Refuse(0, "the file could not be opened");
     if (fileName != nullptr && HasTgaName(fileName)) return 1;
     const bool known = FormatOf(file) != Format::Other || SdlDetects(file);
-    return known ? 1 : 0;
+    return known ? 1 : Refuse(0, "not a picture format this plug-in reads");
 }
 
 __attribute__((visibility("default"))) int GetPicture(const char* fileName, intptr_t offset,
@@ -92,14 +94,21 @@ __attribute__((visibility("default"))) int GetPicture(const char* fileName, intp
                                                       intptr_t userData) {
     (void)progress;
     (void)userData;
+    vuntpic::ClearRefusal();
     if ((flag & 7) != 0 || offset != 0) return VUNT_PICTURE_NOT_IMPLEMENTED;
     if (fileName == nullptr || info == nullptr || bits == nullptr)
         return VUNT_PICTURE_INTERNAL_ERROR;
     std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) return VUNT_PICTURE_READ_ERROR;
+    if (file == nullptr)
+        return vuntpic::Refuse(VUNT_PICTURE_READ_ERROR, "the file could not be opened");
     const int result = vuntpic::Decode(fileName, file, info, bits);
     std::fclose(file);
     return result;
+}
+
+// Why the last IsSupported returned 0 or GetPicture failed; "" when it gave no reason.
+__attribute__((visibility("default"))) const char* VuntPictureRefusal(void) {
+    return vuntpic::LastRefusal().c_str();
 }
 
 } // extern "C"

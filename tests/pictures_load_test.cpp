@@ -52,7 +52,7 @@ class CountingHost : public HeadlessPlatform {
         ++calls;
         if (fs::path(plugin).filename() != "fake.spi")
             return PosixPlatform::PluginGetPicture(plugin, picture);
-        PluginReply reply{PluginOutcome::Answered, CurrentFakeDecode->result, {}, {}};
+        PluginReply reply{PluginOutcome::Answered, CurrentFakeDecode->result, {}, {}, {}};
         if (reply.result == VUNT_PICTURE_OK) {
             reply.info = CurrentFakeDecode->info.value_or(Bytes{});
             reply.bits = CurrentFakeDecode->bits.value_or(Bytes{});

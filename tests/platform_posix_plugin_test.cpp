@@ -5,6 +5,7 @@
 #include "backends/posix/PosixPlatform.h"
 #include "backends/posix/SafeFiles.h"
 #include "support/TestFolder.h"
+#include "vunt/picture_plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,54 @@ TEST_F(PluginHelper, BlocksComeBackAsLargeAsAllocatedNotAsClaimed) {
         RunPluginCall(PluginRequest::GetPicture, hostile, Picture("HOSTILE decode tinyinfo"), 2000);
     ASSERT_EQ(tiny.outcome, PluginOutcome::Answered);
     EXPECT_LT(tiny.info.size(), 40u);
+}
+
+TEST_F(PluginHelper, ARefusalComesBackInThePluginsWordsBoundedToWholeCharacters) {
+    fs::copy_file(fs::path(VUNT_BINARY_DIR) / "test-plugins" / "reasons.spi",
+                  root / "plugins" / "reasons.spi");
+    const std::string reasons = (root / "plugins" / "reasons.spi").string();
+    std::string accents;
+    for (int i = 0; i < 300; ++i) accents += "\xC3\xA9"; // 600 bytes of two-byte characters
+    const struct {
+        std::string plugin, picture;
+        PluginRequest request;
+        int result;
+        std::string refusal;
+    } cases[] = {
+        {reasons, "a text", PluginRequest::IsSupported, 0, "not a REASON file"},
+        {reasons, "REASON why", PluginRequest::IsSupported, 1, ""},
+        {reasons, "REASON progressive JPEG of 80 MP: over the 50 MP limit",
+         PluginRequest::GetPicture, VUNT_PICTURE_BROKEN_DATA,
+         "progressive JPEG of 80 MP: over the 50 MP limit"},
+        {reasons, std::string("REASON ").append(1000, 'a'), PluginRequest::GetPicture,
+         VUNT_PICTURE_BROKEN_DATA, std::string(kMaxPluginRefusalBytes, 'a')},
+        {reasons, std::string("REASON a").append(accents), PluginRequest::GetPicture,
+         VUNT_PICTURE_BROKEN_DATA, std::string("a").append(accents, 0, kMaxPluginRefusalBytes - 2)},
+        {reasons, "REASON ", PluginRequest::GetPicture, VUNT_PICTURE_BROKEN_DATA, ""},
+        // A plug-in without the export refuses without words.
+        {hostile, "a text no plug-in knows", PluginRequest::IsSupported, 0, ""},
+        {hostile, "nothing", PluginRequest::GetPicture, VUNT_PICTURE_UNKNOWN_FORMAT, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture.substr(0, 40));
+        const PluginReply reply = RunPluginCall(c.request, c.plugin, Picture(c.picture), 2000);
+        EXPECT_EQ(reply.outcome, PluginOutcome::Answered);
+        EXPECT_EQ(reply.result, c.result);
+        EXPECT_EQ(reply.refusal, c.refusal);
+    }
+}
+
+TEST(PluginRefusal, TheBoundCutsAtTheStartOfACharacter) {
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    std::string longText;
+    while (longText.size() < 600) longText += euro;
+    const std::string cut = BoundedRefusal(longText.c_str());
+    EXPECT_EQ(cut.size(), kMaxPluginRefusalBytes / 3 * 3);
+    EXPECT_EQ(cut, longText.substr(0, cut.size()));
+    EXPECT_EQ(BoundedRefusal(nullptr), "");
+    EXPECT_EQ(BoundedRefusal("short"), "short");
+    const std::string exact(kMaxPluginRefusalBytes, 'x');
+    EXPECT_EQ(BoundedRefusal(exact.c_str()), exact);
 }
 
 TEST_F(PluginHelper, OnlyRegularFilesAreLoadedOrHandedOver) {

@@ -31,6 +31,8 @@ TEST(CommandLine, EachWordPicksItsAction) {
         {{"-root", "--home", "/tmp/h", "/s"}, RunAction::Desktop, "/s"},
         {{"--list-settings"}, RunAction::ListSettings, ""},
         {{"--set", "TypeSpeed=3"}, RunAction::SetSettings, ""},
+        {{"--check-pictures"}, RunAction::CheckPictures, ""},
+        {{"--check-pictures", "/pictures", "--home", "/tmp/h"}, RunAction::CheckPictures, ""},
         {{"--help"}, RunAction::Help, ""},
         {{"-h"}, RunAction::Help, ""},
         {{"/s", "--frobnicate", "--help"}, RunAction::Help, ""},
@@ -43,6 +45,32 @@ TEST(CommandLine, EachWordPicksItsAction) {
         SCOPED_TRACE(testing::PrintToString(c.words) + " " + options.error);
         EXPECT_EQ(options.action, c.action);
         EXPECT_EQ(options.commandLine, c.commandLine);
+    }
+}
+
+TEST(CommandLine, TheCheckedFolderIsTheNextWordUnlessThatIsAnOption) {
+    const struct {
+        Words words;
+        std::string folder;
+        std::string home;
+    } cases[] = {
+        {{"--check-pictures"}, "", ""},
+        {{"--check-pictures", "pics"}, "pics", ""},
+        {{"--check-pictures", "--home", "/h"}, "", "/h"},
+        {{"--home", "/h", "--check-pictures", "/p/q"}, "/p/q", "/h"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        const RunOptions options = ParseCommandLine(c.words);
+        EXPECT_EQ(options.action, RunAction::CheckPictures);
+        EXPECT_EQ(options.checkFolder, c.folder);
+        EXPECT_EQ(options.home, c.home);
+    }
+    for (const Words& bad : {Words{"--check-pictures", "--set", "TypeSpeed=3"},
+                             Words{"--list-settings", "--check-pictures"}}) {
+        const RunOptions options = ParseCommandLine(bad);
+        EXPECT_EQ(options.action, RunAction::Error) << testing::PrintToString(bad);
+        EXPECT_EQ(options.error, "--check-pictures goes without --list-settings and --set");
     }
 }
 
@@ -188,6 +216,7 @@ TEST(CommandLine, UsageNamesEveryOption) {
                                "/c",
                                "--home",
                                "--list-settings",
+                               "--check-pictures",
                                "--set",
                                "--effect",
                                "-root",

@@ -1,10 +1,12 @@
 // The Windows entry: the command line as ANSI arguments through the core's one parser, then a
-// headless run, a settings command or a desktop run (saver, preview, setup dialog).
+// headless run, a settings command, the picture check or a desktop run (saver, preview, setup
+// dialog).
 #include "backends/headless/HeadlessMain.h"
 #include "backends/win32/CommandPlatform.h"
 #include "backends/win32/DesktopMain.h"
 #include "backends/win32/Text.h"
 #include "shell/CommandLine.h"
+#include "shell/PictureCheckCommand.h"
 #include "shell/SettingsCommand.h"
 
 #include "backends/win32/Windows.h"
@@ -49,6 +51,22 @@ int RunSettingsCommand(const vunt::RunOptions& options) {
     return code;
 }
 
+// --check-pictures: no window, no sound, nothing written (the program folder is not made).
+int RunPictureCheck(const vunt::RunOptions& options) {
+    std::string problem;
+    const std::string folder = vunt::ProgramFolderToRead(options.home, problem);
+    if (folder.empty()) {
+        std::fprintf(stderr, "VuntScreenSaver: %s\n", problem.c_str());
+        return 1;
+    }
+    vunt::CommandPlatform platform;
+    platform.programFolder = folder;
+    vunt::SetHost(&platform);
+    const int code = vunt::CheckPicturesEntry(options.checkFolder);
+    vunt::SetHost(nullptr);
+    return code;
+}
+
 int Run(const vunt::RunOptions& options) {
     int code = 0;
     if (vunt::AnswerWithoutRun(options, "VuntScreenSaver", code)) return code;
@@ -58,6 +76,8 @@ int Run(const vunt::RunOptions& options) {
     case vunt::RunAction::ListSettings:
     case vunt::RunAction::SetSettings:
         return RunSettingsCommand(options);
+    case vunt::RunAction::CheckPictures:
+        return RunPictureCheck(options);
     default:
         return vunt::RunWindowsDesktop(options);
     }

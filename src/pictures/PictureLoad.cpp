@@ -27,6 +27,22 @@ namespace {
 constexpr int kGlyphStripId = 106, kBackgroundId = 107;
 
 thread_local std::vector<TraceEvent>* KeptPluginEvents = nullptr;
+thread_local std::vector<PictureTrial>* RecordedTrials = nullptr;
+
+// The trial of path being recorded: the last one when it is path's, else a new one; null while
+// nothing is recorded.
+PictureTrial* TrialOf(const std::string& path, bool fresh) {
+    if (RecordedTrials == nullptr) return nullptr;
+    if (fresh || RecordedTrials->empty() || RecordedTrials->back().path != path)
+        RecordedTrials->emplace_back().path = path;
+    return &RecordedTrials->back();
+}
+
+void NoteAnswer(PictureTrial* trial, const std::string& plugin, bool getPicture,
+                const PluginReply& reply) {
+    if (trial == nullptr) return;
+    trial->answers.push_back({plugin, getPicture, reply.outcome, reply.result, reply.refusal});
+}
 
 // The event of a plug-in call that did not answer: refused (another user's) or broke.
 void PluginEvent(const PluginReply& reply, const std::string& plugin) {
@@ -133,13 +149,20 @@ void LoadPictureField(const std::string& path, SurfaceSlot& slot, int builtInId)
 int LoadBitmapFile(SurfaceSlot& slot, const std::string& path, int width, int height,
                    Transparency rule) {
     slot.reset();
+    PictureTrial* trial = TrialOf(path, true);
+    if (trial != nullptr) trial->bmp = true;
     std::FILE* file = OpenReadFile(ProgramPath(path));
-    if (file == nullptr) return 0;
+    if (file == nullptr) {
+        if (trial != nullptr) trial->unreadable = true;
+        return 0;
+    }
     RgbPicture pic;
     const bool decoded = DecodeBmpSampled(file, width, height, pic);
     std::fclose(file);
     if (!decoded) return 0;
-    return FillSlot(slot, pic, width, height, rule);
+    const int filled = FillSlot(slot, pic, width, height, rule);
+    if (trial != nullptr) trial->shown = filled != 0;
+    return filled;
 }
 
 int LoadBitmapResource(SurfaceSlot& slot, int builtInId) {
@@ -154,11 +177,13 @@ std::string FindPicturePlugin(const std::string& path, const std::string& folder
     std::string listFolder = folder.empty() ? ExecutableFolder() : folder;
     std::string picturePath = ProgramPath(path);
     std::string found;
+    PictureTrial* trial = TrialOf(path, true);
     for (std::string name = NextFolderFile(scan, listFolder, "*.spi", false); !name.empty();
          name = NextFolderFile(scan, listFolder, "*.spi", false)) {
         std::string pluginPath = JoinPath(scan.folder, name);
         PluginReply reply = Host().PluginIsSupported(pluginPath, picturePath);
         PluginEvent(reply, pluginPath);
+        NoteAnswer(trial, pluginPath, false, reply);
         // A plug-in that cannot be loaded, lacks the export or breaks ends the search.
         if (reply.outcome != PluginOutcome::Answered) break;
         if (reply.result != 0) {
@@ -167,6 +192,7 @@ std::string FindPicturePlugin(const std::string& path, const std::string& folder
         }
     }
     CloseFolderScan(scan);
+    if (trial != nullptr) trial->plugin = found;
     return found;
 }
 
@@ -175,11 +201,18 @@ int LoadPluginPicture(SurfaceSlot& slot, const std::string& path, const std::str
     if (plugin.empty()) return 0;
     PluginReply reply = Host().PluginGetPicture(ProgramPath(plugin), ProgramPath(path));
     PluginEvent(reply, ProgramPath(plugin));
+    PictureTrial* trial = TrialOf(path, false);
+    NoteAnswer(trial, ProgramPath(plugin), true, reply);
     if (reply.outcome != PluginOutcome::Answered || reply.result != VUNT_PICTURE_OK) return 0;
     RgbPicture pic;
-    if (!DecodePluginPicture(reply, width, height, pic)) return 0;
+    if (!DecodePluginPicture(reply, width, height, pic)) {
+        if (trial != nullptr) trial->brokenBlocks = true;
+        return 0;
+    }
     slot.reset();
-    return FillSlot(slot, pic, width, height, rule);
+    const int filled = FillSlot(slot, pic, width, height, rule);
+    if (trial != nullptr) trial->shown = filled != 0;
+    return filled;
 }
 
 KeepPluginEvents::KeepPluginEvents(std::vector<TraceEvent>& events) : outer_(KeptPluginEvents) {
@@ -188,6 +221,15 @@ KeepPluginEvents::KeepPluginEvents(std::vector<TraceEvent>& events) : outer_(Kep
 
 KeepPluginEvents::~KeepPluginEvents() {
     KeptPluginEvents = outer_;
+}
+
+RecordPictureTrials::RecordPictureTrials(std::vector<PictureTrial>& trials)
+    : outer_(RecordedTrials) {
+    RecordedTrials = &trials;
+}
+
+RecordPictureTrials::~RecordPictureTrials() {
+    RecordedTrials = outer_;
 }
 
 } // namespace vunt

@@ -3,6 +3,7 @@
 
 #include "display/Surface.h"
 #include "pictures/Transparency.h"
+#include "platform/Platform.h"
 
 #include <string>
 #include <vector>
@@ -50,6 +51,37 @@ class KeepPluginEvents {
 
   private:
     std::vector<TraceEvent>* outer_;
+};
+
+// One plug-in call made for a picture and what came back.
+struct PluginAnswer {
+    std::string plugin;      // the plug-in's path
+    bool getPicture = false; // GetPicture; otherwise IsSupported
+    PluginOutcome outcome = PluginOutcome::NotLoaded;
+    int result = 0;
+    std::string refusal; // the plug-in's own words, when it refused
+};
+// What the loaders did with one picture file: the reader it went to and how that ended.
+struct PictureTrial {
+    std::string path;
+    bool bmp = false;          // LoadBitmapFile; otherwise the plug-ins
+    bool shown = false;        // decoded into its slot
+    bool unreadable = false;   // the file could not be opened
+    bool brokenBlocks = false; // a plug-in's GetPicture succeeded with blocks that are no picture
+    std::string plugin;        // the plug-in that accepted it, empty for none
+    std::vector<PluginAnswer> answers; // every plug-in call, in order
+};
+// While one lives, each picture this thread's loaders try (LoadBitmapFile, or FindPicturePlugin
+// with the LoadPluginPicture that follows it) adds its trial to trials.
+class RecordPictureTrials {
+  public:
+    explicit RecordPictureTrials(std::vector<PictureTrial>& trials);
+    ~RecordPictureTrials();
+    RecordPictureTrials(const RecordPictureTrials&) = delete;
+    RecordPictureTrials& operator=(const RecordPictureTrials&) = delete;
+
+  private:
+    std::vector<PictureTrial>* outer_;
 };
 
 } // namespace vunt

@@ -7,6 +7,7 @@
 // appears in this header: the core includes it and nothing else of the platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -89,12 +90,30 @@ struct CopiesRecord {
     std::uint32_t unended = 0;  // copies that marked their start and have not ended cleanly
 };
 
+// The longest reason a plug-in's refusal carries back (UTF-8; longer ones are cut).
+inline constexpr std::size_t kMaxPluginRefusalBytes = 512;
+// A plug-in's reason as a reply carries it: read up to its NUL but never past the bound, and cut
+// at the start of a character when it is longer. Empty for null.
+inline std::string BoundedRefusal(const char* text) {
+    if (text == nullptr) return {};
+    std::size_t n = 0;
+    while (n <= kMaxPluginRefusalBytes && text[n] != '\0') ++n;
+    if (n <= kMaxPluginRefusalBytes) return std::string(text, n);
+    n = kMaxPluginRefusalBytes;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return std::string(text, n);
+}
+
 // The answer of a plug-in call: IsSupported's or GetPicture's result and GetPicture's two blocks,
 // each as many bytes as the plug-in allocated for it (empty for a null block).
 struct PluginReply {
     PluginOutcome outcome = PluginOutcome::NotLoaded;
     int result = 0;
     std::vector<std::uint8_t> info, bits;
+    // After IsSupported answered 0 or GetPicture failed: the plug-in's own words for why
+    // (VuntPictureRefusal), at most kMaxPluginRefusalBytes; empty when it gave none. Text to show
+    // a user, nothing more.
+    std::string refusal;
 };
 
 // One entry of a folder listing.

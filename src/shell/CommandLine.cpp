@@ -22,6 +22,7 @@ constexpr const char* kUsage =
     "           [--effect NAME]...\n"
     "       vunt-screensaver [--home DIR] --list-settings\n"
     "       vunt-screensaver [--home DIR] --set NAME=VALUE ...\n"
+    "       vunt-screensaver [--home DIR] --check-pictures [DIR]\n"
     "       vunt-screensaver --headless [--home DIR] [--frames N] [--seed N] [--clock MS]\n"
     "           [--input FILE] [--desktop PICTURE] [--pixel-format 565|555]\n"
     "           [--dump DIR] [--dump-frames LIST] [--trace FILE] [--effect NAME]...\n"
@@ -37,6 +38,9 @@ constexpr const char* kUsage =
     "  --list-settings     print every setting as NAME=VALUE\n"
     "  --set NAME=VALUE    change settings (by the setup dialog's rules) and save them;\n"
     "                      a refused name or value changes nothing (exit code 2)\n"
+    "  --check-pictures [DIR]  for each file of the picture folder (or DIR), in the\n"
+    "                      slideshow's order: shown by which reader, or refused and why;\n"
+    "                      needs no display and writes nothing\n"
     "  --effect NAME       run with only this random effect, at probability 1 (repeatable;\n"
     "                      NAME as in the settings file: SpreadA1, ROGO2, Partition, TPartition2,\n"
     "                      SubWindow, expansion, GURUGURU, WindowRotation, MOTYAP, ...); the\n"
@@ -79,7 +83,8 @@ constexpr const char* kUsage =
     "  --help, -h          this text\n"
     "  --version           the program's version\n"
     "\n"
-    "Exit codes: 0 done, 1 the run could not start or a file could not be written,\n"
+    "Exit codes: 0 done, 1 the run could not start, a file could not be written or the\n"
+    "picture folder read (--check-pictures),\n"
     "2 a bad command line, option value or window id.\n";
 
 // Where an option may be given.
@@ -88,8 +93,8 @@ enum class Where { Both, Desktop, Headless };
 using Take = bool (*)(const std::string& value, RunOptions& out);
 
 // Whether an option takes the next word as its value; a window id may be missing (the backend
-// then says that "" is not one).
-enum class Value { None, Required, Optional };
+// then says that "" is not one); a word takes the next word unless that is an option.
+enum class Value { None, Required, Optional, OptionalWord };
 
 struct OptionInfo {
     const char* name;
@@ -167,6 +172,8 @@ constexpr OptionInfo kOptions[] = {
      [](const std::string&, RunOptions& o) { return o.windowed = true; }},
     {"--list-settings", nullptr, Where::Desktop, Value::None,
      [](const std::string&, RunOptions& o) { return o.listSettings = true; }},
+    {"--check-pictures", nullptr, Where::Desktop, Value::OptionalWord,
+     [](const std::string& v, RunOptions& o) { o.checkFolder = v; return o.checkPictures = true; }},
     {"--headless", nullptr, Where::Headless, Value::None,
      [](const std::string&, RunOptions&) { return true; }},
     {"--hosted", nullptr, Where::Headless, Value::None,
@@ -265,7 +272,8 @@ bool TakeArgument(const std::vector<std::string>& arguments, std::size_t& i, boo
                             : "unknown option '" + arg + "' (see --help)";
         return false;
     }
-    const bool hasValue = i + 1 < arguments.size();
+    const bool hasValue = i + 1 < arguments.size() && (option->value != Value::OptionalWord ||
+                                                       arguments[i + 1].compare(0, 1, "-") != 0);
     const bool missing = option->value == Value::Required && !hasValue;
     const std::string value = option->value != Value::None && hasValue ? arguments[++i] : "";
     if (!missing && option->take(value, options)) return true;
@@ -284,8 +292,12 @@ RunOptions Finish(RunOptions options, bool headless) {
     const bool hasList = h.dumpAll || !h.dumpFrames.empty();
     if (h.dumpFolder.empty() && hasList) return Failed("--dump-frames needs --dump DIR", false);
     if (!h.dumpFolder.empty() && !hasList) h.dumpAll = true;
+    if (options.checkPictures && (options.listSettings || options.setSettings))
+        return Failed("--check-pictures goes without --list-settings and --set", false);
     if (headless) {
         options.action = RunAction::Headless;
+    } else if (options.checkPictures) {
+        options.action = RunAction::CheckPictures;
     } else if (options.listSettings) {
         options.action = RunAction::ListSettings;
     } else if (options.setSettings) {

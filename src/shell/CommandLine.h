@@ -29,13 +29,14 @@ struct HeadlessOptions {
 
 // What the command line asks for.
 enum class RunAction {
-    Desktop,      // a desktop run: the Windows-style switch in commandLine picks the mode
-    Headless,     // --headless
-    ListSettings, // --list-settings
-    SetSettings,  // --set NAME=VALUE ...
-    Help,         // --help, -h
-    Version,      // --version
-    Error,        // a bad command line: error holds one line
+    Desktop,       // a desktop run: the Windows-style switch in commandLine picks the mode
+    Headless,      // --headless
+    ListSettings,  // --list-settings
+    SetSettings,   // --set NAME=VALUE ...
+    CheckPictures, // --check-pictures [DIR]
+    Help,          // --help, -h
+    Version,       // --version
+    Error,         // a bad command line: error holds one line
 };
 
 // Lifetime: made once at start by the backend's main and read by it; the core keeps no copy.
@@ -54,7 +55,9 @@ struct RunOptions {
     bool listSettings = false;
     bool setSettings = false;
     std::vector<std::string> assignments; // the NAME=VALUE arguments after --set
-    std::vector<std::string> effects;     // --effect NAME, each time it is given (known names)
+    bool checkPictures = false;
+    std::string checkFolder; // --check-pictures DIR, empty for the settings' picture folder
+    std::vector<std::string> effects; // --effect NAME, each time it is given (known names)
     // Settings for this run only, over the settings file, which is not written: NAME=VALUE as
     // --set takes them, from --picture-folder, --change-seconds, --type-speed, --model,
     // --no-model, --no-date and --no-effects, in the order given.

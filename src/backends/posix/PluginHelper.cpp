@@ -236,15 +236,18 @@ bool ReadReply(int fd, std::int64_t deadline, PluginReply& reply, bool& helperEn
     const bool known = head.outcome == static_cast<std::int32_t>(PluginOutcome::Answered) ||
                        head.outcome == static_cast<std::int32_t>(PluginOutcome::NotLoaded) ||
                        head.outcome == static_cast<std::int32_t>(PluginOutcome::NoExport);
-    if (!known || head.infoBytes > kMaxPluginBlockBytes || head.bitsBytes > kMaxPluginBlockBytes)
+    if (!known || head.infoBytes > kMaxPluginBlockBytes || head.bitsBytes > kMaxPluginBlockBytes ||
+        head.refusalBytes > kMaxPluginRefusalBytes)
         return false;
     reply.outcome = static_cast<PluginOutcome>(head.outcome);
     reply.result = head.result;
     helperEnds = head.helperEnds != 0;
     reply.info.resize(static_cast<std::size_t>(head.infoBytes));
     reply.bits.resize(static_cast<std::size_t>(head.bitsBytes));
+    reply.refusal.resize(head.refusalBytes);
     return ReadAll(fd, reply.info.data(), reply.info.size(), deadline) &&
-           ReadAll(fd, reply.bits.data(), reply.bits.size(), deadline);
+           ReadAll(fd, reply.bits.data(), reply.bits.size(), deadline) &&
+           ReadAll(fd, reply.refusal.data(), reply.refusal.size(), deadline);
 }
 
 void SetBusy(pid_t pid) {

@@ -14,7 +14,9 @@
 //                    none for a call that only asks to be answered "not loaded"), then
 //                    pictureBytes bytes of the picture's path (no terminating zero).
 //   helper -> saver  PluginReplyHead, then infoBytes bytes of the info block and bitsBytes bytes
-//                    of the bits block (GetPicture only; each as large as the plug-in allocated).
+//                    of the bits block (GetPicture only; each as large as the plug-in allocated),
+//                    then refusalBytes bytes of the plug-in's reason after a refusal (its
+//                    VuntPictureRefusal, UTF-8 without a terminating zero).
 // The helper loads exactly the descriptor it was handed (the file the saver checked), calls the
 // export, unloads the plug-in and replies. A port without descriptor passing sends the path and
 // checks the file in its helper; the heads stay the same.
@@ -52,7 +54,7 @@ struct PluginReplyHead {
                                                                             // or NoExport
     std::int32_t result = 0;                                                // the export's result
     std::uint32_t helperEnds = 0; // 1: the helper ends after this reply (the saver starts another)
-    std::uint32_t unused = 0;
+    std::uint32_t refusalBytes = 0; // the plug-in's reason, at most kMaxPluginRefusalBytes
     std::uint64_t infoBytes = 0, bitsBytes = 0;
 };
 

@@ -125,7 +125,15 @@ struct HandedFile {
     }
 };
 
-PluginReplyHead CallExport(void* library, const Call& call, void** info, void** bits) {
+// The plug-in's words for the refusal it just made, asked before it is unloaded.
+std::string AskRefusal(void* library) {
+    void* symbol = dlsym(library, VUNT_PICTURE_REFUSAL_NAME);
+    if (symbol == nullptr) return {};
+    return BoundedRefusal(reinterpret_cast<VuntPictureRefusalFunction>(symbol)());
+}
+
+PluginReplyHead CallExport(void* library, const Call& call, void** info, void** bits,
+                           std::string& refusal) {
     PluginReplyHead head;
     const char* name =
         call.request == PluginRequest::IsSupported ? VUNT_IS_SUPPORTED_NAME : VUNT_GET_PICTURE_NAME;
@@ -137,11 +145,15 @@ PluginReplyHead CallExport(void* library, const Call& call, void** info, void** 
         HandedFile handed(call.picture);
         head.result =
             reinterpret_cast<VuntIsSupportedFunction>(symbol)(call.picture.c_str(), handed.file);
+        if (head.result == 0) refusal = AskRefusal(library);
         return head;
     }
     head.result = reinterpret_cast<VuntGetPictureFunction>(symbol)(call.picture.c_str(), 0, 0, info,
                                                                    bits, nullptr, 0);
-    if (head.result != VUNT_PICTURE_OK) return head;
+    if (head.result != VUNT_PICTURE_OK) {
+        refusal = AskRefusal(library);
+        return head;
+    }
     head.infoBytes = BlockBytes(*info);
     head.bitsBytes = BlockBytes(*bits);
     return head;
@@ -181,7 +193,7 @@ bool Staying(const std::string& name) {
 }
 
 // Loads the descriptor (under a name no plug-in that stayed has), calls the export and unloads.
-PluginReplyHead LoadAndCall(const Call& call, void** info, void** bits) {
+PluginReplyHead LoadAndCall(const Call& call, void** info, void** bits, std::string& refusal) {
     PluginReplyHead head;
     head.outcome = static_cast<std::int32_t>(PluginOutcome::NotLoaded);
     std::vector<int> copies;
@@ -195,7 +207,7 @@ PluginReplyHead LoadAndCall(const Call& call, void** info, void** bits) {
     const std::string path = DescriptorPath(fd);
     void* handle = fd >= 0 ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (handle != nullptr) {
-        head = CallExport(handle, call, info, bits);
+        head = CallExport(handle, call, info, bits, refusal);
         dlclose(handle);
         if (void* still = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
             dlclose(still);
@@ -213,14 +225,17 @@ PluginReplyHead LoadAndCall(const Call& call, void** info, void** bits) {
 bool ServeCall(const Call& call) {
     void* info = nullptr;
     void* bits = nullptr;
-    PluginReplyHead head = LoadAndCall(call, &info, &bits);
+    std::string refusal;
+    PluginReplyHead head = LoadAndCall(call, &info, &bits, refusal);
+    head.refusalBytes = static_cast<std::uint32_t>(refusal.size());
     if (call.library >= 0) close(call.library);
     const bool clean =
         EndLeftovers() && OwnThreadCount() == 1 && StayingNames.size() < kMaxStayingPlugins;
     head.helperEnds = clean ? 0 : 1;
     const bool sent = WriteAll(kPluginHelperSocket, &head, sizeof head) &&
                       WriteAll(kPluginHelperSocket, info, head.infoBytes) &&
-                      WriteAll(kPluginHelperSocket, bits, head.bitsBytes);
+                      WriteAll(kPluginHelperSocket, bits, head.bitsBytes) &&
+                      WriteAll(kPluginHelperSocket, refusal.data(), refusal.size());
     std::free(info);
     std::free(bits);
     return sent && clean;

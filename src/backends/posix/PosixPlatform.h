@@ -90,5 +90,9 @@ std::string ProgramFolderProblem(const std::string& folder);
 // An explicit program folder made absolute and created (with its parents) when missing; empty
 // with problem (one line) when it cannot be made or may not be used.
 std::string PrepareProgramFolder(const std::string& folder, std::string& problem);
+// The program folder a command that only reads looks in: home (made absolute) or the folder of
+// the default rule, never created (a missing one holds no file, so the defaults apply); empty
+// with problem (one line) when an existing one may not be used.
+std::string ProgramFolderToRead(const std::string& home, std::string& problem);
 
 } // namespace vunt

@@ -119,4 +119,30 @@ std::string DefaultProgramFolder(std::string& problem) {
     return PrepareProgramFolder(config, problem);
 }
 
+std::string ProgramFolderToRead(const std::string& home, std::string& problem) {
+    std::string folder = home;
+    problem.clear();
+    if (folder.empty()) {
+        const std::string own = FolderOf(ProcessExecutablePath());
+        if (PortableCopyFolder(own) && ProgramFolderProblem(own).empty()) return own;
+        folder = ConfigProgramFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"),
+                                     PasswordDatabaseHome());
+        if (folder.empty()) {
+            problem = "cannot find your home folder (no HOME and none in the password database)";
+            return {};
+        }
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    if (error) {
+        problem = "cannot use the program folder " + folder;
+        return {};
+    }
+    std::string normal = absolute.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    if (!std::filesystem::exists(normal, error)) return normal;
+    problem = ProgramFolderProblem(normal);
+    return problem.empty() ? normal : std::string();
+}
+
 } // namespace vunt

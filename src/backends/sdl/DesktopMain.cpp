@@ -6,6 +6,7 @@
 #include "backends/sdl/X11Host.h"
 #include "common/Hosting.h"
 #include "shell/Entry.h"
+#include "shell/PictureCheckCommand.h"
 #include "shell/RunSettings.h"
 #include "shell/SettingsCommand.h"
 
@@ -63,9 +64,26 @@ int RunSettingsCommand(const DesktopOptions& options, const std::string& folder)
     return code;
 }
 
+// --check-pictures needs no display and writes nothing: not even the program folder is made.
+int RunPictureCheck(const DesktopOptions& options) {
+    std::string problem;
+    const std::string folder = ProgramFolderToRead(options.home, problem);
+    if (folder.empty()) {
+        std::fprintf(stderr, "vunt-screensaver: %s\n", problem.c_str());
+        return 1;
+    }
+    SdlPlatform platform;
+    platform.programFolder = folder;
+    SetHost(&platform);
+    const int code = CheckPicturesEntry(options.checkFolder);
+    SetHost(nullptr);
+    return code;
+}
+
 } // namespace
 
 int RunDesktop(const DesktopOptions& options) {
+    if (options.action == RunAction::CheckPictures) return RunPictureCheck(options);
     InstallTerminationHandlers();
     TakeRunChoices(options);
     const HostWindowChoice host = ChooseHostWindow(options, std::getenv("XSCREENSAVER_WINDOW"));

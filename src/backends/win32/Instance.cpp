@@ -85,6 +85,27 @@ std::string PrepareProgramFolder(const std::string& folder, std::string& problem
     return AnsiFromWide(path);
 }
 
+std::string ProgramFolderToRead(const std::string& home, std::string& problem) {
+    problem.clear();
+    std::error_code error;
+    if (!home.empty()) {
+        const std::filesystem::path full =
+            std::filesystem::absolute(std::filesystem::path(WideFromAnsi(home)), error);
+        if (error) problem = "cannot use the program folder '" + home + "'";
+        return error ? std::string() : AnsiFromWide(full.wstring());
+    }
+    // The default rule asks whether the executable's folder is writable by writing a probe:
+    // here the folder that holds the settings is taken, the executable's when neither does.
+    const std::string own = FolderOf(ProcessExecutablePath());
+    const std::wstring appData = RoamingAppData();
+    if (appData.empty()) return own;
+    const std::wstring config = appData + L"\\VuntScreenSaver";
+    const bool ownSettings =
+        std::filesystem::exists(WideFromAnsi(own) + L"\\VuntScreenSaver.ini", error);
+    const bool configSettings = std::filesystem::exists(config + L"\\VuntScreenSaver.ini", error);
+    return configSettings && !ownSettings ? AnsiFromWide(config) : own;
+}
+
 bool Win32Platform::AcquireInstanceLock() {
     if (mutex_ != nullptr) return true;
     const std::wstring name = WideFromAnsi(lockName);

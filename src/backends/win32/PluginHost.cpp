@@ -209,15 +209,18 @@ bool ReadReply(const PluginCall& call, PluginReply& reply) {
     PluginReplyHead head;
     if (!ReadAll(call, &head, sizeof head)) return false;
     if (head.outcome < 0 || head.outcome > static_cast<std::int32_t>(PluginOutcome::Broke) ||
-        head.infoBytes > kMaxPluginBlockBytes || head.bitsBytes > kMaxPluginBlockBytes) {
+        head.infoBytes > kMaxPluginBlockBytes || head.bitsBytes > kMaxPluginBlockBytes ||
+        head.refusalBytes > kMaxPluginRefusalBytes) {
         return false;
     }
     reply.outcome = static_cast<PluginOutcome>(head.outcome);
     reply.result = head.result;
     reply.info.resize(static_cast<std::size_t>(head.infoBytes));
     reply.bits.resize(static_cast<std::size_t>(head.bitsBytes));
+    reply.refusal.resize(head.refusalBytes);
     return ReadAll(call, reply.info.data(), reply.info.size()) &&
-           ReadAll(call, reply.bits.data(), reply.bits.size());
+           ReadAll(call, reply.bits.data(), reply.bits.size()) &&
+           ReadAll(call, reply.refusal.data(), reply.refusal.size());
 }
 
 // Whether the helper ends with exit code 0 before the deadline.

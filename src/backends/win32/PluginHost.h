@@ -11,9 +11,11 @@
 //     1 GetPicture), uint32 plug-in path length, uint32 picture path length (UTF-16 code units,
 //     each at most kMaxPluginPathChars), then both paths in UTF-16 without terminators.
 //   reply, helper to saver: int32 outcome (PluginOutcome), int32 result, uint64 info bytes,
-//     uint64 bits bytes, then the info block and the bits block (each at most
-//     kMaxPluginBlockBytes, as many bytes as LocalSize gives for the plug-in's handle, none for
-//     a null handle), and nothing more; then the helper ends with exit code 0.
+//     uint64 bits bytes, uint32 refusal bytes, uint32 0, then the info block and the bits block
+//     (each at most kMaxPluginBlockBytes, as many bytes as LocalSize gives for the plug-in's
+//     handle, none for a null handle), then the plug-in's reason after a refusal (its
+//     VuntPictureRefusal, UTF-8 without a terminator, at most kMaxPluginRefusalBytes), and
+//     nothing more; then the helper ends with exit code 0.
 //
 // A reply that is short, longer than announced, announces too large a block, names no outcome, or
 // comes from a helper that does not end with exit code 0 within the time limit is a broken call.
@@ -45,8 +47,9 @@ struct PluginReplyHead {
     std::int32_t outcome = static_cast<std::int32_t>(PluginOutcome::Broke);
     std::int32_t result = 0;
     std::uint64_t infoBytes = 0, bitsBytes = 0;
+    std::uint32_t refusalBytes = 0, unused = 0;
 };
-static_assert(sizeof(PluginRequestHead) == 16 && sizeof(PluginReplyHead) == 24);
+static_assert(sizeof(PluginRequestHead) == 16 && sizeof(PluginReplyHead) == 32);
 
 // A plug-in call under way in its helper process (StartPluginCall), until FinishPluginCall.
 struct PluginCall {

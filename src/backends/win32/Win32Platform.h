@@ -68,6 +68,10 @@ std::string DefaultProgramFolder(std::string& problem);
 // An explicit program folder made absolute and created (with its parents) when missing; empty
 // with problem (one line) when it cannot be made.
 std::string PrepareProgramFolder(const std::string& folder, std::string& problem);
+// The program folder a command that only reads looks in: home (made absolute) or the default
+// rule's folder, found without writing and never created; empty with problem (one line) when
+// none can be named.
+std::string ProgramFolderToRead(const std::string& home, std::string& problem);
 // Ctrl+C, Ctrl+Break and the console's closing set a request instead of ending the process; the
 // backend turns it into a Terminate message (a clean end).
 void InstallTerminationHandlers();

@@ -170,7 +170,15 @@ PluginReplyHead Decode(FARPROC symbol, const std::wstring& picture, Block& info,
     return head;
 }
 
-PluginReplyHead Serve(const Request& request, Block& info, Block& bits) {
+// The plug-in's words for the refusal it just made (VuntPictureRefusal), when it has them.
+std::string AskRefusal(HMODULE plugin) {
+    FARPROC symbol = GetProcAddress(plugin, VUNT_PICTURE_REFUSAL_NAME);
+    if (symbol == nullptr) return {};
+    return vunt::BoundedRefusal(
+        reinterpret_cast<VuntPictureRefusalFunction>(reinterpret_cast<void*>(symbol))());
+}
+
+PluginReplyHead Serve(const Request& request, Block& info, Block& bits, std::string& refusal) {
     PluginReplyHead head;
     head.outcome = static_cast<std::int32_t>(PluginOutcome::NotLoaded);
     HMODULE plugin = LoadPlugin(request.plugin);
@@ -179,8 +187,14 @@ PluginReplyHead Serve(const Request& request, Block& info, Block& bits) {
     FARPROC symbol = GetProcAddress(plugin, ask ? VUNT_IS_SUPPORTED_NAME : VUNT_GET_PICTURE_NAME);
     head.outcome = static_cast<std::int32_t>(PluginOutcome::NoExport);
     if (symbol == nullptr) return head;
-    return ask ? AskSupported(symbol, request.picture)
-               : Decode(symbol, request.picture, info, bits);
+    head =
+        ask ? AskSupported(symbol, request.picture) : Decode(symbol, request.picture, info, bits);
+    const bool refused = ask ? head.result == 0 : head.result != VUNT_PICTURE_OK;
+    if (head.outcome == static_cast<std::int32_t>(PluginOutcome::Answered) && refused) {
+        refusal = AskRefusal(plugin);
+        head.refusalBytes = static_cast<std::uint32_t>(refusal.size());
+    }
+    return head;
 }
 
 HANDLE HandleArgument(const wchar_t* text) {
@@ -217,9 +231,11 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(in);
     if (!read) return 2;
     Block info, bits;
-    const PluginReplyHead head = Serve(request, info, bits);
+    std::string refusal;
+    const PluginReplyHead head = Serve(request, info, bits, refusal);
     const bool sent = WriteAll(out, &head, sizeof head) && WriteAll(out, info.bytes, info.size) &&
-                      WriteAll(out, bits.bytes, bits.size);
+                      WriteAll(out, bits.bytes, bits.size) &&
+                      WriteAll(out, refusal.data(), refusal.size());
     CloseHandle(out);
     // Ended at once: the plug-in's detach code (and the blocks it handed over) need not run.
     TerminateProcess(GetCurrentProcess(), sent ? 0 : 1);
