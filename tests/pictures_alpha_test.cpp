@@ -42,7 +42,7 @@ class AlphaHost : public HeadlessPlatform {
     PluginReply PluginGetPicture(const std::string& plugin, const std::string& picture) override {
         if (fs::path(plugin).filename() != "fake.spi")
             return HeadlessPlatform::PluginGetPicture(plugin, picture);
-        return {PluginOutcome::Answered, VUNT_PICTURE_OK, FakeInfo, FakeBits};
+        return {PluginOutcome::Answered, VUNT_PICTURE_OK, FakeInfo, FakeBits, {}};
     }
 };
 
