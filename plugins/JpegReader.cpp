@@ -1,5 +1,5 @@
-// JPEG through libjpeg-turbo, skipping the rows the saver's stretch drops, so memory is that of
-// a few rows however large the photo.
+// JPEG through libjpeg-turbo, turned upright as its EXIF orientation says, skipping the rows the
+// saver's stretch drops, so memory is that of a few rows however large the photo.
 #include "Readers.h"
 
 #include "vunt/picture_plugin.h"
@@ -38,7 +38,8 @@ void CmykToRgba(JSAMPROW row, JDIMENSION width) {
 }
 
 // Decodes the kept rows; every libjpeg error jumps back here.
-int DecodeKeptRows(jpeg_decompress_struct& cinfo, JpegError& error, SampledPicture& picture) {
+int DecodeKeptRows(jpeg_decompress_struct& cinfo, JpegError& error, int orientation,
+                   SampledPicture& picture) {
     if (setjmp(error.escape)) {
         const int code = error.manager.msg_code;
         return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE
@@ -46,20 +47,25 @@ int DecodeKeptRows(jpeg_decompress_struct& cinfo, JpegError& error, SampledPictu
                    : VUNT_PICTURE_BROKEN_DATA;
     }
     jpeg_read_header(&cinfo, TRUE);
-    if (!picture.Start(cinfo.image_width, cinfo.image_height)) return VUNT_PICTURE_NO_MEMORY;
+    if (!picture.Start(cinfo.image_width, cinfo.image_height, orientation))
+        return VUNT_PICTURE_NO_MEMORY;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&cinfo);
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                 cinfo.output_width * 4, 1);
-    // Each kept row is a later source row than the one before.
-    for (int kept = 0; kept < picture.KeptHeight(); ++kept) {
-        const auto wanted = static_cast<JDIMENSION>(picture.SourceRow(kept));
+    // The stored rows that hold kept pixels, in file order; the others are skipped.
+    const std::int64_t height = picture.SourceHeight();
+    for (std::int64_t y = picture.NextStoredRow(0); y < height; y = picture.NextStoredRow(y + 1)) {
+        const auto wanted = static_cast<JDIMENSION>(y);
         if (wanted > cinfo.output_scanline)
             jpeg_skip_scanlines(&cinfo, wanted - cinfo.output_scanline);
         jpeg_read_scanlines(&cinfo, row, 1);
         if (cmyk) CmykToRgba(row[0], cinfo.output_width);
-        picture.PutRgbaRow(kept, row[0]);
+        picture.ForKeptPixelsOfStoredRow(y, [&](int kept, int column, std::int64_t x) {
+            const JSAMPLE* p = row[0] + 4 * x;
+            picture.Put(kept, column, {p[0], p[1], p[2], p[3]});
+        });
     }
     return VUNT_PICTURE_OK;
 }
@@ -74,8 +80,9 @@ int ReadJpeg(std::FILE* file, SampledPicture& picture) {
     error.manager.output_message = IgnoreJpegMessage;
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
+    const int orientation = OrientationOfJpegFile(file);
     jpeg_stdio_src(&cinfo, file);
-    const int result = DecodeKeptRows(cinfo, error, picture);
+    const int result = DecodeKeptRows(cinfo, error, orientation, picture);
     jpeg_destroy_decompress(&cinfo);
     return result;
 }

@@ -1,4 +1,5 @@
-// PNG read row by row through libpng, keeping only the rows and columns the saver's stretch keeps.
+// PNG read row by row through libpng, turned upright as an eXIf chunk says, keeping only the pixels
+// the saver's stretch keeps.
 //
 // The colours are those SDL2_image gives a whole PNG: 16-bit samples cut to their high byte, a
 // palette with one fully transparent entry (and no other translucency) keyed by that index, a
@@ -107,12 +108,9 @@ void ReadPlainRows(png_structp png, const PngColors& colors, std::vector<std::ui
                    SampledPicture& picture) {
     for (std::int64_t y = 0; y < picture.SourceHeight(); ++y) {
         png_read_row(png, row.data(), nullptr);
-        const int kept = picture.KeptRowOf(y);
-        if (kept < 0) continue;
-        for (int column = 0; column < picture.KeptWidth(); ++column)
-            picture.Put(kept, column,
-                        PixelAt(colors, row.data(),
-                                static_cast<std::size_t>(picture.SourceColumn(column))));
+        picture.ForKeptPixelsOfStoredRow(y, [&](int kept, int column, std::int64_t x) {
+            picture.Put(kept, column, PixelAt(colors, row.data(), static_cast<std::size_t>(x)));
+        });
     }
 }
 
@@ -127,17 +125,22 @@ void ReadInterlacedRows(png_structp png, const PngColors& colors, std::vector<st
         for (png_uint_32 passRow = 0; passRow < PNG_PASS_ROWS(height, pass); ++passRow) {
             png_read_row(png, row.data(), nullptr);
             const std::int64_t y = PNG_ROW_FROM_PASS_ROW(passRow, pass);
-            const int kept = picture.KeptRowOf(y);
-            if (kept < 0) continue;
-            for (int column = 0; column < picture.KeptWidth(); ++column) {
-                const std::int64_t x = picture.SourceColumn(column);
-                if (PassOf(x, y) != pass) continue;
+            picture.ForKeptPixelsOfStoredRow(y, [&](int kept, int column, std::int64_t x) {
+                if (PassOf(x, y) != pass) return;
                 const auto passColumn = static_cast<std::size_t>((x - PNG_PASS_START_COL(pass)) >>
                                                                  PNG_PASS_COL_SHIFT(pass));
                 picture.Put(kept, column, PixelAt(colors, row.data(), passColumn));
-            }
+            });
         }
     }
+}
+
+// The orientation of an eXIf chunk that comes before the image data; upright without one.
+int OrientationOf(png_structp png, png_infop info) {
+    png_uint_32 size = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(png, info, &size, &exif) == 0) return kUpright;
+    return OrientationOfExif(exif, size);
 }
 
 // Reads the file's rows once libpng is set up; a libpng error jumps back here. Nothing this
@@ -148,7 +151,8 @@ int DecodeRows(png_structp png, png_infop info, std::vector<std::uint8_t>& row,
     png_read_info(png, info);
     PngColors colors;
     ChooseTransforms(png, info, colors);
-    if (!picture.Start(png_get_image_width(png, info), png_get_image_height(png, info)))
+    if (!picture.Start(png_get_image_width(png, info), png_get_image_height(png, info),
+                       OrientationOf(png, info)))
         return VUNT_PICTURE_NO_MEMORY;
     row.resize(png_get_rowbytes(png, info));
     if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {

@@ -11,12 +11,13 @@ namespace vuntpic {
 
 static_assert(sizeof(VuntBitmapV5Header) == 124, "a BITMAPV5HEADER is 124 bytes");
 
-bool SampledPicture::Start(std::int64_t width, std::int64_t height) {
+bool SampledPicture::Start(std::int64_t width, std::int64_t height, int orientation) {
     if (width < 1 || height < 1 || width > kMaxSourceSide || height > kMaxSourceSide) return false;
     width_ = width;
     height_ = height;
-    keptWidth_ = static_cast<int>(std::min(width, kKeptWidth));
-    keptHeight_ = static_cast<int>(std::min(height, kKeptHeight));
+    orientation_ = orientation >= 1 && orientation <= 8 ? orientation : kUpright;
+    keptWidth_ = static_cast<int>(std::min(UprightWidth(), kKeptWidth));
+    keptHeight_ = static_cast<int>(std::min(UprightHeight(), kKeptHeight));
     stride_ = (static_cast<std::size_t>(keptWidth_) * 3 + 3) & ~std::size_t{3};
     size_ = stride_ * static_cast<std::size_t>(keptHeight_);
     bgr_.reset(static_cast<std::uint8_t*>(std::calloc(size_, 1)));
@@ -24,10 +25,38 @@ bool SampledPicture::Start(std::int64_t width, std::int64_t height) {
 }
 
 int SampledPicture::KeptRowOf(std::int64_t y) const {
-    if (y < 0 || y >= height_) return -1;
-    // The first kept row at or after y: row l is source row l * H / H'.
-    const std::int64_t row = (y * keptHeight_ + height_ - 1) / height_;
+    const std::int64_t height = UprightHeight();
+    if (y < 0 || y >= height) return -1;
+    // The first kept row at or after y: row l is upright row l * H / H'.
+    const std::int64_t row = (y * keptHeight_ + height - 1) / height;
     return row < keptHeight_ && SourceRow(static_cast<int>(row)) == y ? static_cast<int>(row) : -1;
+}
+
+bool SampledPicture::LinesReversed() const {
+    // Stored row 0 is the bottom row (3, 4) or the right-hand column (6, 7).
+    return orientation_ == 3 || orientation_ == 4 || orientation_ == 6 || orientation_ == 7;
+}
+
+int SampledPicture::KeptLineOf(std::int64_t y) const {
+    const std::int64_t n = Lines(), k = KeptLines();
+    if (y < 0 || y >= n) return -1;
+    const std::int64_t line = LinesReversed() ? n - 1 - y : y;
+    const std::int64_t i = (line * k + n - 1) / n;
+    return i < k && i * n / k == line ? static_cast<int>(i) : -1;
+}
+
+std::int64_t SampledPicture::NextStoredRow(std::int64_t y) const {
+    const std::int64_t n = Lines(), k = KeptLines();
+    if (y < 0) y = 0;
+    if (y >= n) return n;
+    if (!LinesReversed()) {
+        // The first kept line i with i * n / k >= y.
+        const std::int64_t i = (y * k + n - 1) / n;
+        return i < k ? i * n / k : n;
+    }
+    // Upright lines run backwards: the last kept line i with i * n / k <= n - 1 - y.
+    const std::int64_t i = ((n - y) * k + n - 1) / n - 1;
+    return n - 1 - i * n / k;
 }
 
 void SampledPicture::Put(int row, int column, Rgba pixel) {

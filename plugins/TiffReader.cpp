@@ -1,5 +1,6 @@
 // TIFF through libtiff's RGBA reader, one strip or tile row at a time (only those that hold a kept
-// row), so memory is that of one band of rows; a picture whose band is too large is refused.
+// pixel), placed upright as its Orientation tag says, so memory is that of one band of rows; a
+// picture whose band is too large is refused.
 #include "Readers.h"
 
 #include "vunt/picture_plugin.h"
@@ -17,12 +18,8 @@ constexpr std::int64_t kTiffBandBytes = std::int64_t{24} << 20;
 
 void Quiet(const char*, const char*, va_list) {}
 
-// The rows read together: a strip or a row of tiles; the whole picture when it is not stored top
-// row first, as libtiff turns it only within what it reads.
+// The rows read together: a strip or a row of tiles.
 std::int64_t BandHeight(TIFF* tiff, std::int64_t height) {
-    std::uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
-    if (orientation != ORIENTATION_TOPLEFT) return height;
     std::uint32_t rows = 0;
     if (TIFFIsTiled(tiff)) {
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &rows);
@@ -36,35 +33,36 @@ int ReadBands(TIFF* tiff, SampledPicture& picture) {
     std::uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    if (!picture.Start(width, height)) return VUNT_PICTURE_NO_MEMORY;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    if (!picture.Start(width, height, orientation)) return VUNT_PICTURE_NO_MEMORY;
     const std::int64_t band = BandHeight(tiff, height);
     if (band * width * 4 > kTiffBandBytes) return VUNT_PICTURE_NO_MEMORY;
     char message[1024] = {};
     TIFFRGBAImage image;
     if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 0, message))
         return VUNT_PICTURE_BROKEN_DATA;
-    image.req_orientation = ORIENTATION_TOPLEFT;
+    // Rows as they are stored, which the picture places upright: libtiff only mirrors, and only
+    // within what it reads.
+    image.req_orientation = image.orientation;
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(band) * width);
     int result = VUNT_PICTURE_OK;
-    int kept = 0;
-    for (std::int64_t top = 0; top < height && kept < picture.KeptHeight(); top += band) {
-        const std::int64_t rows = std::min(band, height - top);
-        if (picture.SourceRow(kept) >= top + rows) continue;
+    for (std::int64_t y = picture.NextStoredRow(0); y < height;) {
+        const std::int64_t top = y / band * band, rows = std::min(band, height - top);
         image.row_offset = static_cast<int>(top);
         image.col_offset = 0;
         if (!TIFFRGBAImageGet(&image, raster.data(), width, static_cast<std::uint32_t>(rows))) {
             result = VUNT_PICTURE_BROKEN_DATA;
             break;
         }
-        for (; kept < picture.KeptHeight() && picture.SourceRow(kept) < top + rows; ++kept) {
-            const std::uint32_t* row =
-                &raster[static_cast<std::size_t>((picture.SourceRow(kept) - top) * width)];
-            for (int column = 0; column < picture.KeptWidth(); ++column) {
-                const std::uint32_t p = row[picture.SourceColumn(column)];
+        for (; y < top + rows; y = picture.NextStoredRow(y + 1)) {
+            const std::uint32_t* row = &raster[static_cast<std::size_t>((y - top) * width)];
+            picture.ForKeptPixelsOfStoredRow(y, [&](int kept, int column, std::int64_t x) {
+                const std::uint32_t p = row[x];
                 picture.Put(kept, column,
                             {std::uint8_t(TIFFGetR(p)), std::uint8_t(TIFFGetG(p)),
                              std::uint8_t(TIFFGetB(p)), std::uint8_t(TIFFGetA(p))});
-            }
+            });
         }
     }
     TIFFRGBAImageEnd(&image);

@@ -1,11 +1,13 @@
-// WebP through libwebp's incremental decoder, fed a block of the file at a time. A picture of up
-// to kWebpWholePixels is decoded whole and sampled like every other; a larger lossy one without
-// alpha is scaled by libwebp, while it decodes, straight to the kept size; any other larger one
-// is refused, as libwebp would hold all of its pixels.
+// WebP through libwebp's incremental decoder, fed a block of the file at a time, turned upright as
+// its EXIF chunk says. A picture of up to kWebpWholePixels is decoded whole and sampled like every
+// other; a larger lossy one without alpha is scaled by libwebp, while it decodes, straight to the
+// kept size; any other larger one is refused, as libwebp would hold all of its pixels.
 #include "Readers.h"
 
 #include "vunt/picture_plugin.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 #include <webp/decode.h>
 
@@ -34,6 +36,39 @@ int DecodeFile(std::FILE* file, WebPDecoderConfig& config) {
     return status == VP8_STATUS_OK ? VUNT_PICTURE_OK : VUNT_PICTURE_BROKEN_DATA;
 }
 
+std::uint32_t Le32(const unsigned char* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+
+// The orientation in the file's EXIF chunk, which the container puts after the image data: the
+// chunk headers are walked with seeks, and only the start of the EXIF chunk, where its first
+// directory lies, is read. Leaves the file back at its start.
+int OrientationOfWebpFile(std::FILE* file) {
+    constexpr int kMaxChunks = 64;
+    constexpr std::size_t kMaxExif = 64 * 1024;
+    int orientation = kUpright;
+    unsigned char header[12];
+    if (std::fread(header, 1, 12, file) == 12) {
+        for (int chunk = 0; chunk < kMaxChunks && std::fread(header, 1, 8, file) == 8; ++chunk) {
+            const std::uint32_t size = Le32(header + 4);
+            if (std::memcmp(header, "EXIF", 4) == 0) {
+                std::vector<std::uint8_t> exif(std::min<std::size_t>(size, kMaxExif));
+                exif.resize(std::fread(exif.data(), 1, exif.size(), file));
+                orientation = OrientationOfExif(exif.data(), exif.size());
+                break;
+            }
+            // Payloads are padded to an even size.
+            const std::uint32_t skip = size + (size & 1);
+            if (skip < size || skip > 0x7fffffffu ||
+                std::fseek(file, static_cast<long>(skip), SEEK_CUR) != 0)
+                break;
+        }
+    }
+    std::rewind(file);
+    return orientation;
+}
+
 } // namespace
 
 int ReadWebp(std::FILE* file, SampledPicture& picture) {
@@ -46,26 +81,32 @@ int ReadWebp(std::FILE* file, SampledPicture& picture) {
         config.input.has_animation)
         return VUNT_PICTURE_BROKEN_DATA;
     const WebPBitstreamFeatures& features = config.input;
-    if (!picture.Start(features.width, features.height)) return VUNT_PICTURE_NO_MEMORY;
+    if (!picture.Start(features.width, features.height, OrientationOfWebpFile(file)))
+        return VUNT_PICTURE_NO_MEMORY;
     const bool whole = std::int64_t{features.width} * features.height <= kWebpWholePixels;
+    // Scaled, the decoded picture is the kept one as it is stored.
+    const bool swaps = SwapsSides(picture.Orientation());
+    const int scaledWidth = swaps ? picture.KeptHeight() : picture.KeptWidth();
+    const int scaledHeight = swaps ? picture.KeptWidth() : picture.KeptHeight();
     if (!whole) {
         if (features.format != 1 || features.has_alpha) return VUNT_PICTURE_NO_MEMORY;
         config.options.use_scaling = 1;
-        config.options.scaled_width = picture.KeptWidth();
-        config.options.scaled_height = picture.KeptHeight();
+        config.options.scaled_width = scaledWidth;
+        config.options.scaled_height = scaledHeight;
     }
     config.output.colorspace = MODE_RGBA;
     int result = DecodeFile(file, config);
     if (result == VUNT_PICTURE_OK) {
         const WebPRGBABuffer& rgba = config.output.u.RGBA;
         for (int kept = 0; kept < picture.KeptHeight(); ++kept) {
-            const std::uint8_t* row =
-                rgba.rgba + static_cast<std::size_t>(whole ? picture.SourceRow(kept) : kept) *
-                                static_cast<std::size_t>(rgba.stride);
             for (int column = 0; column < picture.KeptWidth(); ++column) {
+                const StoredPixel at = whole ? picture.StoredPixelOfKept(kept, column)
+                                             : StoredPixelOf(picture.Orientation(), scaledWidth,
+                                                             scaledHeight, column, kept);
                 const std::uint8_t* p =
-                    row +
-                    4 * static_cast<std::size_t>(whole ? picture.SourceColumn(column) : column);
+                    rgba.rgba +
+                    static_cast<std::size_t>(at.y) * static_cast<std::size_t>(rgba.stride) +
+                    4 * static_cast<std::size_t>(at.x);
                 picture.Put(kept, column, {p[0], p[1], p[2], p[3]});
             }
         }
