@@ -41,7 +41,13 @@ function(vunt_win_plugin name output folder)
 endfunction()
 
 vunt_win_plugin(vunt-pictures-wic vunt-pictures ${CMAKE_BINARY_DIR}
-                ${CMAKE_SOURCE_DIR}/plugins/win32/vunt_pictures_wic.cpp)
+                ${CMAKE_SOURCE_DIR}/plugins/win32/vunt_pictures_wic.cpp
+                ${CMAKE_SOURCE_DIR}/plugins/win32/HandleStream.cpp
+                ${CMAKE_SOURCE_DIR}/plugins/win32/StreamOrientation.cpp
+                ${CMAKE_SOURCE_DIR}/plugins/Orientation.cpp
+                ${CMAKE_SOURCE_DIR}/plugins/Refusal.cpp)
+# The orientation and refusal code is the Linux plug-in's own, portable C++.
+target_include_directories(vunt-pictures-wic PRIVATE ${CMAKE_SOURCE_DIR}/plugins)
 target_link_libraries(vunt-pictures-wic PRIVATE windowscodecs ole32 uuid)
 
 if(NOT DEFINED VUNT_TESTS OR VUNT_TESTS)
