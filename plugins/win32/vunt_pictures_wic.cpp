@@ -19,6 +19,8 @@ constexpr UINT kKeepWidth = 1016, kKeepHeight = 240;
 constexpr std::uint64_t kMaxDibBytes = std::uint64_t{64} << 20;
 // Rows converted at a time, so the 32-bit copy of the picture never exists whole.
 constexpr UINT kBandRows = 64;
+// The sizes of an icon looked at for the largest one.
+constexpr UINT kMaxIconFrames = 64;
 // What IsSupported is handed in place of a handle in the other form of the interface.
 constexpr UINT kHeadBlockBytes = 2048;
 
@@ -408,6 +410,28 @@ int RefuseUndecoded(IWICImagingFactory* factory, IStream* stream, LPCSTR fileNam
     return vuntpic::Refuse(VUNT_PICTURE_UNKNOWN_FORMAT, NoCodecReason(named ? fileName : nullptr));
 }
 
+// The frame shown: the first (of an animation, of a multi-page TIFF), but of an icon the one with
+// the most pixels, as icons list their sizes in any order.
+UINT FrameToShow(IWICBitmapDecoder* decoder) {
+    GUID container{};
+    UINT count = 0;
+    if (FAILED(decoder->GetContainerFormat(&container)) || container != GUID_ContainerFormatIco ||
+        FAILED(decoder->GetFrameCount(&count))) {
+        return 0;
+    }
+    UINT best = 0;
+    std::uint64_t most = 0;
+    for (UINT i = 0; i < count && i < kMaxIconFrames; ++i) {
+        Com<IWICBitmapFrameDecode> frame;
+        UINT width = 0, height = 0;
+        if (FAILED(decoder->GetFrame(i, frame.Put())) || FAILED(frame->GetSize(&width, &height))) {
+            continue;
+        }
+        if (std::uint64_t{width} * height > most) most = std::uint64_t{width} * height, best = i;
+    }
+    return best;
+}
+
 int Decode(IWICImagingFactory* factory, IWICStream* stream, LPCSTR fileName, bool named,
            HLOCAL* info, HLOCAL* bits) {
     const int orientation = vuntwic::OrientationOfStream(stream);
@@ -420,8 +444,9 @@ int Decode(IWICImagingFactory* factory, IWICStream* stream, LPCSTR fileName, boo
     Com<IWICBitmapFrameDecode> frame;
     Com<IWICFormatConverter> converter;
     UINT width = 0, height = 0;
-    if (FAILED(decoder->GetFrame(0, frame.Put())) || FAILED(frame->GetSize(&width, &height)) ||
-        width == 0 || height == 0 || FAILED(factory->CreateFormatConverter(converter.Put())) ||
+    if (FAILED(decoder->GetFrame(FrameToShow(decoder.Get()), frame.Put())) ||
+        FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 ||
+        FAILED(factory->CreateFormatConverter(converter.Put())) ||
         FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA,
                                      WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom))) {

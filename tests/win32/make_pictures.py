@@ -2,7 +2,7 @@
 """Writes the pictures the Windows plug-in test decodes, with Python's standard library alone.
 
 make_pictures.py FOLDER writes pattern.png (RGBA), pattern.gif (palette), pattern.tif (RGB),
-pattern.tga (RGB), pattern.ico (the PNG in an icon), fade.png (RGBA, alpha 255 - 36x),
+pattern.tga (RGB), pattern.ico (a 1 x 1 PNG and the pattern PNG in an icon), fade.png (RGBA, alpha 255 - 36x),
 big.png (2032 x 480, four flat quarters), broken.png (a PNG cut short), pattern.ppm (a format no
 imaging codec of Windows decodes) and the stored pictures of the EXIF orientations:
 turnN.tif (N = 1 to 8, the TIFF's Orientation tag), turn7.png (the RGBA pattern with an eXIf
@@ -130,9 +130,12 @@ def tga():
 
 
 def ico(picture):
-    """An icon of one 32-bit image stored as PNG."""
-    return (struct.pack("<HHH", 0, 1, 1) +
-            struct.pack("<BBBBHHII", W, H, 0, 0, 1, 32, len(picture), 22) + picture)
+    """An icon of two 32-bit images stored as PNG: a 1 x 1 one first, then picture (W x H)."""
+    small = png(1, 1, lambda x, y: (9, 9, 9, 255))
+    return (struct.pack("<HHH", 0, 1, 2) +
+            struct.pack("<BBBBHHII", 1, 1, 0, 0, 1, 32, len(small), 38) +
+            struct.pack("<BBBBHHII", W, H, 0, 0, 1, 32, len(picture), 38 + len(small)) +
+            small + picture)
 
 
 def ppm():
