@@ -145,8 +145,10 @@ bool FirstMatchingDecoder(IWICImagingFactory* factory, IStream* stream,
 }
 
 // The stream IsSupported looks at: the handle when its high word is 0, else (the other form of
-// the interface) the 2 KB block of the file's start that the argument points to.
+// the interface) the 2 KB block of the file's start that the argument points to. A host that
+// passes the invalid-handle value for a file it could not open gets no stream.
 IStream* StreamOfArgument(IWICImagingFactory* factory, ULONG_PTR file) {
+    if (file == reinterpret_cast<ULONG_PTR>(INVALID_HANDLE_VALUE)) return nullptr;
     if ((file & ~static_cast<ULONG_PTR>(0xFFFF)) == 0) {
         return file == 0 ? nullptr : vuntwic::StreamOnHandle(reinterpret_cast<HANDLE>(file));
     }

@@ -95,9 +95,12 @@ void RefusalsSayWhy(const Plugin& plugin) {
               c.ask ? "IsSupported" : "GetPicture", c.file, result, reason.c_str(), c.result,
               c.reason);
     }
-    const int unopened = plugin.isSupported("pattern.png", 0);
-    CHECK(unopened == 0 && Reason(plugin) == "the file could not be opened",
-          "IsSupported without a handle: %d \"%s\"", unopened, Reason(plugin).c_str());
+    for (const ULONG_PTR none : {ULONG_PTR{0}, reinterpret_cast<ULONG_PTR>(INVALID_HANDLE_VALUE)}) {
+        const int unopened = plugin.isSupported("pattern.png", none);
+        CHECK(unopened == 0 && Reason(plugin) == "the file could not be opened",
+              "IsSupported without a handle (%p): %d \"%s\"", reinterpret_cast<void*>(none),
+              unopened, Reason(plugin).c_str());
+    }
 }
 
 // The other form of the interface: IsSupported handed the file's first 2 KB, GetPicture the
