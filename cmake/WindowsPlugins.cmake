@@ -41,7 +41,13 @@ function(vunt_win_plugin name output folder)
 endfunction()
 
 vunt_win_plugin(vunt-pictures-wic vunt-pictures ${CMAKE_BINARY_DIR}
-                ${CMAKE_SOURCE_DIR}/plugins/win32/vunt_pictures_wic.cpp)
+                ${CMAKE_SOURCE_DIR}/plugins/win32/vunt_pictures_wic.cpp
+                ${CMAKE_SOURCE_DIR}/plugins/win32/HandleStream.cpp
+                ${CMAKE_SOURCE_DIR}/plugins/win32/StreamOrientation.cpp
+                ${CMAKE_SOURCE_DIR}/plugins/Orientation.cpp
+                ${CMAKE_SOURCE_DIR}/plugins/Refusal.cpp)
+# The orientation and refusal code is the Linux plug-in's own, portable C++.
+target_include_directories(vunt-pictures-wic PRIVATE ${CMAKE_SOURCE_DIR}/plugins)
 target_link_libraries(vunt-pictures-wic PRIVATE windowscodecs ole32 uuid)
 
 if(NOT DEFINED VUNT_TESTS OR VUNT_TESTS)
@@ -49,6 +55,16 @@ if(NOT DEFINED VUNT_TESTS OR VUNT_TESTS)
     vunt_win_plugin(test-plugin-${plugin} ${plugin} ${CMAKE_BINARY_DIR}/test-plugins
                     ${CMAKE_SOURCE_DIR}/tests/win32/plugins/${plugin}.cpp)
   endforeach()
+  # Calls the WIC plug-in of its own width in its own process: refusal reasons, the memory forms.
+  add_executable(vunt-wic-calls-test${VUNT_WIN_BITS}
+                 ${CMAKE_SOURCE_DIR}/tests/win32/wic_calls_test.cpp)
+  target_include_directories(vunt-wic-calls-test${VUNT_WIN_BITS}
+                             PRIVATE ${CMAKE_SOURCE_DIR}/include)
+  target_link_libraries(vunt-wic-calls-test${VUNT_WIN_BITS} PRIVATE windowscodecs ole32 uuid)
+  target_link_options(vunt-wic-calls-test${VUNT_WIN_BITS} PRIVATE ${VUNT_WIN_STATIC})
+  vunt_win_warnings(vunt-wic-calls-test${VUNT_WIN_BITS})
+  set_target_properties(vunt-wic-calls-test${VUNT_WIN_BITS} PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
 
 if(VUNT_WIN_BITS EQUAL 64)
@@ -63,12 +79,17 @@ if(VUNT_WIN_BITS EQUAL 64)
     target_link_libraries(vunt-plugin-host-test PRIVATE vunt_win32_plugins)
     target_link_options(vunt-plugin-host-test PRIVATE ${VUNT_WIN_STATIC})
     vunt_win_warnings(vunt-plugin-host-test)
+    # Decodes pictures through the helpers with the WIC plug-in of both widths.
+    add_executable(vunt-wic-pictures-test ${CMAKE_SOURCE_DIR}/tests/win32/wic_pictures_test.cpp)
+    target_link_libraries(vunt-wic-pictures-test PRIVATE vunt_win32_plugins)
+    target_link_options(vunt-wic-pictures-test PRIVATE ${VUNT_WIN_STATIC})
+    vunt_win_warnings(vunt-wic-pictures-test)
     # A helper that sends the replies the test names, to see the saver check each.
     add_executable(vunt-fake-plugin-host ${CMAKE_SOURCE_DIR}/tests/win32/fake_plugin_host.cpp)
     target_include_directories(vunt-fake-plugin-host PRIVATE ${CMAKE_SOURCE_DIR}/src)
     target_link_options(vunt-fake-plugin-host PRIVATE ${VUNT_WIN_STATIC} -municode)
     vunt_win_warnings(vunt-fake-plugin-host)
-    set_target_properties(vunt-plugin-host-test vunt-fake-plugin-host PROPERTIES
-                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_target_properties(vunt-plugin-host-test vunt-wic-pictures-test vunt-fake-plugin-host
+                          PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   endif()
 endif()

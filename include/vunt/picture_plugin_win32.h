@@ -20,7 +20,12 @@
  * allocated with LocalAlloc: *info a BITMAPINFO (header, masks, colour table) and *bits the
  * pixel rows in the layout that header describes, exactly as picture_plugin.h describes the two
  * blocks. The caller owns both and frees them with LocalFree. On failure the plug-in frees what
- * it allocated, stores nothing, and returns one of the error codes of picture_plugin.h. */
+ * it allocated, stores nothing, and returns one of the error codes of picture_plugin.h.
+ *
+ * VuntPictureRefusal() (optional, WINAPI, no arguments): after IsSupported returned 0 or
+ * GetPicture failed, the helper may call it in the same process to learn why, as
+ * picture_plugin.h describes: a NUL-terminated UTF-8 text valid until the next call into the
+ * plug-in, "" when the plug-in gave no reason. */
 #ifndef VUNT_PICTURE_PLUGIN_WIN32_H
 #define VUNT_PICTURE_PLUGIN_WIN32_H
 
@@ -45,6 +50,7 @@ typedef int(WINAPI* VuntSpiIsSupportedFunction)(LPCSTR fileName, ULONG_PTR file)
 typedef int(WINAPI* VuntSpiGetPictureFunction)(LPCSTR fileName, LONG_PTR offset, unsigned int flag,
                                                HLOCAL* info, HLOCAL* bits,
                                                VuntSpiProgressFunction progress, LONG_PTR userData);
+typedef const char*(WINAPI* VuntSpiRefusalFunction)(void);
 
 #ifdef __cplusplus
 }

@@ -1,14 +1,12 @@
 // Drives the plug-in helpers under Windows (Wine): every way a plug-in DLL breaks its contract ends
-// the call safely, for 32-bit and 64-bit DLLs, and the saver's WIC plug-in decodes PNG, JPEG, GIF
-// and TIFF of both widths to the expected pixels.
+// the call safely, for 32-bit and 64-bit DLLs.
 //
-// Run from a folder that holds this program, both helpers, the plug-ins (pictures32.spi,
-// pictures64.spi, hostile32.spi, hostile64.spi, noexport32.spi, noexport64.spi) and the
-// pictures of tests/win32/make_pictures.py, with photo.jpg / photo.bmp and large.jpg made by
-// make-test-photo. Prints each failed check and ends with exit code 1 when there was one.
+// Run from a folder that holds this program, both helpers and the plug-ins (hostile32.spi,
+// hostile64.spi, noexport32.spi, noexport64.spi). Prints each failed check and ends with exit
+// code 1 when there was one.
+#include "TestCheck.h"
 #include "backends/win32/PluginHost.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,18 +19,7 @@
 namespace vunt {
 namespace {
 
-int Failures = 0;
 std::string Folder;
-
-#define CHECK(condition, ...)                                                                      \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            ++Failures;                                                                            \
-            std::printf("FAIL %s:%d: %s: ", __FILE__, __LINE__, #condition);                       \
-            std::printf(__VA_ARGS__);                                                              \
-            std::printf("\n");                                                                     \
-        }                                                                                          \
-    } while (0)
 
 std::string InFolder(const std::string& name) {
     return Folder + "\\" + name;
@@ -68,43 +55,6 @@ const char* Name(PluginOutcome outcome) {
 std::int32_t Le32(const unsigned char* p) {
     return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
                                      (std::uint32_t{p[3]} << 24));
-}
-
-// A 24-bit DIB of a reply, top row first.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* At(int x, int y) const { return &rgb[(std::size_t(y) * width + x) * 3]; }
-};
-
-bool DibOf(const PluginReply& reply, Picture& out) {
-    if (reply.info.size() < 40) return false;
-    const unsigned char* h = reply.info.data();
-    const int width = Le32(h + 4), height = Le32(h + 8), bpp = h[14] | (h[15] << 8);
-    if (bpp != 24 || width <= 0 || height == 0 || Le32(h + 16) != 0) return false;
-    out.width = width;
-    out.height = height < 0 ? -height : height;
-    const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t{3};
-    if (reply.bits.size() < stride * out.height) return false;
-    out.rgb.resize(std::size_t(width) * out.height * 3);
-    for (int y = 0; y < out.height; ++y) {
-        const unsigned char* row = &reply.bits[stride * (height < 0 ? y : out.height - 1 - y)];
-        for (int x = 0; x < width; ++x) {
-            unsigned char* p = &out.rgb[(std::size_t(y) * width + x) * 3];
-            p[0] = row[3 * x + 2], p[1] = row[3 * x + 1], p[2] = row[3 * x];
-        }
-    }
-    return true;
-}
-
-// The 24-bit bottom-up BMP make-test-photo writes.
-bool BmpOf(const std::string& path, Picture& out) {
-    const std::vector<unsigned char> file = ReadAll(path);
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return false;
-    PluginReply fake;
-    fake.info.assign(file.begin() + 14, file.begin() + 54);
-    fake.bits.assign(file.begin() + Le32(&file[10]), file.end());
-    return DibOf(fake, out);
 }
 
 PluginReply Run(PluginRequest request, const std::string& plugin, const std::string& picture,
@@ -300,109 +250,6 @@ void CallsRunAheadAndStopWhenAsked() {
     CHECK(FinishPluginCall(missing).outcome == PluginOutcome::NotLoaded, "missing plug-in");
 }
 
-// The pattern of make_pictures.py: red 36x, green 60y, blue 200 - 20x; (0, 0) transparent in
-// the formats that carry transparency, which the plug-in hands back as magenta.
-void PatternDecodes(const std::string& plugin, const char* file, bool clearCorner) {
-    const std::string picture = InFolder(file);
-    const PluginReply asked = Run(PluginRequest::IsSupported, plugin, picture);
-    CHECK(asked.outcome == PluginOutcome::Answered && asked.result == 1, "%s %s accepted: %s %d",
-          plugin.c_str(), file, Name(asked.outcome), asked.result);
-    const PluginReply reply = Run(PluginRequest::GetPicture, plugin, picture);
-    Picture pic;
-    CHECK(reply.outcome == PluginOutcome::Answered && reply.result == 0 && DibOf(reply, pic),
-          "%s %s decoded: %s %d", plugin.c_str(), file, Name(reply.outcome), reply.result);
-    CHECK(pic.width == 7 && pic.height == 5, "%s %s: %d x %d", plugin.c_str(), file, pic.width,
-          pic.height);
-    if (pic.width != 7 || pic.height != 5) return;
-    int wrong = 0;
-    for (int y = 0; y < 5; ++y) {
-        for (int x = 0; x < 7; ++x) {
-            const bool clear = clearCorner && x == 0 && y == 0;
-            const int want[3] = {clear ? 255 : 36 * x, clear ? 0 : 60 * y,
-                                 clear ? 255 : 200 - 20 * x};
-            const unsigned char* got = pic.At(x, y);
-            if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
-                if (++wrong <= 3) {
-                    std::printf("  %s (%d, %d): %d %d %d, want %d %d %d\n", file, x, y, got[0],
-                                got[1], got[2], want[0], want[1], want[2]);
-                }
-            }
-        }
-    }
-    std::printf("%s %s: 7 x 5, %d pixels differ\n", plugin.c_str(), file, wrong);
-    CHECK(wrong == 0, "%s %s: %d pixels differ", plugin.c_str(), file, wrong);
-}
-
-// A photo decodes close to the BMP it was made beside (JPEG is lossy).
-void PhotoDecodes(const std::string& plugin) {
-    const std::string picture = InFolder("photo.jpg");
-    const PluginReply asked = Run(PluginRequest::IsSupported, plugin, picture);
-    CHECK(asked.result == 1, "%s photo.jpg not accepted", plugin.c_str());
-    Picture pic, want;
-    const PluginReply reply = Run(PluginRequest::GetPicture, plugin, picture);
-    CHECK(reply.result == 0 && DibOf(reply, pic) && BmpOf(InFolder("photo.bmp"), want) &&
-              pic.width == want.width && pic.height == want.height,
-          "%s photo.jpg: %s %d, %d x %d", plugin.c_str(), Name(reply.outcome), reply.result,
-          pic.width, pic.height);
-    if (pic.width != want.width || pic.height != want.height || pic.rgb.empty()) return;
-    double total = 0;
-    for (std::size_t i = 0; i < pic.rgb.size(); ++i) total += std::abs(pic.rgb[i] - want.rgb[i]);
-    const double mean = total / double(pic.rgb.size());
-    std::printf("%s photo.jpg: %d x %d, mean difference from the BMP %.2f\n", plugin.c_str(),
-                pic.width, pic.height, mean);
-    CHECK(mean < 4.0, "%s photo.jpg: mean difference %.2f", plugin.c_str(), mean);
-}
-
-// Large pictures come back reduced to a whole fraction that keeps 1016 x 240.
-void LargePicturesDecodeScaled(const std::string& plugin) {
-    Picture pic;
-    const PluginReply big = Run(PluginRequest::GetPicture, plugin, InFolder("big.png"));
-    CHECK(big.result == 0 && DibOf(big, pic) && pic.width == 1016 && pic.height == 240,
-          "%s big.png (2032 x 480): %d x %d", plugin.c_str(), pic.width, pic.height);
-    if (pic.width == 1016 && pic.height == 240) {
-        const unsigned char quarters[4][3] = {
-            {250, 10, 10}, {10, 250, 10}, {10, 10, 250}, {250, 250, 10}};
-        const int spots[4][2] = {{200, 60}, {800, 60}, {200, 180}, {800, 180}};
-        for (int q = 0; q < 4; ++q) {
-            const unsigned char* got = pic.At(spots[q][0], spots[q][1]);
-            CHECK(std::memcmp(got, quarters[q], 3) == 0, "%s big.png quarter %d: %d %d %d",
-                  plugin.c_str(), q, got[0], got[1], got[2]);
-        }
-    }
-    Picture photo;
-    const PluginReply large = Run(PluginRequest::GetPicture, plugin, InFolder("large.jpg"));
-    CHECK(large.result == 0 && DibOf(large, photo) && photo.width == 1016 && photo.height == 240,
-          "%s large.jpg (4064 x 960): %d x %d", plugin.c_str(), photo.width, photo.height);
-    std::printf("%s: big.png to %d x %d, large.jpg to %d x %d (%zu bytes of bits)\n",
-                plugin.c_str(), pic.width, pic.height, photo.width, photo.height,
-                large.bits.size());
-}
-
-void OtherFilesAreRefused(const std::string& plugin) {
-    for (const char* file : {"photo.bmp", "pic.tst"}) {
-        const PluginReply reply = Run(PluginRequest::IsSupported, plugin, InFolder(file));
-        CHECK(reply.outcome == PluginOutcome::Answered && reply.result == 0, "%s %s: %s %d",
-              plugin.c_str(), file, Name(reply.outcome), reply.result);
-    }
-    const PluginReply broken = Run(PluginRequest::GetPicture, plugin, InFolder("broken.png"));
-    CHECK(broken.outcome == PluginOutcome::Answered && broken.result != 0, "%s broken.png: %s %d",
-          plugin.c_str(), Name(broken.outcome), broken.result);
-    const PluginReply text = Run(PluginRequest::GetPicture, plugin, InFolder("pic.tst"));
-    CHECK(text.outcome == PluginOutcome::Answered && text.result != 0, "%s pic.tst: %s %d",
-          plugin.c_str(), Name(text.outcome), text.result);
-}
-
-// A picture name the ANSI code page cannot spell (UTF-8, as the saver's paths are): the plug-in
-// gets its short name.
-constexpr const char* kUnicodeName = "\xE5\x86\x99\xE7\x9C\x9F \xC3\xBC.png";
-
-std::wstring Wide(const std::string& utf8) {
-    std::wstring out(utf8.size() + 1, L'\0');
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out.data(), int(out.size()));
-    out.resize(n > 0 ? n - 1 : 0);
-    return out;
-}
-
 std::string ExecutableFolder() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -413,34 +260,16 @@ std::string ExecutableFolder() {
 } // namespace
 } // namespace vunt
 
-int main(int argc, char** argv) {
+int main() {
     using namespace vunt;
     Folder = ExecutableFolder();
-    const std::string only = argc > 1 ? argv[1] : "";
-    if (only.empty() || only == "hostile") {
-        for (const char* width : {"32", "64"}) {
-            HostileCasesEndSafely(width);
-            BlocksComeBackAsLargeAsAllocated(width);
-            ChildProcessesEndWithTheCall(width);
-        }
-        OnlyLoadableDllsAreLoaded();
-        BrokenRepliesAreRefused();
-        CallsRunAheadAndStopWhenAsked();
+    for (const char* width : {"32", "64"}) {
+        HostileCasesEndSafely(width);
+        BlocksComeBackAsLargeAsAllocated(width);
+        ChildProcessesEndWithTheCall(width);
     }
-    if (only.empty() || only == "pictures") {
-        Write("pic.tst", "a text no plug-in knows");
-        CopyFileW(Wide(InFolder("pattern.png")).c_str(), Wide(InFolder(kUnicodeName)).c_str(),
-                  FALSE);
-        for (const char* plugin : {"pictures32.spi", "pictures64.spi"}) {
-            PatternDecodes(plugin, "pattern.png", true);
-            PatternDecodes(plugin, "pattern.gif", true);
-            PatternDecodes(plugin, "pattern.tif", false);
-            PatternDecodes(plugin, kUnicodeName, true);
-            PhotoDecodes(plugin);
-            LargePicturesDecodeScaled(plugin);
-            OtherFilesAreRefused(plugin);
-        }
-    }
-    std::printf(Failures == 0 ? "all checks passed\n" : "%d checks failed\n", Failures);
-    return Failures == 0 ? 0 : 1;
+    OnlyLoadableDllsAreLoaded();
+    BrokenRepliesAreRefused();
+    CallsRunAheadAndStopWhenAsked();
+    return vunttest::Tally();
 }
