@@ -8,6 +8,7 @@
 // make-test-photo. Prints each failed check and ends with exit code 1 when there was one.
 #include "backends/win32/PluginHost.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -300,6 +301,29 @@ void CallsRunAheadAndStopWhenAsked() {
     CHECK(FinishPluginCall(missing).outcome == PluginOutcome::NotLoaded, "missing plug-in");
 }
 
+// A worker job being cancelled: the hanging call under way ends at once with its helper, and a
+// call started after that fails without starting one.
+void CancelledCallsEndAtOnce() {
+    const std::string hang = Write("hang.tst", "HOSTILE decode hang");
+    std::atomic<bool> cancel{false};
+    SetPluginCancelFlag(&cancel);
+    PluginCall hanging =
+        StartPluginCall(PluginRequest::GetPicture, InFolder("hostile64.spi"), hang, 60000);
+    CHECK(hanging.state == PluginCall::State::Running, "the hanging call did not start");
+    CHECK(!PluginCallReady(hanging), "the hanging plug-in answered");
+    cancel = true;
+    CHECK(PluginCallReady(hanging), "a cancelled call is not ready");
+    const std::uint64_t start = GetTickCount64();
+    CHECK(FinishPluginCall(hanging).outcome == PluginOutcome::Broke, "cancelled call not broken");
+    // The call's limit is 60 s: an end within 10 s is the cancel's, not the limit's.
+    CHECK(GetTickCount64() - start < 10000, "a cancelled call waited on the hanging plug-in");
+    PluginCall later =
+        StartPluginCall(PluginRequest::GetPicture, InFolder("hostile64.spi"), hang, 60000);
+    CHECK(later.state == PluginCall::State::Failed, "a call started after the cancel ran");
+    CHECK(FinishPluginCall(later).outcome == PluginOutcome::Broke, "a later call not broken");
+    SetPluginCancelFlag(nullptr);
+}
+
 // The pattern of make_pictures.py: red 36x, green 60y, blue 200 - 20x; (0, 0) transparent in
 // the formats that carry transparency, which the plug-in hands back as magenta.
 void PatternDecodes(const std::string& plugin, const char* file, bool clearCorner) {
@@ -426,6 +450,7 @@ int main(int argc, char** argv) {
         OnlyLoadableDllsAreLoaded();
         BrokenRepliesAreRefused();
         CallsRunAheadAndStopWhenAsked();
+        CancelledCallsEndAtOnce();
     }
     if (only.empty() || only == "pictures") {
         Write("pic.tst", "a text no plug-in knows");
