@@ -25,8 +25,8 @@ monotonic_us() { python3 -c 'import time; print(time.monotonic_ns() // 1000)'; }
 frames() { grep -vc "^#" "$work/frames"; }
 # Waits (up to 30 s, while the saver runs) until the trace holds $1, or $2 frames have been shown.
 await_start() {
-    local i
-    for i in $(seq 3000); do
+    local _
+    for _ in $(seq 3000); do
         [ -n "$1" ] && grep -q -- "$1" "$work/trace" 2>/dev/null && return 0
         [ -z "$1" ] && (($(frames) >= $2)) && return 0
         running || return 1
@@ -65,7 +65,7 @@ run_case() {
     check "the exit did not wait for the hanging call ($(((ended - launch) / 1000)) ms)" \
         test $((ended - launch)) -lt 10000000
     check "nothing after the last frame waited ($(((ended - last) / 1000)) ms)" \
-        test $((ended - last)) -lt 2000000
+        test $((ended - last)) -lt 1000000
 }
 
 run_case "a hanging title picture" "picture=wait:VuntPicture" "2=$work/hang.pic"
