@@ -9,6 +9,7 @@
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace vunt {
 namespace {
@@ -240,6 +241,107 @@ TEST_F(HostileRun, AHangingPluginDelaysNeitherTheStartNorTheExit) {
         << "the start or the exit waited for the plug-in";
     EXPECT_EQ(ReadText(root / "stderr.txt"), "");
     EXPECT_EQ(Marker().substr(0, 1), "B");
+}
+
+// The frames a run dumped, by name, as their bytes.
+std::map<std::string, std::string> DumpedFrames(const fs::path& folder) {
+    std::map<std::string, std::string> frames;
+    for (const auto& entry : fs::directory_iterator(folder))
+        frames[entry.path().filename().string()] = ReadText(entry.path());
+    return frames;
+}
+
+// The trace with every mention of the run's own folder as @.
+std::string TraceOf(const fs::path& run) {
+    const std::string trace = ReadText(run / "trace.txt");
+    const std::string folder = TraceWord(run.string());
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = trace.find(folder, from)) != std::string::npos;) {
+        out += trace.substr(from, at - from) + "@";
+        from = at + folder.size();
+    }
+    return out + trace.substr(from);
+}
+
+// A title and a background picture whose plug-in hangs (the one on the question, the other on
+// the decode): a headless run waits for each on the frame that first shows it, as the virtual
+// clock stands still (the title before the first frame, as it was loaded at start-up), so two
+// runs side by side give the same trace and the same frames, and the
+// run goes on to its last frame with the built-in pictures.
+TEST_F(HostileRun, StartPicturesThroughAHangingPluginGiveTheSameRunTwice) {
+    Settings settings = DefaultSettings();
+    HostilePicture(settings, "decode hang");
+    settings.VuntPicture = File("title.tst", "HOSTILE ask hang").string();
+    const char* frames = "1,20,256,257,300";
+    std::vector<fs::path> runs = {root / "a", root / "b"};
+    std::vector<int> codes(runs.size(), -1);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        fs::create_directories(runs[i] / "home");
+        fs::create_directories(runs[i] / "frames");
+        WriteSettings(runs[i] / "home", settings);
+        const std::string command = std::string(VUNT_BINARY_DIR) +
+                                    "/vunt-screensaver --headless --frames 300 --seed 5 --home " +
+                                    (runs[i] / "home").string() + " --trace " +
+                                    (runs[i] / "trace.txt").string() + " --dump " +
+                                    (runs[i] / "frames").string() + " --dump-frames " + frames +
+                                    " 2>" + (runs[i] / "stderr.txt").string();
+        threads.emplace_back([&codes, i, command] {
+            const int status = std::system(command.c_str());
+            codes[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const std::string broke = "plugin=broke:" + TraceWord((root / "plugins/hostile.spi").string());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i].string());
+        EXPECT_EQ(codes[i], 0);
+        EXPECT_EQ(ReadText(runs[i] / "stderr.txt"), "");
+        const std::string trace = ReadText(runs[i] / "trace.txt");
+        const std::size_t first = trace.find("frame=0 "), second = trace.find("\nframe=1 ");
+        const std::size_t loading = trace.find("\nframe=256 "), fadeIn = trace.find("\nframe=257 ");
+        ASSERT_TRUE(first < second && loading < fadeIn && fadeIn != std::string::npos) << trace;
+        EXPECT_NE(trace.substr(first, second - first).find(broke), std::string::npos)
+            << "the title's call breaks at start-up, before the first frame";
+        EXPECT_NE(trace.substr(loading, fadeIn - loading).find(broke), std::string::npos)
+            << "the background's on the loading frame";
+        EXPECT_NE(trace.find("\nframe=300 "), std::string::npos) << "the run reaches frame 300";
+        EXPECT_EQ(trace.find("picture="), std::string::npos) << "no frame waits in a headless run";
+        EXPECT_EQ(DumpedFrames(runs[i] / "frames").size(), 5u);
+    }
+    EXPECT_EQ(TraceOf(runs[0]), TraceOf(runs[1]));
+    EXPECT_TRUE(DumpedFrames(runs[0] / "frames") == DumpedFrames(runs[1] / "frames"))
+        << "the two runs' frames differ";
+}
+
+// A slideshow folder of 100,000 files no plug-in takes: the change's pick tries each once, then
+// the change runs with the picture it had, and the headless run goes on to its last frame.
+TEST_F(HostileRun, AFolderOfFilesNoPluginTakesLetsAHeadlessRunGoOn) {
+    fs::create_directories(home);
+    Settings settings = DefaultSettings();
+    settings.OpeningCut = 1;
+    HostileSlideshow(settings, {});
+    fs::create_directories(root / "show");
+    for (int i = 0; i < 100000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%06d.xyz", i);
+        const int fd = open((root / "show" / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    WriteSettings(home, settings);
+    EXPECT_EQ(Run("--frames 40 --seed 3"), 0);
+    EXPECT_EQ(ReadText(root / "stderr.txt"), "");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().frame, 41) << "the run reaches its last frame";
+    const TraceLine* pick = LineWith("change=skip:f000000.xyz");
+    ASSERT_NE(pick, nullptr);
+    EXPECT_NE(pick->events.find("change=skip:f099999.xyz"), std::string::npos)
+        << "one pass over the folder, on the frame the change starts";
+    EXPECT_EQ(pick->events.find("change=load:"), std::string::npos);
+    EXPECT_NE(ReadText(root / "trace.txt").find("Change/"), std::string::npos)
+        << "the change runs with the picture it had";
 }
 
 // Runs with a plug-in that breaks on some pictures, or that others may write, give one trace:

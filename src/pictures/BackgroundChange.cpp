@@ -8,6 +8,7 @@
 #include "display/Display.h"
 #include "pictures/ChangePick.h"
 #include "pictures/PictureLoad.h"
+#include "pictures/StartPictures.h"
 #include "platform/Platform.h"
 
 #include <string>
@@ -44,6 +45,8 @@ void StartChange(ChangePick& pick) {
     c.ChangeSlot = static_cast<std::uint8_t>(r % c.ChangeModeCount);
     c.ChangeStep = 0;
     c.ChangeRunning = true;
+    // From here the background is the slideshow's: a background picture made late stays out.
+    KeepStartPictureSlot(Display.BackPictureSurface);
     ApplyPick(pick);
     StartDecodeAhead(c.ChangeScan, c.Folder, PluginFolder);
 }
@@ -101,6 +104,10 @@ void PrepareBackgroundChange(const Settings& settings) {
     // The first picture is decoded ahead from here on; the loading frame does not wait for it.
     if (c.ChangeEnabled) StartDecodeAhead(c.ChangeScan, c.Folder, PluginFolder);
     c.ChangeStart = Host().ClockMs();
+}
+
+void StartChangeClock() {
+    BackgroundChange.ChangeStart = Host().ClockMs();
 }
 
 void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags) {

@@ -54,6 +54,8 @@ std::uint8_t ChangeVariantOf(int mode, std::uint32_t r);
 // names files), the interval and the mode list. The first change's picture is decoded here; the
 // change clock starts when that is done, at the end of the loading frame.
 void PrepareBackgroundChange(const Settings& settings);
+// ChangeStart = the clock: the loading pass has ended.
+void StartChangeClock();
 // Appends the mode number of every set flag to ChangeModeList; mode 0 alone when none is set.
 void BuildChangeModeList(const std::array<std::uint8_t, 8>& flags);
 

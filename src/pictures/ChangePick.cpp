@@ -21,6 +21,7 @@ constexpr int kPictureWidth = 320, kPictureHeight = 240;
 struct DecodeAheadState {
     std::unique_ptr<WorkerJob> job;
     std::shared_ptr<ChangePick> result;
+    std::shared_ptr<std::atomic<bool>> stop; // set by CancelDecodeAhead
 };
 DecodeAheadState Ahead;
 
@@ -75,7 +76,7 @@ FileStamp StampOf(const std::string& path) {
 }
 
 ChangePick PickNextPicture(FolderScan scan, const std::string& folder,
-                           const std::string& pluginFolder) {
+                           const std::string& pluginFolder, const std::atomic<bool>* stop) {
     ChangePick pick;
     KeepPluginEvents kept(pick.events);
     pick.made = true;
@@ -93,7 +94,8 @@ ChangePick PickNextPicture(FolderScan scan, const std::string& folder,
     }
     // One pass over the folder at most: a folder nothing of which decodes must not hold the change.
     const std::size_t pass = PassLength(pick.scan);
-    for (std::size_t tried = 0; !name.empty() && tried < pass; ++tried) {
+    const auto stopped = [stop] { return stop != nullptr && stop->load(); };
+    for (std::size_t tried = 0; !name.empty() && tried < pass && !stopped(); ++tried) {
         if (tried > 0) name = WalkNext(pick, folder);
         if (!name.empty() && TryPlugins(pick, name, pluginFolder)) return pick;
     }
@@ -121,9 +123,11 @@ void StartDecodeAhead(const FolderScan& scan, const std::string& folder,
                       const std::string& pluginFolder) {
     if (Ahead.job) return;
     auto result = std::make_shared<ChangePick>();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
     Ahead.result = result;
-    Ahead.job = Host().StartWorker([result, scan, folder, pluginFolder] {
-        *result = PickNextPicture(scan, folder, pluginFolder);
+    Ahead.stop = stop;
+    Ahead.job = Host().StartWorker([result, stop, scan, folder, pluginFolder] {
+        *result = PickNextPicture(scan, folder, pluginFolder, stop.get());
     });
 }
 
@@ -160,6 +164,7 @@ void WaitDecodeAhead() {
 
 void CancelDecodeAhead() {
     if (Ahead.job) {
+        Ahead.stop->store(true);
         Ahead.job->Cancel();
         Ahead.job->Wait();
     }

@@ -5,6 +5,7 @@
 #include "pictures/FolderScan.h"
 #include "pictures/PictureLoad.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,9 +47,10 @@ struct ChangePick {
 // other through the plug-ins, refused names skipped (every file then going to the plug-ins) for
 // at most one pass over the listing's entries ("." and ".." not counted; the first try is one of
 // them). An empty walk tries nothing. A picture's transparency shows over black, as the
-// background's does.
+// background's does. Once *stop is set no further file is tried (a pick that is being cancelled).
 ChangePick PickNextPicture(FolderScan scan, const std::string& folder,
-                           const std::string& pluginFolder);
+                           const std::string& pluginFolder,
+                           const std::atomic<bool>* stop = nullptr);
 // Whether the pick starts from the walk as it is now and the files and listings it saw are
 // unchanged.
 bool PickStillCurrent(const ChangePick& pick, const FolderScan& walk, const std::string& folder);
@@ -70,7 +72,8 @@ bool TakeReadyPick(const FolderScan& walk, const std::string& folder,
 bool DecodeAheadReady();
 // Waits until a pick started ahead is made, keeping it for TakeDecodeAhead.
 void WaitDecodeAhead();
-// Drops the pick being made: its plug-in call ends at once and the worker is waited for.
+// Drops the pick being made: it tries no further file, its plug-in call ends at once, and the
+// worker is waited for.
 void CancelDecodeAhead();
 
 } // namespace vunt

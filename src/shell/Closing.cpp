@@ -11,6 +11,7 @@
 #include "effects/TypewriterText.h"
 #include "pictures/BackgroundChange.h"
 #include "pictures/FolderScan.h"
+#include "pictures/StartPictures.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "shell/RunMarker.h"
@@ -97,9 +98,10 @@ void ReleaseSnapshot() {
 
 void Shutdown() {
     MusicRelease();
-    // The picture being decoded ahead reads the display's pixel layout: it ends first, at once
+    // The pictures being decoded ahead read the display's pixel layout: they end first, at once
     // (a plug-in call under way is ended with its helper, never waited for).
     ResetBackgroundChange();
+    CancelStartPictures();
     ReleaseDisplay();
     ReleaseWindow();
     SoundRelease();

@@ -10,6 +10,7 @@
 #include "display/Display.h"
 #include "display/Stretch.h"
 #include "pictures/PictureLoad.h"
+#include "pictures/StartPictures.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "shell/Closing.h"
@@ -51,7 +52,9 @@ void ReadStartSettings() {
     Settings& f = Shell.Fields;
     ReadSettingsFields(Shell.SettingsFile, 1, 8, f);
     PluginFolder = f.SusiePlugIn;
-    LoadPictureField(f.VuntPicture, Display.VuntPictureSurface, 105);
+    // Made on the worker: the built-in title stands in until the first zoom frame takes it.
+    StartPictureField("VuntPicture", f.VuntPicture, Display.VuntPictureSurface, 105);
+    TakeStartPictures();
     Shell.Password = Hosting.Hosted ? std::string() : f.Password; // the host does the locking
     Shell.PassTime = static_cast<std::uint32_t>(f.PassTime);
     Shell.BasicColorR = static_cast<std::uint8_t>(f.BasicColorR);

@@ -15,6 +15,7 @@
 #include "effects/TypewriterText.h"
 #include "pictures/BackgroundChange.h"
 #include "pictures/PictureLoad.h"
+#include "pictures/StartPictures.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 #include "shell/MessageBox.h"
@@ -53,6 +54,8 @@ void CreateLoadingSurfaces() {
 }
 
 void FinishLoading() {
+    OpeningZoom.LoadingPictures = false;
+    StartChangeClock();
     CloseSettingsFile(Shell.SettingsFile);
     const Rgb green = ReduceColor(0, Shell.BasicColorG, 0);
     CreateLinePen(PackColor(0, green.g, 0));
@@ -60,11 +63,29 @@ void FinishLoading() {
     EnterPhase(RunPhase::FadeIn);
 }
 
+// Both pictures of the loading pass are asked, so that each counts this frame.
+bool WaitForLoadingPictures() {
+    const bool back = WaitForStartPicture(Display.BackPictureSurface);
+    const bool font = WaitForStartPicture(Display.FontSurface);
+    return back || font;
+}
+
+// A frame after the loading pass while its pictures are made: the basic colour, as it showed.
+void LoadingPicturesFrame() {
+    FillSurface(Display.BackBuffer.get(), BasicColorPixel());
+    if (!WaitForLoadingPictures()) FinishLoading();
+}
+
 } // namespace
 
 void OpeningStep() {
     BlitFast(Display.BackBuffer.get(), 0, 0, 320, 240, Display.WorkSurface.get(), 0, 0, CopyAll);
-    if (OpeningZoom.OpeningCounter != 0) {
+    if (OpeningZoom.LoadingPictures) {
+        LoadingPicturesFrame();
+    } else if (OpeningZoom.OpeningCounter != 0) {
+        // Until the title picture is made, the desktop alone, as before the zoom.
+        if (OpeningZoom.OpeningCounter == 255 && WaitForStartPicture(Display.VuntPictureSurface))
+            return;
         OpeningZoomFrame();
     } else {
         LoadSettingsRest();
@@ -90,8 +111,9 @@ void LoadSettingsRest() {
     ReadSettingsFields(Shell.SettingsFile, 9, kSettingsFieldCount, f);
     if (Hosting.Hosted) LeaveToHost(f);
     if (f.Resume == 0) SetPlaylistPosition(0);
-    LoadPictureField(f.BackPicture, Display.BackPictureSurface, 107);
-    LoadPictureField(f.FontPicture, Display.FontSurface, 106);
+    StartPictureField("BackPicture", f.BackPicture, Display.BackPictureSurface, 107);
+    StartPictureField("FontPicture", f.FontPicture, Display.FontSurface, 106);
+    TakeStartPictures();
     ApplyModelSettings(f);
     OpenTypewriterText(f.TEXT);
     ApplyTypewriterSettings(f);
@@ -105,7 +127,9 @@ void LoadSettingsRest() {
     if (StartBackgroundMusic(f.PlayBackMusic != 0)) RequestSongTitle();
     ApplyOverlaySettings(f);
     PrepareBackgroundChange(f);
-    FinishLoading();
+    TakeStartPictures();
+    OpeningZoom.LoadingPictures = WaitForLoadingPictures();
+    if (!OpeningZoom.LoadingPictures) FinishLoading();
 }
 
 } // namespace vunt

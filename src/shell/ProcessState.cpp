@@ -24,6 +24,7 @@
 #include "pictures/BackgroundChange.h"
 #include "pictures/FolderScan.h"
 #include "pictures/PictureLoad.h"
+#include "pictures/StartPictures.h"
 #include "shell/Closing.h"
 #include "shell/InScreenBox.h"
 #include "shell/Opening.h"
@@ -54,6 +55,7 @@ void ResetProcessState() {
     ResetPluginFolder();
     ResetFolderScans();
     ResetBackgroundChange();
+    CancelStartPictures();
     // sound
     ResetMusic();
     ResetSound();

@@ -6,6 +6,7 @@
 #include "display/Display.h"
 #include "display/Gamma.h"
 #include "effects/Compose.h"
+#include "pictures/StartPictures.h"
 #include "shell/Closing.h"
 #include "shell/Opening.h"
 #include "shell/Shell.h"
@@ -68,6 +69,7 @@ void FadeInStep() {
 
 void RunFrame() {
     Host().TraceFrame(PhaseName(Saver.SaverPhase));
+    TakeStartPictures(); // a start picture made since takes its slot before the frame draws
     switch (Saver.SaverPhase) {
     case RunPhase::Opening:
         OpeningStep();

@@ -7,6 +7,7 @@
 #include "TestCheck.h"
 #include "backends/win32/PluginHost.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -260,6 +261,29 @@ std::string ExecutableFolder() {
 } // namespace
 } // namespace vunt
 
+// A worker job being cancelled: the hanging call under way ends at once with its helper, and a
+// call started after that fails without starting one.
+void CancelledCallsEndAtOnce() {
+    const std::string hang = Write("hang.tst", "HOSTILE decode hang");
+    std::atomic<bool> cancel{false};
+    SetPluginCancelFlag(&cancel);
+    PluginCall hanging =
+        StartPluginCall(PluginRequest::GetPicture, InFolder("hostile64.spi"), hang, 60000);
+    CHECK(hanging.state == PluginCall::State::Running, "the hanging call did not start");
+    CHECK(!PluginCallReady(hanging), "the hanging plug-in answered");
+    cancel = true;
+    CHECK(PluginCallReady(hanging), "a cancelled call is not ready");
+    const std::uint64_t start = GetTickCount64();
+    CHECK(FinishPluginCall(hanging).outcome == PluginOutcome::Broke, "cancelled call not broken");
+    // The call's limit is 60 s: an end within 10 s is the cancel's, not the limit's.
+    CHECK(GetTickCount64() - start < 10000, "a cancelled call waited on the hanging plug-in");
+    PluginCall later =
+        StartPluginCall(PluginRequest::GetPicture, InFolder("hostile64.spi"), hang, 60000);
+    CHECK(later.state == PluginCall::State::Failed, "a call started after the cancel ran");
+    CHECK(FinishPluginCall(later).outcome == PluginOutcome::Broke, "a later call not broken");
+    SetPluginCancelFlag(nullptr);
+}
+
 int main() {
     using namespace vunt;
     Folder = ExecutableFolder();
@@ -271,5 +295,6 @@ int main() {
     OnlyLoadableDllsAreLoaded();
     BrokenRepliesAreRefused();
     CallsRunAheadAndStopWhenAsked();
+    CancelledCallsEndAtOnce();
     return vunttest::Tally();
 }

@@ -11,6 +11,7 @@ namespace {
 
 std::wstring HelperFolder;
 bool (*StopAsked)() = nullptr;
+thread_local const std::atomic<bool>* CancelFlag = nullptr;
 
 // The exit code the helper gets when the saver ends it (the saver needs only that it is not 0).
 constexpr UINT kKilled = 9;
@@ -160,8 +161,12 @@ bool StartHelper(const std::wstring& helper, const std::wstring& folder, HelperH
     return ok;
 }
 
+bool Cancelled() {
+    return CancelFlag != nullptr && CancelFlag->load();
+}
+
 bool TimeUp(std::uint64_t deadline) {
-    return GetTickCount64() >= deadline || (StopAsked != nullptr && StopAsked());
+    return GetTickCount64() >= deadline || (StopAsked != nullptr && StopAsked()) || Cancelled();
 }
 
 // Bytes waiting in the pipe; false once the pipe has ended (every writer gone) or broke.
@@ -274,9 +279,17 @@ void SetPluginStopCheck(bool (*stopAsked)()) {
     StopAsked = stopAsked;
 }
 
+void SetPluginCancelFlag(const std::atomic<bool>* flag) {
+    CancelFlag = flag;
+}
+
 PluginCall StartPluginCall(PluginRequest request, const std::string& pluginPath,
                            const std::string& picturePath, std::uint32_t timeLimitMs) {
     PluginCall call;
+    if (Cancelled()) {
+        call.state = PluginCall::State::Failed;
+        return call;
+    }
     const PluginWidth width = PluginWidthOf(pluginPath);
     // The plug-in runs in its own folder, as plug-ins always have; the picture's path is made
     // absolute first, so that it names the same file there.

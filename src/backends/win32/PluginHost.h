@@ -23,6 +23,7 @@
 
 #include "platform/Platform.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -71,6 +72,9 @@ void SetPluginHelperFolder(const std::string& folder);
 // A check the waits ask between their short sleeps: true ends the call as broken at once (a
 // polite end of the saver asked for). None by default.
 void SetPluginStopCheck(bool (*stopAsked)());
+// While *flag is true, calls made on this thread end at once as broken, the helper of the one
+// under way with everything it started (a worker job that is being cancelled); null for none.
+void SetPluginCancelFlag(const std::atomic<bool>* flag);
 
 // Starts the call RunPluginCall makes and returns at once, so that the helper decodes while the
 // saver goes on (a decode ahead of time); every started call must be finished.

@@ -3,6 +3,10 @@
 
 #include "backends/win32/Windows.h"
 
+#ifdef VUNT_WIN32_PLUGINS
+#include "backends/win32/PluginHost.h"
+#endif
+
 #include <atomic>
 #include <thread>
 
@@ -16,16 +20,30 @@ class ThreadJob final : public WorkerJob {
         : thread_([this, job = std::move(job)] {
               // The frame thread comes first: the job takes what time the frames leave.
               SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#ifdef VUNT_WIN32_PLUGINS
+              SetPluginCancelFlag(&cancel_);
+#endif
               job();
               done_.store(true, std::memory_order_release);
-          }) {}
-    ~ThreadJob() override { Wait(); }
-    bool Done() override { return done_.load(std::memory_order_acquire); }
+          }) {
+    }
+    ~ThreadJob() override {
+        Wait();
+    }
+    bool Done() override {
+        return done_.load(std::memory_order_acquire);
+    }
     void Wait() override {
         if (thread_.joinable()) thread_.join();
     }
+    // The job's plug-in calls see the flag within a millisecond: the one under way ends with its
+    // helper, later ones at once.
+    void Cancel() override {
+        cancel_.store(true);
+    }
 
   private:
+    std::atomic<bool> cancel_{false};
     std::atomic<bool> done_{false};
     std::thread thread_;
 };
