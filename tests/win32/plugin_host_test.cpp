@@ -251,16 +251,6 @@ void CallsRunAheadAndStopWhenAsked() {
     CHECK(FinishPluginCall(missing).outcome == PluginOutcome::NotLoaded, "missing plug-in");
 }
 
-std::string ExecutableFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of("\\/"));
-}
-
-} // namespace
-} // namespace vunt
-
 // A worker job being cancelled: the hanging call under way ends at once with its helper, and a
 // call started after that fails without starting one.
 void CancelledCallsEndAtOnce() {
@@ -283,6 +273,16 @@ void CancelledCallsEndAtOnce() {
     CHECK(FinishPluginCall(later).outcome == PluginOutcome::Broke, "a later call not broken");
     SetPluginCancelFlag(nullptr);
 }
+
+std::string ExecutableFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of("\\/"));
+}
+
+} // namespace
+} // namespace vunt
 
 int main() {
     using namespace vunt;
