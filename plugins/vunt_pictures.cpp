@@ -1,6 +1,8 @@
 // The saver's own picture plug-in: recognises a picture by its first bytes and hands it to the
-// reader of its format, which keeps only the pixels the saver's stretch shows.
+// reader of its format (an SVG also by its name), which keeps only the pixels the saver's stretch
+// shows.
 #include "Readers.h"
+#include "Refusal.h"
 #include "vunt/picture_plugin.h"
 
 #include <SDL2/SDL.h>
@@ -12,9 +14,9 @@ namespace vuntpic {
 
 namespace {
 
-enum class Format { Png, Jpeg, Gif, Tiff, Webp, Other };
+enum class Format { Png, Jpeg, Gif, Tiff, Webp, Heif, Svg, Other };
 
-Format FormatOf(std::FILE* file) {
+Format FormatOf(const char* fileName, std::FILE* file) {
     unsigned char head[12] = {};
     const std::size_t got = std::fread(head, 1, sizeof head, file);
     std::rewind(file);
@@ -26,6 +28,8 @@ Format FormatOf(std::FILE* file) {
         return Format::Tiff;
     if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
         return Format::Webp;
+    if (IsHeif(file)) return Format::Heif;
+    if (IsSvg(fileName, file)) return Format::Svg;
     return Format::Other;
 }
 
@@ -49,7 +53,7 @@ bool SdlDetects(std::FILE* file) {
 int Decode(const char* fileName, std::FILE* file, void** info, void** bits) {
     SampledPicture picture;
     int result = VUNT_PICTURE_UNKNOWN_FORMAT;
-    switch (FormatOf(file)) {
+    switch (FormatOf(fileName, file)) {
     case Format::Png:
         result = ReadPng(file, picture);
         break;
@@ -64,6 +68,12 @@ int Decode(const char* fileName, std::FILE* file, void** info, void** bits) {
         break;
     case Format::Webp:
         result = ReadWebp(file, picture);
+        break;
+    case Format::Heif:
+        result = ReadHeif(file, picture);
+        break;
+    case Format::Svg:
+        result = ReadSvg(file, picture);
         break;
     case Format::Other:
         result = ReadWithSdl(fileName, file, picture);
@@ -80,9 +90,10 @@ extern "C" {
 
 __attribute__((visibility("default"))) int IsSupported(const char* fileName, FILE* file) {
     using namespace vuntpic;
+    ClearRefusal();
     if (file == nullptr) return 0;
     if (fileName != nullptr && HasTgaName(fileName)) return 1;
-    const bool known = FormatOf(file) != Format::Other || SdlDetects(file);
+    const bool known = FormatOf(fileName, file) != Format::Other || SdlDetects(file);
     return known ? 1 : 0;
 }
 
@@ -92,6 +103,7 @@ __attribute__((visibility("default"))) int GetPicture(const char* fileName, intp
                                                       intptr_t userData) {
     (void)progress;
     (void)userData;
+    vuntpic::ClearRefusal();
     if ((flag & 7) != 0 || offset != 0) return VUNT_PICTURE_NOT_IMPLEMENTED;
     if (fileName == nullptr || info == nullptr || bits == nullptr)
         return VUNT_PICTURE_INTERNAL_ERROR;
@@ -100,6 +112,10 @@ __attribute__((visibility("default"))) int GetPicture(const char* fileName, intp
     const int result = vuntpic::Decode(fileName, file, info, bits);
     std::fclose(file);
     return result;
+}
+
+__attribute__((visibility("default"))) const char* VuntPictureRefusal() {
+    return vuntpic::LastRefusal().c_str();
 }
 
 } // extern "C"
