@@ -59,5 +59,7 @@ find_package(JPEG REQUIRED)
 add_executable(make-test-photo ${CMAKE_SOURCE_DIR}/tools/make_test_photo.cpp)
 target_link_libraries(make-test-photo PRIVATE JPEG::JPEG PkgConfig::PNG PkgConfig::TIFF
                       PkgConfig::WEBP PkgConfig::HEIF)
-# Optimised in every build: the tests write pictures of tens of megapixels with it.
-target_compile_options(make-test-photo PRIVATE -O2)
+# Optimised in every build: the tests write pictures of tens of megapixels with it. Never
+# sanitized: it is no code under test, and the HEVC encoder it drives leaks a block on exit.
+target_compile_options(make-test-photo PRIVATE -O2 -fno-sanitize=all)
+target_link_options(make-test-photo PRIVATE -fno-sanitize=all)

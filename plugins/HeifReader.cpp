@@ -1,5 +1,6 @@
 // HEIF pictures (HEIC, AVIF and the other brands libheif decodes) through libheif: the primary
 // image with its rotation, mirroring and crop, decoded whole within a pixel budget and sampled.
+#include "HeifBoxes.h"
 #include "Readers.h"
 #include "Refusal.h"
 
@@ -138,6 +139,9 @@ int ReadHeif(std::FILE* file, SampledPicture& picture) {
     heif_context_set_maximum_image_size_limit(context.get(), kHeifMaxSide);
     // One tile at a time: each decoding thread holds a decoder's frames.
     heif_context_set_max_decoding_threads(context.get(), 0);
+    std::int64_t largestItem = 0, largestCanvas = 0;
+    if (!LargestHeifImages(file, largestItem, largestCanvas))
+        return Refuse(VUNT_PICTURE_BROKEN_DATA, "HEIF whose item boxes cannot be read");
     heif_error error = heif_context_read_from_reader(context.get(), &kFileReader, &source, nullptr);
     if (error.code != heif_error_Ok) return Refused(error, "file that libheif cannot read");
     heif_image_handle* primary = nullptr;
@@ -151,12 +155,17 @@ int ReadHeif(std::FILE* file, SampledPicture& picture) {
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(primary) > 8 ||
                       heif_image_handle_get_chroma_bits_per_pixel(primary) > 8;
     const std::int64_t limit = kHeifBudget / ((deep ? 15 : 10) + (alpha ? (deep ? 5 : 2) : 0));
-    if (width * height > limit) {
-        const char* kind = deep ? (alpha ? " (deep colour, with alpha)" : " (deep colour)")
-                                : (alpha ? " (with alpha)" : "");
+    const char* kind = deep ? (alpha ? " (deep colour, with alpha)" : " (deep colour)")
+                            : (alpha ? " (with alpha)" : "");
+    if (width * height > limit)
         return Refuse(VUNT_PICTURE_NO_MEMORY, "HEIF of " + Megapixels(width * height) + kind +
                                                   ": over the " + Megapixels(limit) + " limit");
-    }
+    // Tiles, alpha planes and the canvases libheif builds the picture on cost as much.
+    const std::int64_t inside = std::max(largestItem, largestCanvas);
+    if (inside > limit)
+        return Refuse(VUNT_PICTURE_NO_MEMORY, "HEIF with an image of " + Megapixels(inside) +
+                                                  " inside" + kind + ": over the " +
+                                                  Megapixels(limit) + " limit");
     std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
     if (options == nullptr) return Refuse(VUNT_PICTURE_NO_MEMORY, "no memory for a HEIF reader");
     options->convert_hdr_to_8bit = 1;

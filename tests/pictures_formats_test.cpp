@@ -380,6 +380,19 @@ TEST_F(FormatsTest, HeifOverItsPixelBudgetIsRefusedBeforeItIsDecoded) {
     const auto [result, reason] = Refusal(Make("large.heic", 6000, 4000));
     EXPECT_EQ(result, VUNT_PICTURE_NO_MEMORY);
     EXPECT_EQ(reason, "HEIF of 24 MP: over the 21 MP limit");
+    // A small picture whose grid claims a canvas of 65535 x 65535 (libheif would allocate it).
+    std::string bytes;
+    {
+        std::ifstream in(Make("grid.heic", 703, 501), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t idat = bytes.find("idat");
+    ASSERT_NE(idat, std::string::npos);
+    ASSERT_EQ(bytes[idat + 5] & 1, 0) << "a grid of 16-bit sizes";
+    bytes.replace(idat + 8, 4, "\xff\xff\xff\xff");
+    const auto [claimed, why] = Refusal(WriteText(folder / "claimed.heic", bytes));
+    EXPECT_EQ(claimed, VUNT_PICTURE_NO_MEMORY);
+    EXPECT_EQ(why, "HEIF with an image of 4295 MP inside: over the 21 MP limit");
 }
 
 } // namespace
