@@ -48,6 +48,11 @@ struct Box {
     Bytes body{nullptr, 0};
 };
 
+// The pixels of a w x h image, each side at most 32 bits: the product fits in 64 unsigned bits.
+std::int64_t Area(std::uint64_t w, std::uint64_t h) {
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(w * h, INT64_MAX));
+}
+
 constexpr std::uint32_t FourCc(const char (&s)[5]) {
     return std::uint32_t(std::uint8_t(s[0])) << 24 | std::uint32_t(std::uint8_t(s[1])) << 16 |
            std::uint32_t(std::uint8_t(s[2])) << 8 | std::uint8_t(s[3]);
@@ -158,8 +163,8 @@ bool LargestItem(Bytes iprp, std::int64_t& largest) {
                 std::int64_t area = 0;
                 if (property.type == FourCc("ispe")) {
                     property.body.Skip(4);
-                    const std::int64_t w = property.body.Read(4), h = property.body.Read(4);
-                    area = w * h;
+                    const std::uint64_t w = property.body.Read(4);
+                    area = Area(w, property.body.Read(4));
                 }
                 areas.push_back(area);
             }
@@ -191,9 +196,9 @@ std::int64_t CanvasOf(std::uint32_t type, const std::uint8_t* data, std::size_t 
     b.Skip(1);
     const int bytes = (b.Read(1) & 1) ? 4 : 2;
     b.Skip(type == FourCc("grid") ? 2 : 8);
-    const std::int64_t w = static_cast<std::int64_t>(b.Read(bytes));
-    const std::int64_t h = static_cast<std::int64_t>(b.Read(bytes));
-    return b.Failed() ? -1 : w * h;
+    const std::uint64_t w = b.Read(bytes);
+    const std::uint64_t h = b.Read(bytes);
+    return b.Failed() ? -1 : Area(w, h);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // never makes the plug-in read another file.
 #include "Readers.h"
 #include "Refusal.h"
+#include "SvgCost.h"
 
 #include "vunt/picture_plugin.h"
 
@@ -23,8 +24,14 @@ namespace vuntpic {
 
 namespace {
 
-// The largest document text taken, compressed or not; the parser holds a tree of about as much.
-constexpr std::size_t kSvgBytes = std::size_t{16} << 20;
+// The largest document text taken, compressed or not.
+constexpr std::size_t kSvgBytes = std::size_t{12} << 20;
+// What librsvg holds of a document, measured: about 1.5 KiB an element, 16 bytes a byte of its
+// text (attributes, path data), 400 bytes a character of text it lays out, 8 bytes a pixel of an
+// embedded picture (decoded, then copied), and while it renders a layer of the rendered size for
+// each level of nesting and each filter step. 200 MiB keep the helper's peak under 256 MiB.
+constexpr std::int64_t kSvgBudget = std::int64_t{200} << 20;
+constexpr std::int64_t kElementCost = 1536, kTextCost = 16, kCharacterCost = 400, kPixelCost = 8;
 // What the recognition reads of a document for its root element.
 constexpr std::size_t kSniffBytes = 4096;
 
@@ -98,6 +105,10 @@ bool RootIsSvg(std::string_view text) {
     if (end >= text.size()) return false;
     const std::string_view name = text.substr(at + 1, end - at - 1);
     return name == "svg" || (name.size() > 4 && name.ends_with(":svg"));
+}
+
+std::string Mebibytes(std::int64_t bytes) {
+    return std::to_string((bytes + (1 << 19)) >> 20) + " MiB";
 }
 
 bool HasSvgName(const char* name) {
@@ -204,16 +215,29 @@ bool IsSvg(const char* name, std::FILE* file) {
 int ReadSvg(std::FILE* file, SampledPicture& picture) {
     std::vector<std::uint8_t> bytes;
     if (!ReadAll(file, kSvgBytes, bytes))
-        return Refuse(VUNT_PICTURE_NO_MEMORY, "SVG file over the 16 MiB limit");
+        return Refuse(VUNT_PICTURE_NO_MEMORY, "SVG file over the 12 MiB limit");
     if (IsGzip(bytes)) {
         std::vector<std::uint8_t> text;
         if (!Inflate(bytes, kSvgBytes, true, text))
             return Refuse(VUNT_PICTURE_BROKEN_DATA,
-                          "SVGZ that is broken or expands beyond the 16 MiB limit");
+                          "SVGZ that is broken or expands beyond the 12 MiB limit");
         bytes.swap(text);
         // librsvg would expand a second compression itself, without a limit.
         if (IsGzip(bytes)) return Refuse(VUNT_PICTURE_BROKEN_DATA, "SVGZ compressed twice");
     }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const SvgCost cost = EstimateSvg(text);
+    if (!cost.problem.empty()) return Refuse(VUNT_PICTURE_BROKEN_DATA, cost.problem);
+    const std::int64_t tree = cost.elements * kElementCost +
+                              static_cast<std::int64_t>(bytes.size()) * kTextCost +
+                              cost.characters * kCharacterCost + cost.picturePixels * kPixelCost;
+    if (tree > kSvgBudget)
+        return Refuse(VUNT_PICTURE_NO_MEMORY,
+                      "SVG needing about " + Mebibytes(tree) + " to read (" +
+                          std::to_string(cost.elements) + " elements, " +
+                          std::to_string(cost.characters) + " characters, " +
+                          std::to_string(cost.picturePixels) +
+                          " pixels of embedded pictures): over the 200 MiB limit");
     // A memory stream without a base file: librsvg then loads no file and no URL a document
     // names, only data: URLs inside it.
     std::unique_ptr<GInputStream, GObjectUnref> stream(g_memory_input_stream_new_from_data(
@@ -235,6 +259,15 @@ int ReadSvg(std::FILE* file, SampledPicture& picture) {
     };
     if (!picture.Start(side(width), side(height)))
         return Refuse(VUNT_PICTURE_NO_MEMORY, "no memory for an SVG's kept pixels");
+    const std::int64_t layer = std::int64_t{4} * picture.KeptWidth() * picture.KeptHeight();
+    const std::int64_t layers = (cost.depth + cost.filterSteps + 2) * layer;
+    if (tree + layers > kSvgBudget)
+        return Refuse(VUNT_PICTURE_NO_MEMORY,
+                      "SVG needing about " + Mebibytes(tree + layers) + " to render at " +
+                          std::to_string(picture.KeptWidth()) + " x " +
+                          std::to_string(picture.KeptHeight()) + " (" + std::to_string(cost.depth) +
+                          " levels of nesting, " + std::to_string(cost.filterSteps) +
+                          " filter steps): over the 200 MiB limit");
     return Render(handle.get(), width, height, picture);
 }
 

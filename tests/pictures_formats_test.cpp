@@ -343,6 +343,14 @@ TEST_F(FormatsTest, SvgThatNamesOtherFilesReadsNoneOfThem) {
         }
     EXPECT_EQ(reddish, 0);
     EXPECT_GT(greenish, 1000);
+    // An external entity would make the XML parser itself read the file: refused.
+    const std::string entity = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY red SYSTEM \"" +
+                               absolute.substr(0, absolute.size() - 3) +
+                               "txt\">]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" "
+                               "height=\"9\"><text>&red;</text></svg>";
+    const auto [result, reason] = Refusal(WriteText(folder / "entity.svg", entity));
+    EXPECT_EQ(result, VUNT_PICTURE_BROKEN_DATA);
+    EXPECT_EQ(reason, "SVG with an external entity");
 }
 
 TEST_F(FormatsTest, BrokenFilesAreRefusedWithAReason) {
@@ -372,6 +380,47 @@ TEST_F(FormatsTest, BrokenFilesAreRefusedWithAReason) {
         EXPECT_NE(result, VUNT_PICTURE_OK);
         EXPECT_NE(result, -100) << reason;
         EXPECT_FALSE(reason.empty());
+    }
+}
+
+TEST_F(FormatsTest, SvgOverItsMemoryBudgetIsRefusedBeforeItIsParsed) {
+    const std::string head =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"1920\" height=\"1080\">";
+    std::string many = head, text = head + "<text>", filters = head + "<filter id=\"f\">";
+    for (int i = 0; i < 150000; ++i) many += "<g/>";
+    text += std::string(600000, 'x') + "</text>";
+    for (int i = 0; i < 150; ++i)
+        filters += "<feOffset dx=\"1\" result=\"r" + std::to_string(i) + "\"/>";
+    // The first bytes of a PNG of 9000 x 9000 pixels: its size is all that is read.
+    const std::vector<std::uint8_t> png = {0x89, 'P', 'N',  'G',  13,  10,  26, 10, 0,    0,
+                                           0,    13,  'I',  'H',  'D', 'R', 0,  0,  0x23, 0x28,
+                                           0,    0,   0x23, 0x28, 8,   2,   0,  0,  0};
+    const struct {
+        const char* name;
+        std::string text, reason;
+    } cases[] = {
+        {"many.svg", many + "</svg>",
+         "SVG needing about 229 MiB to read (150001 elements, 0 characters, 0 pixels of embedded "
+         "pictures): over the 200 MiB limit"},
+        {"text.svg", text + "</svg>",
+         "SVG needing about 238 MiB to read (2 elements, 600000 characters, 0 pixels of embedded "
+         "pictures): over the 200 MiB limit"},
+        {"picture.svg",
+         head + "<image width=\"9\" height=\"9\" xlink:href=\"data:image/png;base64," +
+             Base64(png) + "\"/></svg>",
+         "SVG needing about 618 MiB to read (2 elements, 0 characters, 81000000 pixels of embedded "
+         "pictures): over the 200 MiB limit"},
+        {"filters.svg",
+         filters + "</filter><rect width=\"9\" height=\"9\" filter=\"url(#f)\"/></svg>",
+         "SVG needing about 273 MiB to render at 1920 x 240 (3 levels of nesting, 150 filter "
+         "steps): "
+         "over the 200 MiB limit"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [result, reason] = Refusal(WriteText(folder / c.name, c.text));
+        EXPECT_EQ(result, VUNT_PICTURE_NO_MEMORY);
+        EXPECT_EQ(reason, c.reason);
     }
 }
 
