@@ -20,9 +20,10 @@ bmp) max_len=32768 ;;
 # The playlist reader takes 16 MiB: inputs up to that size, and a walk that takes seconds over
 # one of them (more than linear) is a timeout.
 playlist) max_len=$((16 << 20)) timeout=5 ;;
-heif | svg) max_len=65536 extra=(-malloc_limit_mb=256) ;;&
-heif) export LSAN_OPTIONS="suppressions=$src/fuzz/heif.supp" ;;
-svg) ;;
+heif | svg)
+    max_len=65536 extra=(-malloc_limit_mb=256)
+    export LSAN_OPTIONS="suppressions=$src/fuzz/readers.supp"
+    ;;
 *) max_len=16384 ;;
 esac
 cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

@@ -92,7 +92,7 @@ int Refused(const heif_error& error, const char* what) {
 }
 
 std::string Megapixels(std::int64_t pixels) {
-    return std::to_string((pixels + 500000) / 1000000) + " MP";
+    return std::to_string(pixels / 1000000 + (pixels % 1000000 >= 500000)) + " MP";
 }
 
 // Hands the kept rows of the decoded image to the picture, as RGBA.

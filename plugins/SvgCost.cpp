@@ -15,6 +15,8 @@ namespace vuntpic {
 
 namespace {
 
+// Entity declarations and embedded pictures checked at most: each is a walk over the text.
+constexpr int kEntities = 64, kPictures = 4096;
 // The text that references to the document's own entities may expand to, all told.
 constexpr std::size_t kEntityBytes = std::size_t{1} << 20;
 // What of an embedded picture is decoded to find its size (a JPEG's frame header may follow
@@ -27,8 +29,10 @@ bool Space(char c) {
 
 std::string EntityProblem(std::string_view text) {
     std::size_t expanded = 0;
+    int entities = 0;
     for (std::size_t at = text.find("<!ENTITY"); at != std::string_view::npos;
          at = text.find("<!ENTITY", at + 1)) {
+        if (++entities > kEntities) return "SVG with more than 64 entities";
         std::size_t i = at + 8;
         while (i < text.size() && Space(text[i])) ++i;
         if (i < text.size() && text[i] == '%') return "SVG with a parameter entity";
@@ -84,11 +88,18 @@ std::uint32_t Big(const std::uint8_t* p, int n) {
     return v;
 }
 
+// More pixels than any budget: counts stop here, so that sums of them never overflow.
+constexpr std::int64_t kManyPixels = std::int64_t{1} << 40;
+
+std::int64_t Area(std::uint64_t w, std::uint64_t h) {
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(w * h, kManyPixels));
+}
+
 // The pixels of a PNG, GIF, JPEG, WebP or BMP picture from its first bytes; -1 when unknown.
 std::int64_t PicturePixels(const std::vector<std::uint8_t>& b) {
     const std::size_t n = b.size();
     if (n >= 24 && std::memcmp(b.data(), "\x89PNG", 4) == 0)
-        return std::int64_t{Big(&b[16], 4)} * Big(&b[20], 4);
+        return Area(Big(&b[16], 4), Big(&b[20], 4));
     if (n >= 10 && std::memcmp(b.data(), "GIF8", 4) == 0)
         return std::int64_t{b[6] | b[7] << 8} * (b[8] | b[9] << 8);
     if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
@@ -97,7 +108,7 @@ std::int64_t PicturePixels(const std::vector<std::uint8_t>& b) {
                 b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24);
             return std::int64_t{v} < 0 ? -std::int64_t{v} : std::int64_t{v};
         };
-        return side(18) * side(22);
+        return Area(side(18), side(22));
     }
     int w = 0, h = 0;
     if (n >= 12 && WebPGetInfo(b.data(), n, &w, &h)) return std::int64_t{w} * h;
@@ -106,7 +117,7 @@ std::int64_t PicturePixels(const std::vector<std::uint8_t>& b) {
             const std::uint8_t marker = b[at + 1];
             if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
                 marker != 0xCC)
-                return std::int64_t{Big(&b[at + 5], 2)} * Big(&b[at + 7], 2);
+                return Area(Big(&b[at + 5], 2), Big(&b[at + 7], 2));
             at += 2 + Big(&b[at + 2], 2);
         }
     }
@@ -116,6 +127,7 @@ std::int64_t PicturePixels(const std::vector<std::uint8_t>& b) {
 // Adds the pixels of every picture embedded as a base64 data: URL; false when one cannot be
 // sized (librsvg would hand it to an image loader whatever it is).
 bool CountPictures(std::string_view text, SvgCost& cost) {
+    int pictures = 0;
     for (std::size_t at = text.find("data:"); at != std::string_view::npos;
          at = text.find("data:", at + 1)) {
         std::size_t i = at + 5;
@@ -125,9 +137,9 @@ bool CountPictures(std::string_view text, SvgCost& cost) {
         if (i >= text.size() || text[i] != ',') continue;
         const std::string_view type = text.substr(at + 5, i - at - 5);
         if (type.starts_with("text/")) continue;
-        if (!type.ends_with(";base64")) return false;
-        const std::size_t end = std::min(text.find_first_of("\"')", i + 1), text.size());
-        std::string payload(text.substr(i + 1, std::min(end - i - 1, kPictureHead / 3 * 4)));
+        if (!type.ends_with(";base64") || ++pictures > kPictures) return false;
+        const std::string_view rest = text.substr(i + 1, kPictureHead / 3 * 4);
+        std::string payload(rest.substr(0, rest.find_first_of("\"')")));
         payload.resize(payload.size() / 4 * 4);
         gsize size = 0;
         guchar* decoded = g_base64_decode(payload.c_str(), &size);
@@ -135,7 +147,7 @@ bool CountPictures(std::string_view text, SvgCost& cost) {
         g_free(decoded);
         const std::int64_t pixels = PicturePixels(head);
         if (pixels < 0) return false;
-        cost.picturePixels += pixels;
+        cost.picturePixels = std::min(cost.picturePixels + pixels, kManyPixels);
     }
     return true;
 }
