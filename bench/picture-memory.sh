@@ -38,8 +38,10 @@ for kind in png png:interlaced jpg jpg:progressive gif tif tif:tiled webp; do
     case $kind in png|jpg|gif) mv "$file" "$work/show/" ;; *) rm -f "$file" ;; esac
 done
 echo "=== HEIF at its pixel budgets, SVG at its element budget"
-for kind in heic:5120x4096 heic:4800x3640:alpha heic:4320x3236:deep heic:3740x2800:alpha+deep+rotate \
-    avif:5120x4096 avif:4800x3640:alpha+rotate; do
+# (Sides that are no multiple of 8 make libheif wrap the picture in a cropping grid, the dearest
+# layout.)
+for kind in heic:5101x4091 heic:4501x3299:alpha heic:4001x2899:deep heic:3301x2441:alpha+deep+rotate \
+    avif:5101x4091 avif:4501x3299:alpha+rotate; do
     IFS=: read -r ext dims option <<<"$kind"
     file="$work/budget-${option:-plain}.$ext"
     "$build/make-test-photo" "$file" "${dims%x*}" "${dims#*x}" 3 "$option" >/dev/null 2>&1 || exit 1

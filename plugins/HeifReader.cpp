@@ -19,8 +19,9 @@ namespace vuntpic {
 namespace {
 
 // Decoded whole, a picture costs its coded planes inside the decoder, libheif's copy of them and
-// the interleaved result: measured, about 10 bytes a pixel at 8 bits, 15 at 10 or 12 bits, and 2
-// (5 when deep) more with alpha. 200 MiB of them keep the helper's peak under 256 MiB.
+// the interleaved result (and a canvas more when a grid crops it): measured at worst, 10 bytes a
+// pixel at 8 bits, 14 with alpha, 18 at 10 or 12 bits, 26 with both. 200 MiB of them keep the
+// helper's peak under 256 MiB.
 constexpr std::int64_t kHeifBudget = std::int64_t{200} << 20;
 // The widest or tallest image libheif reads at all (tiles, thumbnails and alpha planes too).
 constexpr int kHeifMaxSide = 1 << 15;
@@ -154,7 +155,7 @@ int ReadHeif(std::FILE* file, SampledPicture& picture) {
     const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(primary) > 8 ||
                       heif_image_handle_get_chroma_bits_per_pixel(primary) > 8;
-    const std::int64_t limit = kHeifBudget / ((deep ? 15 : 10) + (alpha ? (deep ? 5 : 2) : 0));
+    const std::int64_t limit = kHeifBudget / (deep ? (alpha ? 26 : 18) : (alpha ? 14 : 10));
     const char* kind = deep ? (alpha ? " (deep colour, with alpha)" : " (deep colour)")
                             : (alpha ? " (with alpha)" : "");
     if (width * height > limit)
