@@ -8,6 +8,9 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 
 function(vunt_platform_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/${dir}/*.cpp)
@@ -45,7 +48,7 @@ if(VUNT_PLUGIN_SOURCES)
   target_include_directories(vunt-pictures PRIVATE ${CMAKE_SOURCE_DIR}/include)
   find_package(JPEG REQUIRED)
   target_link_libraries(vunt-pictures PRIVATE PkgConfig::SDL2_IMAGE PkgConfig::SDL2 JPEG::JPEG PkgConfig::PNG
-                        PkgConfig::TIFF PkgConfig::WEBP)
+                        PkgConfig::TIFF PkgConfig::WEBP PkgConfig::HEIF PkgConfig::RSVG PkgConfig::ZLIB)
   set_target_properties(vunt-pictures PROPERTIES PREFIX "" SUFFIX ".spi"
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(vunt-screensaver vunt-pictures)
@@ -55,6 +58,8 @@ endif()
 find_package(JPEG REQUIRED)
 add_executable(make-test-photo ${CMAKE_SOURCE_DIR}/tools/make_test_photo.cpp)
 target_link_libraries(make-test-photo PRIVATE JPEG::JPEG PkgConfig::PNG PkgConfig::TIFF
-                      PkgConfig::WEBP)
-# Optimised in every build: the tests write pictures of tens of megapixels with it.
-target_compile_options(make-test-photo PRIVATE -O2)
+                      PkgConfig::WEBP PkgConfig::HEIF)
+# Optimised in every build: the tests write pictures of tens of megapixels with it. Never
+# sanitized: it is no code under test, and the HEVC encoder it drives leaks a block on exit.
+target_compile_options(make-test-photo PRIVATE -O2 -fno-sanitize=all)
+target_link_options(make-test-photo PRIVATE -fno-sanitize=all)

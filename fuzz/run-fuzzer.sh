@@ -4,7 +4,9 @@
 # PARSER is the name of a fuzz/PARSER_fuzzer.cpp: bmp seeds from the bmpsuite corpus
 # ($VUNT_TESTDATA_DIR, default ../shared/testdata), settings from the default record, playlist
 # from a small m3u file, script from a small input script, trace from a few hostile values, wave
-# and model from the built-in click and model.
+# and model from the built-in click and model, heif from small HEIC and AVIF pictures that
+# make-test-photo writes, svg from a small document and its gzip-compressed copy. The plug-in's
+# readers run with no single allocation over 256 MiB, the helper's whole budget.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 target="${1:?usage: fuzz/run-fuzzer.sh PARSER [seconds] [work-dir]}"
@@ -12,16 +14,22 @@ seconds="${2:-60}"
 work="${3:-$src/build-fuzz-$target}"
 [ -f "$src/fuzz/${target}_fuzzer.cpp" ] || { echo "no fuzz/${target}_fuzzer.cpp" >&2; exit 2; }
 timeout=10
+extra=()
 case "$target" in
 bmp) max_len=32768 ;;
 # The playlist reader takes 16 MiB: inputs up to that size, and a walk that takes seconds over
 # one of them (more than linear) is a timeout.
 playlist) max_len=$((16 << 20)) timeout=5 ;;
+heif | svg)
+    max_len=65536 extra=(-malloc_limit_mb=256)
+    export LSAN_OPTIONS="suppressions=$src/fuzz/readers.supp"
+    ;;
 *) max_len=16384 ;;
 esac
 cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DVUNT_FUZZ=ON -DVUNT_TESTS=OFF -DVUNT_BENCH=OFF >/dev/null
 cmake --build "$work/build" --target "fuzz_$target" -j6
+[ "$target" = heif ] && cmake --build "$work/build" --target make-test-photo -j6
 mkdir -p "$work/corpus" "$work/crashes"
 if [ -z "$(ls -A "$work/corpus")" ]; then
     seeds="${VUNT_TESTDATA_DIR:-$src/../shared/testdata}/bmpsuite"
@@ -41,10 +49,24 @@ if [ -z "$(ls -A "$work/corpus")" ]; then
             >"$work/corpus/list.m3u"
         # A file picked by mistake: 16 MiB without a line end.
         head -c $((16 << 20)) /dev/zero | tr '\0' 'x' >"$work/corpus/no-line-end"
+    elif [ "$target" = heif ]; then
+        for seed in plain.heic:"" turned.heic:alpha+rotate deep.heic:deep plain.avif:"" \
+            turned.avif:alpha+rotate; do
+            "$work/build/make-test-photo" "$work/corpus/${seed%%:*}" 48 32 5 "${seed#*:}"
+        done
+    elif [ "$target" = svg ]; then
+        printf '%s\n' '<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg"' \
+            ' xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="30" viewBox="0 0 4 3">' \
+            '<defs><linearGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1"/>' \
+            '</linearGradient><filter id="f"><feGaussianBlur stdDeviation="0.2"/></filter></defs>' \
+            '<rect width="4" height="3" fill="url(#g)" filter="url(#f)"/><use xlink:href="#c"/>' \
+            '<circle id="c" cx="2" cy="1" r="1" opacity="0.5"/><text y="2">A</text></svg>' \
+            >"$work/corpus/seed.svg"
+        gzip -c "$work/corpus/seed.svg" >"$work/corpus/seed.svgz"
     elif [ "$target" = bmp ] && [ -d "$seeds" ]; then
         find "$seeds" -name '*.bmp' -size -64k -exec cp {} "$work/corpus/" \;
     fi
 fi
 cd "$work"
 "$work/build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
-    -timeout="$timeout" -print_final_stats=1 -artifact_prefix="$work/crashes/" corpus
+    -timeout="$timeout" "${extra[@]}" -print_final_stats=1 -artifact_prefix="$work/crashes/" corpus

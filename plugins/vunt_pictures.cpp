@@ -1,5 +1,6 @@
 // The saver's own picture plug-in: recognises a picture by its first bytes and hands it to the
-// reader of its format, which keeps only the pixels the saver's stretch shows.
+// reader of its format (an SVG also by its name), which keeps only the pixels the saver's stretch
+// shows.
 #include "Readers.h"
 #include "Refusal.h"
 #include "vunt/picture_plugin.h"
@@ -13,9 +14,9 @@ namespace vuntpic {
 
 namespace {
 
-enum class Format { Png, Jpeg, Gif, Tiff, Webp, Other };
+enum class Format { Png, Jpeg, Gif, Tiff, Webp, Heif, Svg, Other };
 
-Format FormatOf(std::FILE* file) {
+Format FormatOf(const char* fileName, std::FILE* file) {
     unsigned char head[12] = {};
     const std::size_t got = std::fread(head, 1, sizeof head, file);
     std::rewind(file);
@@ -27,6 +28,8 @@ Format FormatOf(std::FILE* file) {
         return Format::Tiff;
     if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
         return Format::Webp;
+    if (IsHeif(file)) return Format::Heif;
+    if (IsSvg(fileName, file)) return Format::Svg;
     return Format::Other;
 }
 
@@ -50,7 +53,7 @@ bool SdlDetects(std::FILE* file) {
 int Decode(const char* fileName, std::FILE* file, void** info, void** bits) {
     SampledPicture picture;
     int result = VUNT_PICTURE_UNKNOWN_FORMAT;
-    switch (FormatOf(file)) {
+    switch (FormatOf(fileName, file)) {
     case Format::Png:
         result = ReadPng(file, picture);
         break;
@@ -65,6 +68,12 @@ int Decode(const char* fileName, std::FILE* file, void** info, void** bits) {
         break;
     case Format::Webp:
         result = ReadWebp(file, picture);
+        break;
+    case Format::Heif:
+        result = ReadHeif(file, picture);
+        break;
+    case Format::Svg:
+        result = ReadSvg(file, picture);
         break;
     case Format::Other:
         result = ReadWithSdl(fileName, file, picture);
@@ -84,7 +93,7 @@ __attribute__((visibility("default"))) int IsSupported(const char* fileName, FIL
     ClearRefusal();
     if (file == nullptr) return Refuse(0, "the file could not be opened");
     if (fileName != nullptr && HasTgaName(fileName)) return 1;
-    const bool known = FormatOf(file) != Format::Other || SdlDetects(file);
+    const bool known = FormatOf(fileName, file) != Format::Other || SdlDetects(file);
     return known ? 1 : Refuse(0, "not a picture format this plug-in reads");
 }
 

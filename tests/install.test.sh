@@ -146,6 +146,11 @@ nice -n 19 make -s -C "$source" package PACKAGE_BUILD="$work/package" JOBS=4 >"$
   { cat "$work/package.log"; fail "make package"; }
 deb=$(ls "$work"/package/vunt-screensaver_"$version"-1_*.deb) || fail "no package of version $version"
 dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^@ ]+\.[a-z]+>$' || fail "the maintainer"
+# The libraries the plug-in links follow into the package's dependencies (dpkg-shlibdeps).
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libheif1 librsvg2-2 libcairo2; do
+  grep -q "\b$lib\b" <<<"$depends" || fail "the package does not depend on $lib: $depends"
+done
 dpkg-deb -x "$deb" "$work/deb"
 multiarch() { sed -E 's|^\./usr/lib/[a-z0-9_]+-[a-z0-9_]+-[a-z0-9_]+/|./usr/lib/|'; }
 (cd "$work/deb" && find . ! -type d | multiarch | sort) >"$work/deb.files"

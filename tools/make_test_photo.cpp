@@ -1,13 +1,14 @@
 // Writes a photo-like picture of any size for tests and benchmarks: JPEG, BMP, PNG, GIF and TIFF
-// a row at a time (memory stays that of a few rows), WebP whole.
+// a row at a time (memory stays that of a few rows), WebP, HEIC and AVIF whole.
 //
-//   make-test-photo OUT.jpg|.bmp|.png|.gif|.tif|.webp WIDTH HEIGHT [SEED [OPTION]]
+//   make-test-photo OUT.jpg|.bmp|.png|.gif|.tif|.webp|.heic|.avif WIDTH HEIGHT [SEED [OPTION]]
 //
 // The picture: colour gradients across the frame, a soft sine texture and fine noise, so that it
 // compresses and decodes like a photograph. The same arguments always give the same picture.
 // OPTION: for JPEG the quality (90 by default), "progressive" or "cmyk" (Adobe's inverted inks);
 // "interlaced" for PNG and GIF; "tiled" or "onestrip" for TIFF (rows of 16 a strip by default);
-// "lossless" for WebP.
+// "lossless" for WebP; for HEIC and AVIF any of "alpha" (a gradient of opacity), "deep" (10 bits
+// a sample) and "rotate" (stored on its side, turned upright by an irot transform), joined by +.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
+#include <libheif/heif.h>
 #include <png.h>
 #include <string>
 #include <tiffio.h>
@@ -358,6 +360,65 @@ int WriteWebp(std::FILE* out, const Photo& photo, bool lossless) {
     return written ? 0 : 1;
 }
 
+// HEIC or AVIF through libheif's encoder (x265 or aom), at quality 90.
+int WriteHeif(const char* path, const Photo& photo, heif_compression_format format,
+              const std::string& option) {
+    const bool alpha = option.find("alpha") != std::string::npos;
+    const bool deep = option.find("deep") != std::string::npos;
+    const bool rotate = option.find("rotate") != std::string::npos;
+    // Stored turned a quarter anticlockwise, so that the transform turns it back upright.
+    const int w = rotate ? photo.height : photo.width, h = rotate ? photo.width : photo.height;
+    heif_image* image = nullptr;
+    if (heif_image_create(
+            w, h, heif_colorspace_RGB,
+            deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                 : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB),
+            &image)
+            .code != heif_error_Ok)
+        return 1;
+    const int channels = alpha ? 4 : 3, bytes = deep ? 2 : 1;
+    heif_image_add_plane(image, heif_channel_interleaved, w, h, deep ? 10 : 8);
+    int stride = 0;
+    std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(photo.width) * 3);
+    for (int y = 0; y < photo.height; ++y) {
+        photo.Row(y, row.data());
+        for (int x = 0; x < photo.width; ++x) {
+            const int sx = rotate ? y : x, sy = rotate ? photo.width - 1 - x : y;
+            std::uint8_t* p = plane +
+                              static_cast<std::size_t>(sy) * static_cast<std::size_t>(stride) +
+                              static_cast<std::size_t>(sx) * channels * bytes;
+            for (int c = 0; c < channels; ++c) {
+                const int v =
+                    c < 3 ? row[3 * static_cast<std::size_t>(x) + c] : 255 * x / photo.width;
+                if (deep) {
+                    p[2 * c] = static_cast<std::uint8_t>(v << 2);
+                    p[2 * c + 1] = static_cast<std::uint8_t>(v >> 6);
+                } else {
+                    p[c] = static_cast<std::uint8_t>(v);
+                }
+            }
+        }
+    }
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->image_orientation = rotate ? heif_orientation_rotate_90_cw : heif_orientation_normal;
+    bool written =
+        heif_context_get_encoder_for_format(context, format, &encoder).code == heif_error_Ok;
+    if (written) {
+        heif_encoder_set_lossy_quality(encoder, 90);
+        written = heif_context_encode_image(context, image, encoder, options, nullptr).code ==
+                      heif_error_Ok &&
+                  heif_context_write_to_file(context, path).code == heif_error_Ok;
+        heif_encoder_release(encoder);
+    }
+    heif_encoding_options_free(options);
+    heif_context_free(context);
+    heif_image_release(image);
+    return written ? 0 : 1;
+}
+
 bool EndsWith(const char* text, const char* tail) {
     const std::size_t n = std::strlen(text), t = std::strlen(tail);
     return n >= t && std::strcmp(text + n - t, tail) == 0;
@@ -367,8 +428,8 @@ bool EndsWith(const char* text, const char* tail) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: make-test-photo OUT.jpg|.bmp|.png|.gif|.tif|.webp WIDTH "
-                             "HEIGHT [SEED [OPTION]]\n");
+        std::fprintf(stderr, "usage: make-test-photo OUT.jpg|.bmp|.png|.gif|.tif|.webp|.heic|.avif "
+                             "WIDTH HEIGHT [SEED [OPTION]]\n");
         return 2;
     }
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
@@ -377,6 +438,8 @@ int main(int argc, char** argv) {
     if (width < 1 || height < 1 || width > 65500 || height > 65500) return 2;
     const Photo photo(width, height, seed);
     if (EndsWith(argv[1], ".tif")) return WriteTiff(argv[1], photo, option);
+    if (EndsWith(argv[1], ".heic")) return WriteHeif(argv[1], photo, heif_compression_HEVC, option);
+    if (EndsWith(argv[1], ".avif")) return WriteHeif(argv[1], photo, heif_compression_AV1, option);
     std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr) return 1;
     int result = 0;
