@@ -1,6 +1,8 @@
 // The formats left to SDL2_image (BMP, PCX, PNM, XPM, XCF, LBM, QOI, ICO, CUR, TGA), decoded
 // whole only when the size their header gives fits a pixel budget, then sampled a row at a time.
+#include "Limits.h"
 #include "Readers.h"
+#include "Refusal.h"
 
 #include "vunt/picture_plugin.h"
 
@@ -8,7 +10,10 @@
 #include <SDL2/SDL_image.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <malloc.h>
+#include <string>
 #include <vector>
 
 namespace vuntpic {
@@ -17,6 +22,71 @@ namespace {
 
 // A whole picture costs up to 4 bytes a pixel here: 8 megapixels stay within 32 MiB.
 constexpr std::int64_t kSdlPixelBudget = std::int64_t{8} << 20;
+
+// What SDL_image may hold at once while it decodes: the whole picture within the pixel budget,
+// and its loaders' own buffers. Its allocations go through SDL's, counted while it loads.
+constexpr std::int64_t kSdlHeldBytes = std::int64_t{128} << 20;
+
+// SDL's allocator while SDL_image decodes: the system's, refusing any block that would take what
+// is held past kSdlHeldBytes. Blocks are measured by the system allocator, so a block made before
+// or after the count is freed the same way.
+struct HeldBytes {
+    SDL_malloc_func malloc;
+    SDL_calloc_func calloc;
+    SDL_realloc_func realloc;
+    SDL_free_func free;
+    std::int64_t held;
+    bool refused;
+};
+HeldBytes Counted{};
+
+bool Fits(std::size_t size) {
+    if (static_cast<std::uint64_t>(size) <=
+        static_cast<std::uint64_t>(kSdlHeldBytes - Counted.held))
+        return true;
+    Counted.refused = true;
+    return false;
+}
+
+void* Keep(void* block) {
+    if (block != nullptr) Counted.held += static_cast<std::int64_t>(malloc_usable_size(block));
+    return block;
+}
+
+void* CountedMalloc(std::size_t size) {
+    return Fits(size) ? Keep(Counted.malloc(size)) : nullptr;
+}
+
+void* CountedCalloc(std::size_t count, std::size_t size) {
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    return Fits(count * size) ? Keep(Counted.calloc(count, size)) : nullptr;
+}
+
+void* CountedRealloc(void* block, std::size_t size) {
+    const auto before = static_cast<std::int64_t>(malloc_usable_size(block));
+    if (size > static_cast<std::size_t>(before) && !Fits(size - static_cast<std::size_t>(before)))
+        return nullptr;
+    void* moved = Counted.realloc(block, size);
+    if (moved != nullptr) Counted.held -= before;
+    return Keep(moved);
+}
+
+void CountedFree(void* block) {
+    Counted.held -= static_cast<std::int64_t>(malloc_usable_size(block));
+    Counted.free(block);
+}
+
+// SDL_image's decode of the whole file, its allocations counted; the surface or null, and
+// Counted.refused when the budget was the reason.
+SDL_Surface* LoadCounted(SDL_RWops* rw, const char* type) {
+    SDL_GetMemoryFunctions(&Counted.malloc, &Counted.calloc, &Counted.realloc, &Counted.free);
+    Counted.held = 0;
+    Counted.refused = false;
+    SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, CountedFree);
+    SDL_Surface* surface = type != nullptr ? IMG_LoadTyped_RW(rw, 1, type) : IMG_Load_RW(rw, 1);
+    SDL_SetMemoryFunctions(Counted.malloc, Counted.calloc, Counted.realloc, Counted.free);
+    return surface;
+}
 
 struct Size {
     std::int64_t width = 0, height = 0;
@@ -132,7 +202,9 @@ Size HeaderSize(const char* fileName, std::FILE* file) {
 // Samples the kept rows of a whole SDL surface: each kept row is converted alone, through a
 // one-row view that shares the surface's palette and colour key, to 8-bit RGBA as SDL converts.
 int SampleSurface(SDL_Surface* surface, SampledPicture& picture) {
-    if (!picture.Start(surface->w, surface->h)) return VUNT_PICTURE_NO_MEMORY;
+    const int started =
+        StartPicture(picture, "picture", surface->w, surface->h, VUNT_PICTURE_NO_MEMORY);
+    if (started != VUNT_PICTURE_OK) return started;
     Uint32 key = 0;
     const bool keyed = SDL_GetColorKey(surface, &key) == 0;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(surface->w) * 4);
@@ -143,13 +215,15 @@ int SampleSurface(SDL_Surface* surface, SampledPicture& picture) {
         SDL_Surface* view =
             SDL_CreateRGBSurfaceWithFormatFrom(row, surface->w, 1, surface->format->BitsPerPixel,
                                                surface->pitch, surface->format->format);
-        if (view == nullptr) return VUNT_PICTURE_NO_MEMORY;
+        if (view == nullptr)
+            return Refuse(VUNT_PICTURE_NO_MEMORY, std::string("SDL: ") + SDL_GetError());
         if (surface->format->palette != nullptr)
             SDL_SetSurfacePalette(view, surface->format->palette);
         if (keyed) SDL_SetColorKey(view, SDL_TRUE, key);
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(view);
-        if (converted == nullptr) return VUNT_PICTURE_NO_MEMORY;
+        if (converted == nullptr)
+            return Refuse(VUNT_PICTURE_NO_MEMORY, std::string("SDL: ") + SDL_GetError());
         std::memcpy(rgba.data(), converted->pixels, rgba.size());
         SDL_FreeSurface(converted);
         picture.PutRgbaRow(kept, rgba.data());
@@ -161,16 +235,29 @@ int SampleSurface(SDL_Surface* surface, SampledPicture& picture) {
 
 int ReadWithSdl(const char* fileName, std::FILE* file, SampledPicture& picture) {
     const Size size = HeaderSize(fileName, file);
-    if (size.width < 1 || size.height < 1) return VUNT_PICTURE_UNKNOWN_FORMAT;
-    if (size.width * size.height > kSdlPixelBudget) return VUNT_PICTURE_NO_MEMORY;
+    if (size.width < 1 || size.height < 1)
+        return Refuse(VUNT_PICTURE_UNKNOWN_FORMAT, "no size in the picture's header");
+    const std::string megapixels = Megapixels(static_cast<std::uint64_t>(size.width * size.height));
+    if (size.width * size.height > kSdlPixelBudget)
+        return Refuse(VUNT_PICTURE_NO_MEMORY, "picture of " + megapixels +
+                                                  " read whole: over the " +
+                                                  Megapixels(kSdlPixelBudget) + " limit");
     SDL_RWops* rw = SDL_RWFromFP(file, SDL_FALSE);
-    if (rw == nullptr) return VUNT_PICTURE_NO_MEMORY;
-    SDL_Surface* surface =
-        HasTgaName(fileName) ? IMG_LoadTyped_RW(rw, 1, "TGA") : IMG_Load_RW(rw, 1);
-    if (surface == nullptr) return VUNT_PICTURE_UNKNOWN_FORMAT;
-    int result = VUNT_PICTURE_BROKEN_DATA;
+    if (rw == nullptr) return Refuse(VUNT_PICTURE_NO_MEMORY, "no memory for SDL");
+    SDL_Surface* surface = LoadCounted(rw, HasTgaName(fileName) ? "TGA" : nullptr);
+    if (surface == nullptr && Counted.refused)
+        return Refuse(VUNT_PICTURE_NO_MEMORY,
+                      "SDL_image needs more than " + Mebibytes(kSdlHeldBytes) + " for the picture");
+    if (surface == nullptr)
+        return Refuse(VUNT_PICTURE_UNKNOWN_FORMAT,
+                      std::string("SDL_image cannot read it (") + IMG_GetError() + ")");
+    int result =
+        Refuse(VUNT_PICTURE_BROKEN_DATA, "picture of " + std::to_string(surface->w) + " x " +
+                                             std::to_string(surface->h) + " once read: over the " +
+                                             Megapixels(kSdlPixelBudget) + " limit");
     if (static_cast<std::int64_t>(surface->w) * surface->h <= kSdlPixelBudget &&
         SDL_LockSurface(surface) == 0) {
+        ClearRefusal();
         result = SampleSurface(surface, picture);
         SDL_UnlockSurface(surface);
     }

@@ -1,6 +1,7 @@
 // The saver's own picture plug-in: recognises a picture by its first bytes and hands it to the
 // reader of its format, which keeps only the pixels the saver's stretch shows.
 #include "Readers.h"
+#include "Refusal.h"
 #include "vunt/picture_plugin.h"
 
 #include <SDL2/SDL.h>
@@ -69,7 +70,10 @@ int Decode(const char* fileName, std::FILE* file, void** info, void** bits) {
         result = ReadWithSdl(fileName, file, picture);
         break;
     }
-    return result == VUNT_PICTURE_OK ? picture.Finish(info, bits) : result;
+    if (result != VUNT_PICTURE_OK) return result;
+    const int finished = picture.Finish(info, bits);
+    return finished == VUNT_PICTURE_OK ? finished
+                                       : Refuse(finished, "no memory for the picture handed back");
 }
 
 } // namespace
@@ -80,26 +84,35 @@ extern "C" {
 
 __attribute__((visibility("default"))) int IsSupported(const char* fileName, FILE* file) {
     using namespace vuntpic;
-    if (file == nullptr) return 0;
+    ClearRefusal();
+    if (file == nullptr) return Refuse(0, "the file could not be opened");
     if (fileName != nullptr && HasTgaName(fileName)) return 1;
     const bool known = FormatOf(file) != Format::Other || SdlDetects(file);
-    return known ? 1 : 0;
+    return known ? 1 : Refuse(0, "not a format this plug-in reads");
 }
 
 __attribute__((visibility("default"))) int GetPicture(const char* fileName, intptr_t offset,
                                                       unsigned int flag, void** info, void** bits,
                                                       VuntProgressFunction progress,
                                                       intptr_t userData) {
+    using vuntpic::Refuse;
     (void)progress;
     (void)userData;
-    if ((flag & 7) != 0 || offset != 0) return VUNT_PICTURE_NOT_IMPLEMENTED;
+    vuntpic::ClearRefusal();
+    if ((flag & 7) != 0 || offset != 0)
+        return Refuse(VUNT_PICTURE_NOT_IMPLEMENTED, "only files on disk, read from their start");
     if (fileName == nullptr || info == nullptr || bits == nullptr)
-        return VUNT_PICTURE_INTERNAL_ERROR;
+        return Refuse(VUNT_PICTURE_INTERNAL_ERROR, "called without a file name or result handles");
     std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) return VUNT_PICTURE_READ_ERROR;
+    if (file == nullptr) return Refuse(VUNT_PICTURE_READ_ERROR, "the file could not be opened");
     const int result = vuntpic::Decode(fileName, file, info, bits);
     std::fclose(file);
     return result;
+}
+
+// Why the last call refused its picture, for the host to show the user.
+__attribute__((visibility("default"))) const char* VuntPictureRefusal(void) {
+    return vuntpic::LastRefusal().c_str();
 }
 
 } // extern "C"
