@@ -27,13 +27,16 @@ constexpr std::uint16_t kMaxSamples = 8;
 
 void Quiet(const char*, const char*, va_list) {}
 
-// Keeps libtiff's first error of the file in words for the refusal.
-int KeepError(TIFF*, void* userData, const char*, const char* format, va_list args) {
+// Keeps libtiff's first error of the file in words for the refusal, without the file's name
+// that libtiff puts first.
+int KeepError(TIFF* tiff, void* userData, const char*, const char* format, va_list args) {
     auto* why = static_cast<std::string*>(userData);
     if (why->empty()) {
         char message[256] = {};
         std::vsnprintf(message, sizeof message, format, args);
         *why = message;
+        const std::string name = tiff != nullptr ? std::string(TIFFFileName(tiff)) + ": " : "";
+        if (!name.empty() && why->compare(0, name.size(), name) == 0) why->erase(0, name.size());
     }
     return 1;
 }
