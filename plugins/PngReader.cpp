@@ -45,6 +45,7 @@ struct PngStream {
     std::FILE* file;
     std::uint64_t at = 0, nextChunk = 8;
     std::string why; // the reason of the error libpng is about to raise
+    bool overLimit = false;
 };
 
 std::string ChunkName(const png_byte* type) {
@@ -66,6 +67,7 @@ void ReadPngData(png_structp png, png_bytep data, std::size_t length) {
     if (size > kChunkBytes && std::string(reinterpret_cast<char*>(data + 4), 4) != "IDAT") {
         stream->why = "PNG " + ChunkName(data + 4) + " chunk of " + Mebibytes(size) +
                       ": over the " + Mebibytes(kChunkBytes) + " limit";
+        stream->overLimit = true;
         png_error(png, "chunk too large");
     }
 }
@@ -202,8 +204,11 @@ void ReadInterlacedRows(png_structp png, const PngColors& colors, std::vector<st
 // function owns lives across the jump: the row buffer belongs to the caller.
 int DecodeRows(png_structp png, png_infop info, std::vector<std::uint8_t>& row,
                SampledPicture& picture) {
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return Refuse(VUNT_PICTURE_BROKEN_DATA, static_cast<PngStream*>(png_get_io_ptr(png))->why);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        const auto* stream = static_cast<const PngStream*>(png_get_io_ptr(png));
+        return Refuse(stream->overLimit ? VUNT_PICTURE_NO_MEMORY : VUNT_PICTURE_BROKEN_DATA,
+                      stream->why);
+    }
     png_read_info(png, info);
     PngColors colors;
     ChooseTransforms(png, info, colors);
@@ -230,7 +235,7 @@ int ReadPng(std::FILE* file, SampledPicture& picture) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return Refuse(VUNT_PICTURE_NO_MEMORY, "no memory for libpng");
     }
-    PngStream stream{file, 0, 8, {}};
+    PngStream stream{file, 0, 8, {}, false};
     png_set_read_fn(png, &stream, ReadPngData);
     LimitPng(png);
     std::vector<std::uint8_t> row;

@@ -76,20 +76,25 @@ void CountedFree(void* block) {
     Counted.free(block);
 }
 
-// SDL_image's decode of the whole file, its allocations counted; the surface or null, and
+using Loader = SDL_Surface* (*)(SDL_RWops*);
+
+// SDL_image's decode of the whole file by the loader of the format its header was measured as
+// (not by whatever else its bytes look like), its allocations counted; the surface or null, and
 // Counted.refused when the budget was the reason.
-SDL_Surface* LoadCounted(SDL_RWops* rw, const char* type) {
+SDL_Surface* LoadCounted(SDL_RWops* rw, Loader load) {
     SDL_GetMemoryFunctions(&Counted.malloc, &Counted.calloc, &Counted.realloc, &Counted.free);
     Counted.held = 0;
     Counted.refused = false;
     SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, CountedFree);
-    SDL_Surface* surface = type != nullptr ? IMG_LoadTyped_RW(rw, 1, type) : IMG_Load_RW(rw, 1);
+    SDL_Surface* surface = load(rw);
+    SDL_RWclose(rw);
     SDL_SetMemoryFunctions(Counted.malloc, Counted.calloc, Counted.realloc, Counted.free);
     return surface;
 }
 
 struct Size {
     std::int64_t width = 0, height = 0;
+    Loader load = nullptr;
 };
 
 std::uint32_t Le(const unsigned char* p, int bytes) {
@@ -167,33 +172,34 @@ Size HeaderSize(const char* fileName, std::FILE* file) {
     std::int64_t numbers[2] = {};
     // A TGA is known by its name alone, and SDL2_image reads it as one whatever it holds.
     if (fileName != nullptr && HasTgaName(fileName)) {
-        if (n >= 18) size = {Le(h + 12, 2), Le(h + 14, 2)};
+        if (n >= 18) size = {Le(h + 12, 2), Le(h + 14, 2), IMG_LoadTGA_RW};
     } else if (n >= 26 && h[0] == 'B' && h[1] == 'M') {
         if (Le(h + 14, 4) == 12) {
-            size = {Le(h + 18, 2), Le(h + 20, 2)};
+            size = {Le(h + 18, 2), Le(h + 20, 2), IMG_LoadBMP_RW};
         } else {
-            size = {Magnitude(Le(h + 18, 4)), Magnitude(Le(h + 22, 4))};
+            size = {Magnitude(Le(h + 18, 4)), Magnitude(Le(h + 22, 4)), IMG_LoadBMP_RW};
         }
     } else if (n >= 12 && h[0] == 0x0A) {
         size = {std::int64_t{Le(h + 8, 2)} - Le(h + 4, 2) + 1,
-                std::int64_t{Le(h + 10, 2)} - Le(h + 6, 2) + 1};
+                std::int64_t{Le(h + 10, 2)} - Le(h + 6, 2) + 1, IMG_LoadPCX_RW};
     } else if (n >= 3 && h[0] == 'P' && h[1] >= '1' && h[1] <= '6' &&
                ReadNumbers(head, 2, 2, numbers)) {
-        size = {numbers[0], numbers[1]};
+        size = {numbers[0], numbers[1], IMG_LoadPNM_RW};
     } else if (n >= 12 && std::memcmp(h, "qoif", 4) == 0) {
-        size = {Be(h + 4, 4), Be(h + 8, 4)};
+        size = {Be(h + 4, 4), Be(h + 8, 4), IMG_LoadQOI_RW};
     } else if (n >= 22 && std::memcmp(h, "gimp xcf", 8) == 0) {
-        size = {Be(h + 14, 4), Be(h + 18, 4)};
+        size = {Be(h + 14, 4), Be(h + 18, 4), IMG_LoadXCF_RW};
     } else if (n >= 24 && std::memcmp(h, "FORM", 4) == 0 && std::memcmp(h + 12, "BMHD", 4) == 0) {
-        size = {Be(h + 20, 2), Be(h + 22, 2)};
+        size = {Be(h + 20, 2), Be(h + 22, 2), IMG_LoadLBM_RW};
     } else if (n >= 6 && Le(h, 2) == 0 && (Le(h + 2, 2) == 1 || Le(h + 2, 2) == 2)) {
         size = IconSize(file, head);
+        size.load = Le(h + 2, 2) == 1 ? IMG_LoadICO_RW : IMG_LoadCUR_RW;
     } else if (const void* quote = std::memchr(h, '"', n);
                n >= 9 && std::memcmp(h, "/* XPM */", 9) == 0 && quote != nullptr &&
                ReadNumbers(
                    head, static_cast<std::size_t>(static_cast<const unsigned char*>(quote) - h) + 1,
                    2, numbers)) {
-        size = {numbers[0], numbers[1]};
+        size = {numbers[0], numbers[1], IMG_LoadXPM_RW};
     }
     std::rewind(file);
     return size;
@@ -235,7 +241,7 @@ int SampleSurface(SDL_Surface* surface, SampledPicture& picture) {
 
 int ReadWithSdl(const char* fileName, std::FILE* file, SampledPicture& picture) {
     const Size size = HeaderSize(fileName, file);
-    if (size.width < 1 || size.height < 1)
+    if (size.load == nullptr || size.width < 1 || size.height < 1)
         return Refuse(VUNT_PICTURE_UNKNOWN_FORMAT, "no size in the picture's header");
     const std::string megapixels = Megapixels(static_cast<std::uint64_t>(size.width * size.height));
     if (size.width * size.height > kSdlPixelBudget)
@@ -244,7 +250,7 @@ int ReadWithSdl(const char* fileName, std::FILE* file, SampledPicture& picture) 
                                                   Megapixels(kSdlPixelBudget) + " limit");
     SDL_RWops* rw = SDL_RWFromFP(file, SDL_FALSE);
     if (rw == nullptr) return Refuse(VUNT_PICTURE_NO_MEMORY, "no memory for SDL");
-    SDL_Surface* surface = LoadCounted(rw, HasTgaName(fileName) ? "TGA" : nullptr);
+    SDL_Surface* surface = LoadCounted(rw, size.load);
     if (surface == nullptr && Counted.refused)
         return Refuse(VUNT_PICTURE_NO_MEMORY,
                       "SDL_image needs more than " + Mebibytes(kSdlHeldBytes) + " for the picture");

@@ -264,7 +264,7 @@ TEST_F(BoundsTest, CraftedFilesAreRefusedBeforeTheyCostMemory) {
         int result;
         const char* why;
     } cases[] = {
-        {"text.png", png, VUNT_PICTURE_BROKEN_DATA,
+        {"text.png", png, VUNT_PICTURE_NO_MEMORY,
          "PNG text chunk of 2047 MiB: over the 8 MiB limit"},
         {"samples.tif", tiff, VUNT_PICTURE_NO_MEMORY,
          "TIFF of 65281 samples a pixel: not a picture this reader takes"},
