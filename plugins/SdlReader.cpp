@@ -243,9 +243,13 @@ int ReadWithSdl(const char* fileName, std::FILE* file, SampledPicture& picture) 
     const Size size = HeaderSize(fileName, file);
     if (size.load == nullptr || size.width < 1 || size.height < 1)
         return Refuse(VUNT_PICTURE_UNKNOWN_FORMAT, "no size in the picture's header");
-    const std::string megapixels = Megapixels(static_cast<std::uint64_t>(size.width * size.height));
-    if (size.width * size.height > kSdlPixelBudget)
-        return Refuse(VUNT_PICTURE_NO_MEMORY, "picture of " + megapixels +
+    // A header's numbers may be far past any size: a side over the budget is over it whatever
+    // the other, and the product of two within it cannot overflow.
+    const bool over = size.width > kSdlPixelBudget || size.height > kSdlPixelBudget ||
+                      size.width * size.height > kSdlPixelBudget;
+    if (over)
+        return Refuse(VUNT_PICTURE_NO_MEMORY, "picture of " + std::to_string(size.width) + " x " +
+                                                  std::to_string(size.height) +
                                                   " read whole: over the " +
                                                   Megapixels(kSdlPixelBudget) + " limit");
     SDL_RWops* rw = SDL_RWFromFP(file, SDL_FALSE);

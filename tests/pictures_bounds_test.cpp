@@ -256,11 +256,13 @@ TEST_F(BoundsTest, ProgressiveJpegOverItsLimitIsRefusedWithItsSize) {
 
 TEST_F(BoundsTest, CraftedFilesAreRefusedBeforeTheyCostMemory) {
     const Bytes png = CraftedPng(), tiff = CraftedTiff();
+    // A PNM header whose sides are 13 digits: their product overflowed the size check.
+    const std::string pnm = "P5\n9999999999999 9999999999999\n255\n";
     ASSERT_EQ(png.size(), 80u);
     ASSERT_EQ(tiff.size(), 647u);
     const struct {
         const char* name;
-        const Bytes& file;
+        Bytes file;
         int result;
         const char* why;
     } cases[] = {
@@ -268,6 +270,8 @@ TEST_F(BoundsTest, CraftedFilesAreRefusedBeforeTheyCostMemory) {
          "PNG text chunk of 2047 MiB: over the 8 MiB limit"},
         {"samples.tif", tiff, VUNT_PICTURE_NO_MEMORY,
          "TIFF of 65281 samples a pixel: not a picture this reader takes"},
+        {"sides.pgm", Bytes(pnm.begin(), pnm.end()), VUNT_PICTURE_NO_MEMORY,
+         "picture of 9999999999999 x 9999999999999 read whole: over the 8.4 MP limit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
