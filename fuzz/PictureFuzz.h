@@ -45,7 +45,7 @@ int FuzzReader(const std::uint8_t* data, std::size_t size, const char* extension
             if (header->biWidth < 1 || header->biHeight > -1 ||
                 header->biSizeImage != stride * std::size_t(-header->biHeight))
                 __builtin_trap();
-            // Every byte handed back is written: reading them all lets MSan and ASan see it.
+            // Reading every byte handed back lets ASan see a block shorter than its header says.
             unsigned sum = 0;
             for (std::size_t i = 0; i < header->biSizeImage; ++i)
                 sum += static_cast<const std::uint8_t*>(bits)[i];

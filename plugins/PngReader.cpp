@@ -46,11 +46,22 @@ struct PngStream {
     std::uint64_t at = 0, nextChunk = 8;
     std::string why; // the reason of the error libpng is about to raise
     bool overLimit = false;
+    bool headerNext = false; // the next read is the IHDR chunk's data
 };
 
 std::string ChunkName(const png_byte* type) {
     const std::string name(reinterpret_cast<const char*>(type), 4);
     return name == "tEXt" || name == "zTXt" || name == "iTXt" ? "text" : name;
+}
+
+// The sides libpng would refuse with a message of its own, refused with the picture's size.
+void RefuseOversize(png_structp png, PngStream& stream, const png_byte* ihdr) {
+    const png_uint_32 width = png_get_uint_32(ihdr), height = png_get_uint_32(ihdr + 4);
+    if (width <= kMaxPngSide && height <= kMaxPngSide) return;
+    stream.why = "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
+                 ": over the " + std::to_string(kMaxPngSide) + " pixels a side limit";
+    stream.overLimit = true;
+    png_error(png, "picture too large");
 }
 
 void ReadPngData(png_structp png, png_bytep data, std::size_t length) {
@@ -61,6 +72,8 @@ void ReadPngData(png_structp png, png_bytep data, std::size_t length) {
     }
     const bool header = length == 8 && stream->at == stream->nextChunk;
     stream->at += length;
+    if (stream->headerNext && length >= 8) RefuseOversize(png, *stream, data);
+    stream->headerNext = header && std::string(reinterpret_cast<char*>(data + 4), 4) == "IHDR";
     if (!header) return;
     const std::uint64_t size = png_get_uint_32(data);
     stream->nextChunk = stream->at + size + 4;
@@ -235,7 +248,7 @@ int ReadPng(std::FILE* file, SampledPicture& picture) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return Refuse(VUNT_PICTURE_NO_MEMORY, "no memory for libpng");
     }
-    PngStream stream{file, 0, 8, {}, false};
+    PngStream stream{file, 0, 8, {}, false, false};
     png_set_read_fn(png, &stream, ReadPngData);
     LimitPng(png);
     std::vector<std::uint8_t> row;

@@ -112,13 +112,22 @@ std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
     return ~crc;
 }
 
-// 80 bytes: a valid 1 x 1 PNG header, then a tEXt chunk that claims 0x7fffffff bytes of text.
-Bytes CraftedPng() {
+// The signature and IHDR chunk of an 8-bit RGB PNG.
+Bytes PngHeader(std::uint32_t width, std::uint32_t height) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     PutBe32(png, 13);
     const std::size_t type = png.size();
-    png.insert(png.end(), {'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
+    png.insert(png.end(), {'I', 'H', 'D', 'R'});
+    PutBe32(png, width);
+    PutBe32(png, height);
+    png.insert(png.end(), {8, 2, 0, 0, 0});
     PutBe32(png, Crc32(png.data() + type, png.size() - type));
+    return png;
+}
+
+// 80 bytes: a valid 1 x 1 PNG header, then a tEXt chunk that claims 0x7fffffff bytes of text.
+Bytes CraftedPng() {
+    Bytes png = PngHeader(1, 1);
     PutBe32(png, 0x7FFFFFFFu);
     png.insert(png.end(), {'t', 'E', 'X', 't'});
     png.resize(80, 'A');
@@ -270,6 +279,8 @@ TEST_F(BoundsTest, CraftedFilesAreRefusedBeforeTheyCostMemory) {
          "PNG text chunk of 2047 MiB: over the 8 MiB limit"},
         {"samples.tif", tiff, VUNT_PICTURE_NO_MEMORY,
          "TIFF of 65281 samples a pixel: not a picture this reader takes"},
+        {"wide.png", PngHeader(2000000, 1), VUNT_PICTURE_NO_MEMORY,
+         "PNG of 2000000 x 1: over the 1000000 pixels a side limit"},
         {"sides.pgm", Bytes(pnm.begin(), pnm.end()), VUNT_PICTURE_NO_MEMORY,
          "picture of 9999999999999 x 9999999999999 read whole: over the 8.4 MP limit"},
     };
