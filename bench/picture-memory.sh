@@ -35,8 +35,8 @@ peak() {
     timeout 120 "$build/bench/picture_peak" "$2" "$1" 2>/dev/null
     [ $? -ne 124 ] || echo "no answer in 120 s"
 }
-# An 80-byte PNG whose tEXt chunk claims 0x7fffffff bytes, and a 647-byte TIFF of 100 x 100 whose
-# pixels claim 65281 samples of 8 bits (653 MB a strip).
+# An 80-byte PNG whose tEXt chunk claims 0x7fffffff bytes, and a 647-byte PackBits TIFF of
+# 200 x 200 whose pixels claim 65281 samples of 8 bits (2.6 GB a strip).
 write_crafted() {
     python3 - "$1" "$2" <<'PY'
 import struct, sys, zlib
@@ -44,8 +44,8 @@ ihdr = b"IHDR" + struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)
 png = b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + ihdr + struct.pack(">I", zlib.crc32(ihdr))
 png += struct.pack(">I", 0x7FFFFFFF) + b"tEXt"
 open(sys.argv[1], "wb").write(png.ljust(80, b"A"))
-entries = [(256, 4, 100), (257, 4, 100), (258, 3, 8), (259, 3, 1), (262, 3, 2), (273, 4, 134),
-           (277, 3, 65281), (278, 4, 100), (279, 4, 513), (284, 3, 1)]
+entries = [(256, 4, 200), (257, 4, 200), (258, 3, 8), (259, 3, 32773), (262, 3, 2), (273, 4, 134),
+           (277, 3, 65281), (278, 4, 200), (279, 4, 513), (284, 3, 1)]
 tiff = b"II*\0" + struct.pack("<IH", 8, len(entries))
 tiff += b"".join(struct.pack("<HHII", tag, kind, 1, value) for tag, kind, value in entries)
 open(sys.argv[2], "wb").write((tiff + struct.pack("<I", 0)).ljust(647, b"\x80"))

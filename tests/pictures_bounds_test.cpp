@@ -138,16 +138,17 @@ void PutLe(Bytes& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-// 647 bytes: an uncompressed RGB TIFF of 100 x 100 in one strip whose pixels claim 65281 samples
-// of 8 bits each (653 MB of strip), with 513 bytes of data.
-Bytes CraftedTiff() {
+// 647 bytes: a PackBits RGB TIFF of side x side in one strip of `samples` samples of `bits` bits
+// a pixel, with 513 bytes of data. At 200 x 200 and 65281 samples of 8 bits the strip is 2.6 GB,
+// which libtiff allocated before it found the data short.
+Bytes CraftedTiff(std::uint32_t side, std::uint32_t samples, std::uint32_t bits) {
     Bytes tiff = {'I', 'I', 42, 0};
     PutLe(tiff, 8, 4);
     const struct {
         std::uint16_t tag, type;
         std::uint32_t value;
-    } entries[] = {{256, 4, 100}, {257, 4, 100},   {258, 3, 8},   {259, 3, 1},   {262, 3, 2},
-                   {273, 4, 134}, {277, 3, 65281}, {278, 4, 100}, {279, 4, 513}, {284, 3, 1}};
+    } entries[] = {{256, 4, side}, {257, 4, side},    {258, 3, bits}, {259, 3, 32773}, {262, 3, 2},
+                   {273, 4, 134},  {277, 3, samples}, {278, 4, side}, {279, 4, 513},   {284, 3, 1}};
     PutLe(tiff, sizeof entries / sizeof entries[0], 2);
     for (const auto& e : entries) {
         PutLe(tiff, e.tag, 2);
@@ -264,7 +265,7 @@ TEST_F(BoundsTest, ProgressiveJpegOverItsLimitIsRefusedWithItsSize) {
 }
 
 TEST_F(BoundsTest, CraftedFilesAreRefusedBeforeTheyCostMemory) {
-    const Bytes png = CraftedPng(), tiff = CraftedTiff();
+    const Bytes png = CraftedPng(), tiff = CraftedTiff(200, 65281, 8);
     // A PNM header whose sides are 13 digits: their product overflowed the size check.
     const std::string pnm = "P5\n9999999999999 9999999999999\n255\n";
     ASSERT_EQ(png.size(), 80u);
@@ -279,6 +280,9 @@ TEST_F(BoundsTest, CraftedFilesAreRefusedBeforeTheyCostMemory) {
          "PNG text chunk of 2047 MiB: over the 8 MiB limit"},
         {"samples.tif", tiff, VUNT_PICTURE_NO_MEMORY,
          "TIFF of 65281 samples a pixel: not a picture this reader takes"},
+        // 8 samples of 16 bits: 61 MiB a strip, though its RGBA band is only 15 MiB.
+        {"deep.tif", CraftedTiff(2000, 8, 16), VUNT_PICTURE_NO_MEMORY,
+         "TIFF strip of 61 MiB: over the 24 MiB limit"},
         {"wide.png", PngHeader(2000000, 1), VUNT_PICTURE_NO_MEMORY,
          "PNG of 2000000 x 1: over the 1000000 pixels a side limit"},
         {"sides.pgm", Bytes(pnm.begin(), pnm.end()), VUNT_PICTURE_NO_MEMORY,
