@@ -3,7 +3,8 @@
 //
 //   picture_peak PLUGIN.spi PICTURE
 //
-// Prints "result R size WxH peak N KiB" (the DIB's size; the peak is the largest resident set).
+// Prints "result R size WxH peak N KiB" (the DIB's size; the peak is the largest resident set),
+// and for a refused picture the plug-in's reason when it gives one.
 #include "vunt/picture_plugin.h"
 
 #include <cstdio>
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     std::free(bits);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("result %d size %dx%d peak %ld KiB\n", result, width, height, usage.ru_maxrss);
+    auto refusal =
+        reinterpret_cast<VuntPictureRefusalFunction>(dlsym(library, VUNT_PICTURE_REFUSAL_NAME));
+    const char* why = refusal != nullptr && result != VUNT_PICTURE_OK ? refusal() : "";
+    std::printf("result %d size %dx%d peak %ld KiB%s%s\n", result, width, height, usage.ru_maxrss,
+                *why != 0 ? ": " : "", why);
     return result == VUNT_PICTURE_OK ? 0 : 1;
 }

@@ -2,13 +2,16 @@
 // table however large the picture. Colours follow SDL2_image: palette entries past the colour
 // table are white, the transparent index of the last graphic control block is clear, pixels the
 // data never reaches have index 0.
+#include "Limits.h"
 #include "Readers.h"
+#include "Refusal.h"
 
 #include "vunt/picture_plugin.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace vuntpic {
@@ -197,21 +200,25 @@ void DecodeLzw(std::FILE* file, int minimumSize, RowSink& sink) {
 int ReadImage(std::FILE* file, const Palette& global, int globalCount, int transparent,
               SampledPicture& picture) {
     unsigned char descriptor[9];
-    if (std::fread(descriptor, 1, 9, file) != 9) return VUNT_PICTURE_BROKEN_DATA;
+    if (std::fread(descriptor, 1, 9, file) != 9)
+        return Refuse(VUNT_PICTURE_BROKEN_DATA, "GIF ends in its image descriptor");
     const int width = descriptor[4] | (descriptor[5] << 8);
     const int height = descriptor[6] | (descriptor[7] << 8);
     Palette palette;
     palette.fill({255, 255, 255, 255});
     if (descriptor[8] & 0x80) {
         if (!ReadColorTable(file, 2 << (descriptor[8] & 7), palette))
-            return VUNT_PICTURE_BROKEN_DATA;
+            return Refuse(VUNT_PICTURE_BROKEN_DATA, "GIF ends in its local colour table");
     } else {
         std::copy(global.begin(), global.begin() + globalCount, palette.begin());
     }
     if (transparent >= 0) palette[static_cast<std::size_t>(transparent)].a = 0;
     const int minimumSize = std::fgetc(file);
-    if (minimumSize < 0 || minimumSize > 11) return VUNT_PICTURE_BROKEN_DATA;
-    if (!picture.Start(width, height)) return VUNT_PICTURE_BROKEN_DATA;
+    if (minimumSize < 0 || minimumSize > 11)
+        return Refuse(VUNT_PICTURE_BROKEN_DATA,
+                      "broken GIF data (LZW code size " + std::to_string(minimumSize) + ")");
+    const int started = StartPicture(picture, "GIF", width, height, VUNT_PICTURE_BROKEN_DATA);
+    if (started != VUNT_PICTURE_OK) return started;
     RowSink sink(picture, palette, (descriptor[8] & 0x40) != 0);
     DecodeLzw(file, minimumSize, sink);
     sink.Finish();
@@ -222,22 +229,25 @@ int ReadImage(std::FILE* file, const Palette& global, int globalCount, int trans
 
 int ReadGif(std::FILE* file, SampledPicture& picture) {
     unsigned char header[13];
-    if (std::fread(header, 1, 13, file) != 13) return VUNT_PICTURE_BROKEN_DATA;
+    if (std::fread(header, 1, 13, file) != 13)
+        return Refuse(VUNT_PICTURE_BROKEN_DATA, "GIF ends in its header");
     // Without a global table the entries its size names are black.
     Palette global;
     global.fill({0, 0, 0, 255});
     const int globalCount = 2 << (header[10] & 7);
     if ((header[10] & 0x80) && !ReadColorTable(file, globalCount, global))
-        return VUNT_PICTURE_BROKEN_DATA;
+        return Refuse(VUNT_PICTURE_BROKEN_DATA, "GIF ends in its global colour table");
     int transparent = -1;
     for (;;) {
         const int introducer = std::fgetc(file);
-        if (introducer < 0 || introducer == ';') return VUNT_PICTURE_BROKEN_DATA;
+        if (introducer < 0 || introducer == ';')
+            return Refuse(VUNT_PICTURE_BROKEN_DATA, "GIF without an image");
         if (introducer == ',') return ReadImage(file, global, globalCount, transparent, picture);
         if (introducer != '!') continue;
         const int label = std::fgetc(file);
         unsigned char control[255] = {};
-        if (label < 0 || !SkipBlocks(file, control)) return VUNT_PICTURE_BROKEN_DATA;
+        if (label < 0 || !SkipBlocks(file, control))
+            return Refuse(VUNT_PICTURE_BROKEN_DATA, "GIF ends in an extension block");
         if (label == 0xF9 && (control[0] & 1)) transparent = control[3];
     }
 }

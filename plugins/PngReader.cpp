@@ -4,12 +4,15 @@
 // The colours are those SDL2_image gives a whole PNG: 16-bit samples cut to their high byte, a
 // palette with one fully transparent entry (and no other translucency) keyed by that index, a
 // colour key for an RGB or grey tRNS, grey and palette expanded.
+#include "Limits.h"
 #include "Readers.h"
+#include "Refusal.h"
 
 #include "vunt/picture_plugin.h"
 
 #include <csetjmp>
 #include <png.h>
+#include <string>
 #include <vector>
 
 namespace vuntpic {
@@ -26,8 +29,78 @@ struct PngColors {
     int entryCount = 0;
 };
 
-void OnPngError(png_structp png, png_const_charp) {
+// The most libpng may allocate for one chunk (or what one chunk inflates to), and how many
+// ancillary chunks it keeps: a chunk claiming more is refused before libpng reads it.
+constexpr png_alloc_size_t kChunkBytes = png_alloc_size_t{8} << 20;
+constexpr png_uint_32 kCachedChunks = 64;
+// The widest and tallest PNG taken, as libpng allows by default.
+constexpr png_uint_32 kMaxPngSide = 1000000;
+// Chunks the reader has no use for, skipped without libpng allocating for them.
+constexpr png_byte kIgnoredChunks[] = {'i', 'C', 'C', 'P', 0,   's', 'P', 'L', 'T',
+                                       0,   't', 'E', 'X', 't', 0,   'z', 'T', 'X',
+                                       't', 0,   'i', 'T', 'X', 't', 0};
+
+// The file as libpng reads it, watched chunk by chunk: libpng reads each chunk's 8-byte header
+// in one call, so a read of 8 bytes where the next chunk starts is that header.
+struct PngStream {
+    std::FILE* file;
+    std::uint64_t at = 0, nextChunk = 8;
+    std::string why; // the reason of the error libpng is about to raise
+    bool overLimit = false;
+    bool headerNext = false; // the next read is the IHDR chunk's data
+};
+
+std::string ChunkName(const png_byte* type) {
+    const std::string name(reinterpret_cast<const char*>(type), 4);
+    return name == "tEXt" || name == "zTXt" || name == "iTXt" ? "text" : name;
+}
+
+// The sides libpng would refuse with a message of its own, refused with the picture's size.
+void RefuseOversize(png_structp png, PngStream& stream, const png_byte* ihdr) {
+    const png_uint_32 width = png_get_uint_32(ihdr), height = png_get_uint_32(ihdr + 4);
+    if (width <= kMaxPngSide && height <= kMaxPngSide) return;
+    stream.why = "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
+                 ": over the " + std::to_string(kMaxPngSide) + " pixels a side limit";
+    stream.overLimit = true;
+    png_error(png, "picture too large");
+}
+
+void ReadPngData(png_structp png, png_bytep data, std::size_t length) {
+    auto* stream = static_cast<PngStream*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, stream->file) != length) {
+        stream->why = "PNG data ends early";
+        png_error(png, "read error");
+    }
+    const bool header = length == 8 && stream->at == stream->nextChunk;
+    stream->at += length;
+    if (stream->headerNext && length >= 8) RefuseOversize(png, *stream, data);
+    stream->headerNext = header && std::string(reinterpret_cast<char*>(data + 4), 4) == "IHDR";
+    if (!header) return;
+    const std::uint64_t size = png_get_uint_32(data);
+    stream->nextChunk = stream->at + size + 4;
+    if (size > kChunkBytes && std::string(reinterpret_cast<char*>(data + 4), 4) != "IDAT") {
+        stream->why = "PNG " + ChunkName(data + 4) + " chunk of " + Mebibytes(size) +
+                      ": over the " + Mebibytes(kChunkBytes) + " limit";
+        stream->overLimit = true;
+        png_error(png, "chunk too large");
+    }
+}
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* stream = static_cast<PngStream*>(png_get_io_ptr(png));
+    if (stream != nullptr && stream->why.empty())
+        stream->why = std::string("broken PNG data (") + message + ")";
     png_longjmp(png, 1);
+}
+
+// Bounds every allocation libpng makes for the file before it reads the first chunk.
+void LimitPng(png_structp png) {
+    png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+    png_set_chunk_malloc_max(png, kChunkBytes);
+    png_set_chunk_cache_max(png, kCachedChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
+                                sizeof kIgnoredChunks / 5);
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
@@ -147,13 +220,18 @@ int OrientationOf(png_structp png, png_infop info) {
 // function owns lives across the jump: the row buffer belongs to the caller.
 int DecodeRows(png_structp png, png_infop info, std::vector<std::uint8_t>& row,
                SampledPicture& picture) {
-    if (setjmp(png_jmpbuf(png)) != 0) return VUNT_PICTURE_BROKEN_DATA;
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        const auto* stream = static_cast<const PngStream*>(png_get_io_ptr(png));
+        return Refuse(stream->overLimit ? VUNT_PICTURE_NO_MEMORY : VUNT_PICTURE_BROKEN_DATA,
+                      stream->why);
+    }
     png_read_info(png, info);
     PngColors colors;
     ChooseTransforms(png, info, colors);
-    if (!picture.Start(png_get_image_width(png, info), png_get_image_height(png, info),
-                       OrientationOf(png, info)))
-        return VUNT_PICTURE_NO_MEMORY;
+    const int started =
+        StartPicture(picture, "PNG", png_get_image_width(png, info), png_get_image_height(png, info),
+                     VUNT_PICTURE_NO_MEMORY, OrientationOf(png, info));
+    if (started != VUNT_PICTURE_OK) return started;
     row.resize(png_get_rowbytes(png, info));
     if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
         ReadPlainRows(png, colors, row, picture);
@@ -168,13 +246,15 @@ int DecodeRows(png_structp png, png_infop info, std::vector<std::uint8_t>& row,
 int ReadPng(std::FILE* file, SampledPicture& picture) {
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-    if (png == nullptr) return VUNT_PICTURE_NO_MEMORY;
+    if (png == nullptr) return Refuse(VUNT_PICTURE_NO_MEMORY, "no memory for libpng");
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return VUNT_PICTURE_NO_MEMORY;
+        return Refuse(VUNT_PICTURE_NO_MEMORY, "no memory for libpng");
     }
-    png_init_io(png, file);
+    PngStream stream{file, 0, 8, {}, false, false};
+    png_set_read_fn(png, &stream, ReadPngData);
+    LimitPng(png);
     std::vector<std::uint8_t> row;
     const int result = DecodeRows(png, info, row, picture);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -79,7 +79,10 @@ int Decode(const char* fileName, std::FILE* file, void** info, void** bits) {
         result = ReadWithSdl(fileName, file, picture);
         break;
     }
-    return result == VUNT_PICTURE_OK ? picture.Finish(info, bits) : result;
+    if (result != VUNT_PICTURE_OK) return result;
+    const int finished = picture.Finish(info, bits);
+    return finished == VUNT_PICTURE_OK ? finished
+                                       : Refuse(finished, "no memory for the picture handed back");
 }
 
 } // namespace
@@ -101,12 +104,14 @@ __attribute__((visibility("default"))) int GetPicture(const char* fileName, intp
                                                       unsigned int flag, void** info, void** bits,
                                                       VuntProgressFunction progress,
                                                       intptr_t userData) {
+    using vuntpic::Refuse;
     (void)progress;
     (void)userData;
     vuntpic::ClearRefusal();
-    if ((flag & 7) != 0 || offset != 0) return VUNT_PICTURE_NOT_IMPLEMENTED;
+    if ((flag & 7) != 0 || offset != 0)
+        return Refuse(VUNT_PICTURE_NOT_IMPLEMENTED, "only files on disk, read from their start");
     if (fileName == nullptr || info == nullptr || bits == nullptr)
-        return VUNT_PICTURE_INTERNAL_ERROR;
+        return Refuse(VUNT_PICTURE_INTERNAL_ERROR, "called without a file name or result handles");
     std::FILE* file = std::fopen(fileName, "rb");
     if (file == nullptr)
         return vuntpic::Refuse(VUNT_PICTURE_READ_ERROR, "the file could not be opened");

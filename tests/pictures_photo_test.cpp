@@ -406,7 +406,7 @@ TEST_F(PhotoTest, LargeLossyWebpIsScaledWhileItDecodes) {
 TEST_F(PhotoTest, PicturesOverTheirBudgetAreRefusedBeforeTheyAreDecoded) {
     // A BMP header (read through SDL2_image, whole) of 5000 x 5000; a lossless WebP header of
     // 10000 x 10000 (libwebp holds every pixel of one); a TIFF in a single compressed strip of
-    // 3000 x 3000, 36 MiB a band; a progressive JPEG of 20 megapixels, 60 MiB of coefficients.
+    // 3000 x 3000, 36 MiB a band; a progressive JPEG of 55 megapixels, 165 MiB of coefficients.
     std::vector<std::uint8_t> bmp = {'B', 'M', 0, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
                                      0,   0,   0, 0x88, 0x13, 0, 0, 0x88, 0x13, 0, 0,  1, 0, 24, 0};
     bmp.resize(54, 0);
@@ -440,7 +440,7 @@ TEST_F(PhotoTest, PicturesOverTheirBudgetAreRefusedBeforeTheyAreDecoded) {
     const std::string paths[] = {WriteBytes(folder / "huge.BMP", bmp),
                                  WriteBytes(folder / "huge.webp", webp),
                                  Make("strip.tif", 3000, 3000, "onestrip"),
-                                 Make("progressive.jpg", 5000, 4000, "progressive")};
+                                 Make("progressive.jpg", 9000, 6100, "progressive")};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         EXPECT_EQ(PluginResult(path), VUNT_PICTURE_NO_MEMORY);

@@ -5,7 +5,8 @@
 //
 // The picture: colour gradients across the frame, a soft sine texture and fine noise, so that it
 // compresses and decodes like a photograph. The same arguments always give the same picture.
-// OPTION: for JPEG the quality (90 by default), "progressive" or "cmyk" (Adobe's inverted inks);
+// OPTION: for JPEG the quality (90 by default), "progressive" (4:2:0, as cjpeg writes it),
+// "progressive444" (full colour resolution, as ImageMagick writes it) or "cmyk" (Adobe's inks);
 // "interlaced" for PNG and GIF; "tiled" or "onestrip" for TIFF (rows of 16 a strip by default);
 // "lossless" for WebP; for HEIC and AVIF any of "alpha" (a gradient of opacity), "deep" (10 bits
 // a sample) and "rotate" (stored on its side, turned upright by an irot transform), joined by +.
@@ -139,8 +140,10 @@ int WriteJpeg(std::FILE* out, const Photo& photo, const std::string& option) {
     cinfo.input_components = cmyk ? 4 : 3;
     cinfo.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    const bool progressive = option == "progressive";
+    const bool progressive = option == "progressive" || option == "progressive444";
     jpeg_set_quality(&cinfo, std::atoi(option.c_str()) > 0 ? std::atoi(option.c_str()) : 90, TRUE);
+    if (option == "progressive444")
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(photo.width) * 3);
