@@ -24,7 +24,8 @@ bool Win32Platform::ListFolder(const std::string& folder, std::vector<FolderEntr
         // A name the ANSI code page cannot spell is listed by its short name; without one the
         // entry cannot be named to the core at all and is left out.
         entry.name = AnsiExactly(found.cFileName);
-        if (entry.name.empty()) entry.name = AnsiExactly(found.cAlternateFileName);
+        if (entry.name.empty())
+            entry.name = AnsiExactly(WithOwnExtension(found.cAlternateFileName, found.cFileName));
         if (entry.name.empty()) continue;
         // As the described walk tests it: a folder that carries any other attribute is a file.
         entry.isFolder = found.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY;

@@ -50,12 +50,29 @@ inline std::wstring ShortPath(const std::wstring& path) {
     return out;
 }
 
+// shortName with the extension spelled as longName spells it when the two differ only in case:
+// a short name carries its extension in capitals, and the core's checks of a name's kind read
+// the name's own.
+inline std::wstring WithOwnExtension(const std::wstring& shortName, const std::wstring& longName) {
+    const std::size_t dot = shortName.rfind(L'.');
+    const std::size_t longDot = longName.rfind(L'.');
+    if (dot == std::wstring::npos || longDot == std::wstring::npos ||
+        shortName.find(L'\\', dot) != std::wstring::npos ||
+        longName.find(L'\\', longDot) != std::wstring::npos)
+        return shortName;
+    const std::wstring own = longName.substr(longDot);
+    if (CompareStringOrdinal(shortName.c_str() + dot, -1, own.c_str(), -1, TRUE) != CSTR_EQUAL)
+        return shortName;
+    return shortName.substr(0, dot) + own;
+}
+
 // A path the system gave, as the core's paths are kept on Windows (the ANSI code page's bytes,
 // those the settings file holds): its own spelling, else the spelling of its short form; empty
 // when the code page can spell neither.
 inline std::string CorePathFromWide(const std::wstring& path) {
     std::string out = AnsiExactly(path);
-    return out.empty() && !path.empty() ? AnsiExactly(ShortPath(path)) : out;
+    return out.empty() && !path.empty() ? AnsiExactly(WithOwnExtension(ShortPath(path), path))
+                                        : out;
 }
 
 // One argument of the command line as the core takes it: its ANSI spelling, else the short form
