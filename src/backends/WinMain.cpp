@@ -4,7 +4,7 @@
 #include "backends/headless/HeadlessMain.h"
 #include "backends/win32/CommandPlatform.h"
 #include "backends/win32/DesktopMain.h"
-#include "backends/win32/Text.h"
+#include "backends/win32/WidePaths.h"
 #include "shell/CommandLine.h"
 #include "shell/PictureCheckCommand.h"
 #include "shell/SettingsCommand.h"
@@ -22,15 +22,22 @@
 
 namespace {
 
-// The arguments as the system split them, in the ANSI code page the core reads.
-std::vector<std::string> AnsiArguments() {
-    std::vector<std::string> out;
+// The arguments as the system split them, in the ANSI code page the core reads (a path it cannot
+// spell by its short name); false, with the message said, for one it cannot spell at all.
+bool AnsiArguments(std::vector<std::string>& out) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) return out;
-    for (int i = 1; i < count; ++i) out.push_back(vunt::AnsiFromWide(wide[i]));
+    if (wide == nullptr) return true;
+    bool ok = true;
+    for (int i = 1; i < count && ok; ++i) {
+        out.emplace_back();
+        ok = vunt::CoreArgumentFromWide(wide[i], out.back());
+        if (!ok)
+            std::fprintf(stderr, "VuntScreenSaver: the argument %s\n",
+                         vunt::UnspellableName(wide[i]).c_str());
+    }
     LocalFree(wide);
-    return out;
+    return ok;
 }
 
 // --list-settings and --set on the program folder of the default rule or --home.
@@ -88,7 +95,8 @@ int Run(const vunt::RunOptions& options) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // A trace on standard output has the same LF line ends as a trace file.
     _setmode(_fileno(stdout), _O_BINARY);
-    const int code = Run(vunt::ParseCommandLine(AnsiArguments()));
+    std::vector<std::string> arguments;
+    const int code = AnsiArguments(arguments) ? Run(vunt::ParseCommandLine(arguments)) : 1;
     std::fflush(stdout);
     std::fflush(stderr);
     return code;

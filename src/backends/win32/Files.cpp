@@ -3,6 +3,7 @@
 
 #include "backends/win32/SafeFiles.h"
 #include "backends/win32/Text.h"
+#include "backends/win32/WidePaths.h"
 
 #include "backends/win32/Windows.h"
 
@@ -20,7 +21,12 @@ bool Win32Platform::ListFolder(const std::string& folder, std::vector<FolderEntr
     if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
         FolderEntry entry;
-        entry.name = AnsiFromWide(found.cFileName);
+        // A name the ANSI code page cannot spell is listed by its short name; without one the
+        // entry cannot be named to the core at all and is left out.
+        entry.name = AnsiExactly(found.cFileName);
+        if (entry.name.empty())
+            entry.name = AnsiExactly(WithOwnExtension(found.cAlternateFileName, found.cFileName));
+        if (entry.name.empty()) continue;
         // As the described walk tests it: a folder that carries any other attribute is a file.
         entry.isFolder = found.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY;
         out.push_back(std::move(entry));

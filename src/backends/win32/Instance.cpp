@@ -52,19 +52,27 @@ std::string Win32Platform::ExecutablePath() {
 }
 
 std::string ProcessExecutablePath() {
-    return AnsiFromWide(ExecutablePathWide());
+    return CorePathFromWide(ExecutablePathWide());
 }
 
 std::string DefaultProgramFolder(std::string& problem) {
-    const std::string executable = ProcessExecutablePath();
-    const std::string folder = FolderOf(executable);
-    if (!folder.empty() && FolderWritable(WideFromAnsi(folder))) return folder;
-    const std::wstring appData = RoamingAppData();
-    if (appData.empty()) {
-        problem = "the program folder " + folder + " is not writable and there is no %APPDATA%";
+    const std::wstring executable = ExecutablePathWide();
+    const std::string folder = FolderOf(CorePathFromWide(executable));
+    if (folder.empty() && !executable.empty()) {
+        problem =
+            "the program folder " + UnspellableName(executable.substr(0, executable.rfind(L'\\')));
         return {};
     }
-    return PrepareProgramFolder(AnsiFromWide(appData) + "\\VuntScreenSaver", problem);
+    if (!folder.empty() && FolderWritable(WideFromAnsi(folder))) return folder;
+    const std::wstring appData = RoamingAppData();
+    const std::string appDataAnsi = CorePathFromWide(appData);
+    if (appData.empty() || appDataAnsi.empty()) {
+        problem =
+            "the program folder " + folder + " is not writable and " +
+            (appData.empty() ? "there is no %APPDATA%" : "%APPDATA% " + UnspellableName(appData));
+        return {};
+    }
+    return PrepareProgramFolder(appDataAnsi + "\\VuntScreenSaver", problem);
 }
 
 std::string PrepareProgramFolder(const std::string& folder, std::string& problem) {
@@ -82,7 +90,9 @@ std::string PrepareProgramFolder(const std::string& folder, std::string& problem
     }
     std::wstring path = full.wstring();
     while (path.size() > 3 && path.back() == L'\\') path.pop_back();
-    return AnsiFromWide(path);
+    std::string out = CorePathFromWide(path);
+    if (out.empty()) problem = "the program folder " + UnspellableName(path);
+    return out;
 }
 
 std::string ProgramFolderToRead(const std::string& home, std::string& problem) {
@@ -92,18 +102,19 @@ std::string ProgramFolderToRead(const std::string& home, std::string& problem) {
         const std::filesystem::path full =
             std::filesystem::absolute(std::filesystem::path(WideFromAnsi(home)), error);
         if (error) problem = "cannot use the program folder '" + home + "'";
-        return error ? std::string() : AnsiFromWide(full.wstring());
+        return error ? std::string() : CorePathFromWide(full.wstring());
     }
     // The default rule asks whether the executable's folder is writable by writing a probe:
     // here the folder that holds the settings is taken, the executable's when neither does.
     const std::string own = FolderOf(ProcessExecutablePath());
+    if (own.empty()) problem = "the program folder " + UnspellableName(ExecutablePathWide());
     const std::wstring appData = RoamingAppData();
     if (appData.empty()) return own;
     const std::wstring config = appData + L"\\VuntScreenSaver";
     const bool ownSettings =
         std::filesystem::exists(WideFromAnsi(own) + L"\\VuntScreenSaver.ini", error);
     const bool configSettings = std::filesystem::exists(config + L"\\VuntScreenSaver.ini", error);
-    return configSettings && !ownSettings ? AnsiFromWide(config) : own;
+    return configSettings && !ownSettings ? CorePathFromWide(config) : own;
 }
 
 bool Win32Platform::AcquireInstanceLock() {

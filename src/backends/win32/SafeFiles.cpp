@@ -59,14 +59,36 @@ bool WriteAll(HANDLE handle, const void* bytes, std::size_t size) {
     return true;
 }
 
+// The running user's SID in its string form (S-1-5-...); empty when the token does not tell it.
+std::wstring UserSidText() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    alignas(TOKEN_USER) unsigned char buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD size = 0;
+    std::wstring out;
+    LPWSTR text = nullptr;
+    if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) {
+        out = text;
+        LocalFree(text);
+    }
+    CloseHandle(token);
+    return out;
+}
+
 // The access list of an owner-only file: protected (nothing inherited), full access for the
-// file's owner alone.
+// running user alone, named by its own SID. The owner-rights SID (OW) would say the same on
+// Windows, but Wine maps an entry it does not know to no Unix permission at all (mode 000), and
+// the file could then not be moved into place; the user's SID it maps to 0600.
 struct OwnerOnlySecurity {
     SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     bool Make() {
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &descriptor, nullptr))
+        const std::wstring user = UserSidText();
+        if (user.empty()) return false;
+        const std::wstring text = L"D:P(A;;FA;;;" + user + L")";
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1,
+                                                                  &descriptor, nullptr))
             return false;
         attributes.lpSecurityDescriptor = descriptor;
         return true;
@@ -75,6 +97,12 @@ struct OwnerOnlySecurity {
         if (descriptor != nullptr) LocalFree(descriptor);
     }
 };
+
+// Marks the open file to go when its handle closes (the handle was opened with DELETE access).
+void DeleteOnClose(HANDLE handle) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
 
 } // namespace
 
@@ -121,17 +149,20 @@ bool ReplaceWholeFile(const std::string& path, const void* bytes, std::size_t si
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 16 && handle == INVALID_HANDLE_VALUE; ++attempt) {
         temp = TemporaryName(wide);
-        handle =
-            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, ownerOnly ? &security.attributes : nullptr,
-                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                             ownerOnly ? &security.attributes : nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
     }
     if (handle == INVALID_HANDLE_VALUE) return false;
-    bool ok = WriteAll(handle, bytes, size) && FlushFileBuffers(handle);
-    ok = CloseHandle(handle) && ok;
-    ok = ok && MoveFileExW(temp.c_str(), wide.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileW(temp.c_str());
+    // A temporary that cannot be completed goes through the handle that made it, whatever its
+    // access list lets a later open do.
+    const bool written = WriteAll(handle, bytes, size) && FlushFileBuffers(handle);
+    if (!written) DeleteOnClose(handle);
+    const bool ok =
+        CloseHandle(handle) && written &&
+        MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok && written) DeleteFileW(temp.c_str());
     return ok;
 }
 

@@ -3,6 +3,7 @@
 #include "backends/win32/SetupDialog.h"
 
 #include "backends/win32/Text.h"
+#include "backends/win32/WidePaths.h"
 #include "settings/SetupTemplate.h"
 
 #include <commdlg.h>
@@ -199,6 +200,16 @@ std::wstring FilterText(const ChooserFilter& filter) {
     return out;
 }
 
+// A chosen path as the core keeps it (its short form when the ANSI code page cannot spell it);
+// refused with a message when it has no short form the code page can spell either.
+bool ChosenPath(HWND owner, const std::wstring& path, std::string& out) {
+    out = CorePathFromWide(path);
+    if (!out.empty()) return true;
+    MessageBoxW(owner, WideFromUtf8(UnspellableName(path)).c_str(), L"VuntScreenSaver",
+                MB_OK | MB_ICONWARNING);
+    return false;
+}
+
 // The common file dialog; with several files picked, the text up to the first zero: the folder.
 bool ChooseFile(HWND owner, const ChooserFilter& filter, std::string& out) {
     wchar_t path[kPathBuffer] = {};
@@ -216,8 +227,7 @@ bool ChooseFile(HWND owner, const ChooserFilter& filter, std::string& out) {
     ofn.lpstrDefExt = extension.c_str();
     ofn.Flags = kChooserFlags;
     if (!GetOpenFileNameW(&ofn)) return false;
-    out = AnsiFromWide(path);
-    return true;
+    return ChosenPath(owner, path, out);
 }
 
 // The browser starts at the current folder, and its window bears the title as well (the browser
@@ -246,8 +256,7 @@ bool ChooseFolder(HWND owner, std::string& out) {
     const bool got = SHGetPathFromIDListW(chosen, path) != FALSE;
     CoTaskMemFree(chosen);
     if (!got) return false;
-    out = AnsiFromWide(path);
-    return true;
+    return ChosenPath(owner, path, out);
 }
 
 void Browse(DialogState& s, const DialogControl& c) {
