@@ -100,12 +100,13 @@ before=$(frame_count)
 xdotool key space
 # The picture shrinks to the middle: the edges are black, the middle is not. The key reaches the
 # saver after a moment that grows with the machine's load, so the screen is looked at again (a
-# few frames on each time) until the closing shows or the saver has ended.
+# few frames on each time) until the closing shows or the saver has ended; before the key arrives
+# the show stands still between the looks, so many looks cost no frames of the closing.
 shrunk() { test "$(samples closing 8 6 '$3 + $4 + $5 == 0')" -ge 20; }
 shot_closing() {
     local i
     sleep 0.15
-    for i in $(seq 12); do
+    for i in $(seq 400); do
         running || return 1
         shot_paused closing || return 1
         shrunk && return 0
