@@ -181,7 +181,7 @@ TEST(SdlScaler, BarsAroundTheFrameTurnBlack) {
 // converted and scaled in one pass into an image kept from frame to frame and the put rectangles
 // of it copied onto a window; the changed pixels scaled from a frame kept in screen pixels; and
 // the whole frame converted to RGB and each screen pixel set from its nearest frame pixel. Counts
-// the frames where the image or the window differ.
+// the frames where an image or the window differ.
 class TwoWayHost : public HeadlessPlatform {
   public:
     static constexpr int kWidth = 560, kHeight = 315;

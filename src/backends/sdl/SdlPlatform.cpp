@@ -136,11 +136,14 @@ SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {
 
 SdlPlatform::~SdlPlatform() {
     CloseWindow();
-    audio_.Close();
+    // The process ends: the system closes an audio device left open, where SDL would wait for
+    // two of its buffers to drain.
+    const bool audioLeft = audio_.IsOpen();
+    audio_.Abandon();
     if (frameLog_ != nullptr) std::fclose(frameLog_);
     if (putLog_ != nullptr) std::fclose(putLog_);
     if (trace_ != nullptr) std::fclose(trace_);
-    SDL_Quit();
+    if (!audioLeft) SDL_Quit();
 }
 
 void SdlPlatform::Trace(const std::string& key, const std::string& value) {
@@ -728,7 +731,7 @@ bool SdlPlatform::SoundPlay() {
 }
 
 void SdlPlatform::SoundClose() {
-    audio_.Close();
+    audio_.Silence();
 }
 
 // The music calls are traced as the headless backend traces them.
