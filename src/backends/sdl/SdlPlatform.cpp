@@ -136,10 +136,11 @@ SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {
 
 SdlPlatform::~SdlPlatform() {
     CloseWindow();
-    // The process ends: the system closes an audio device left open, where SDL would wait for
-    // two of its buffers to drain.
-    const bool audioLeft = audio_.IsOpen();
-    audio_.Abandon();
+    // When the process ends after this, the system closes an audio device left open, where SDL
+    // would wait for two of its buffers to drain.
+    const bool audioLeft = leaveAudio_ && audio_.IsOpen();
+    if (audioLeft) audio_.Abandon();
+    audio_.Close();
     if (frameLog_ != nullptr) std::fclose(frameLog_);
     if (putLog_ != nullptr) std::fclose(putLog_);
     if (trace_ != nullptr) std::fclose(trace_);

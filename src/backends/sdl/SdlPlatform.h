@@ -53,6 +53,8 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     PixelMasks DisplayMasks() override { return {}; } // the frame is converted when presented
     bool HasGammaRamp() override { return true; }     // the ramp is applied when presented
     void Present(const Surface& frame, const GammaRamp* ramp) override;
+    // The process ends with this platform: its audio device is left to the system to close.
+    void LeaveAudioToExit() { leaveAudio_ = true; }
     void HideCursor() override;
     void MonitorLowPower() override;
     bool RestWhileMonitorOff() override;
@@ -141,6 +143,7 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     std::FILE* frameLog_ = nullptr;
     std::FILE* putLog_ = nullptr; // VUNT_PUT_LOG: the rectangles put each frame
     bool putLogHeader_ = false;
+    bool leaveAudio_ = false;
     std::vector<std::uint32_t> stopFrames_;
     std::uint32_t presented_ = 0;
     std::FILE* trace_ = nullptr;
