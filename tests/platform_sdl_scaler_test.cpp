@@ -101,6 +101,74 @@ TEST(SdlScaler, ASpanDrawsExactlyTheScreenPixelsThatShowItsFramePixels) {
     }
 }
 
+// The screen pixel of frame pixel p as the whole-frame conversion gives it, placed by format f.
+std::uint32_t ConvertedPixel(std::uint16_t p, const PixelLayout& layout, const GammaRamp* ramp,
+                             const ScreenFormat& f) {
+    SurfaceSlot one = MakeSurface(1, 1);
+    one->At(0, 0) = p;
+    std::uint8_t c[3];
+    ConvertFrameToRgb(*one, layout, ramp, c);
+    return std::uint32_t{c[0]} << f.redShift | std::uint32_t{c[1]} << f.greenShift |
+           std::uint32_t{c[2]} << f.blueShift;
+}
+
+// Frames presented in one pass, their changed spans converted as they are scaled from the 16-bit
+// frame into a screen kept from frame to frame, over a fade of ramp steps, on both layouts and
+// every screen format: each screen equals the whole frame converted and scaled.
+TEST(SdlScaler, OnePassFromTheFrameShowsTheWholeConvertedFrameOverRampStepsAndFormats) {
+    const PixelLayout layouts[] = {LayoutFromMasks(0xF800, 0x07E0, 0x001F),
+                                   LayoutFromMasks(0x7C00, 0x03E0, 0x001F)};
+    const ScreenFormat formats[] = {{16, 8, 0}, {0, 8, 16}, {24, 16, 8}};
+    // No ramp, then a fade to black in steps and back, then a ramp with noise in it.
+    std::vector<GammaRamp> steps;
+    for (int k = 8; k >= 0; --k) {
+        GammaRamp r = IdentityGammaRamp();
+        for (int i = 0; i < 256; ++i) {
+            r.red[i] = static_cast<std::uint16_t>(r.red[i] * k / 8);
+            r.green[i] = static_cast<std::uint16_t>(r.green[i] * k / 8);
+            r.blue[i] = static_cast<std::uint16_t>(r.blue[i] * k / 8);
+        }
+        steps.push_back(r);
+    }
+    steps.push_back(steps.front());
+    GammaRamp noisy = IdentityGammaRamp();
+    for (int i = 0; i < 256; ++i) noisy.green[i] = static_cast<std::uint16_t>(i * 7919);
+    steps.push_back(noisy);
+    constexpr int kW = 40, kH = 30, kPitch = 130, kRows = 75;
+    const SDL_Rect target{15, 0, 100, 75};
+    for (const PixelLayout& layout : layouts) {
+        for (const ScreenFormat& f : formats) {
+            SurfaceSlot frame = MakeSurface(kW, kH);
+            for (int i = 0; i < kW * kH; ++i)
+                frame->pixels[static_cast<std::size_t>(i)] =
+                    static_cast<std::uint16_t>(i * 2654435761u >> 7);
+            ScreenPixelTable table;
+            PresentedFrame presented(false);
+            NearestScaler scaler;
+            scaler.Prepare(kW, kH, target);
+            std::vector<std::uint32_t> screen(kPitch * kRows, 0), whole(kPitch * kRows, 0);
+            int wrong = 0;
+            for (std::size_t step = 0; step <= steps.size(); ++step) {
+                const GammaRamp* ramp = step == 0 ? nullptr : &steps[step - 1];
+                for (int i = 0; i < 20; ++i) // a few pixels change with every step
+                    frame->At((i * 7 + static_cast<int>(step) * 3) % kW, (i * 5) % kH) ^=
+                        static_cast<std::uint16_t>(0x1863 * (i + 1));
+                const bool rebuilt = table.Update(layout, ramp, f);
+                presented.Take(*frame, table, rebuilt, step == 0);
+                for (const RowSpan& s : presented.ChangedSpans())
+                    scaler.ScaleSpan(presented, s, screen.data(), kPitch);
+                for (int y = 0; y < target.h; ++y)
+                    for (int x = 0; x < target.w; ++x)
+                        whole[static_cast<std::size_t>(y) * kPitch + target.x + x] = ConvertedPixel(
+                            frame->At(x * kW / target.w, y * kH / target.h), layout, ramp, f);
+                wrong += screen != whole;
+            }
+            EXPECT_EQ(wrong, 0) << "steps that differ with green max " << int(layout.GreenMax)
+                                << ", red at " << f.redShift;
+        }
+    }
+}
+
 TEST(SdlScaler, BarsAroundTheFrameTurnBlack) {
     std::vector<std::uint32_t> screen(5 * 3, 7);
     ClearOutside(screen.data(), 5, 5, 3, {1, 1, 3, 1});
@@ -108,11 +176,12 @@ TEST(SdlScaler, BarsAroundTheFrameTurnBlack) {
     EXPECT_EQ(screen, expected);
 }
 
-// A headless run whose every frame is also presented twice into screens in memory (16:9, so
-// with bars, at a scale that is no whole number): once as the desktop presents it, only the
-// changed pixels scaled into an image kept from frame to frame and the put rectangles of it copied
-// onto a window, and once the whole frame converted to RGB and each screen pixel set from its
-// nearest frame pixel. Counts the frames where the image or the window differ.
+// A headless run whose every frame is also presented into screens in memory (16:9, so with
+// bars, at a scale that is no whole number): as the desktop presents it, only the changed pixels
+// converted and scaled in one pass into an image kept from frame to frame and the put rectangles
+// of it copied onto a window; the changed pixels scaled from a frame kept in screen pixels; and
+// the whole frame converted to RGB and each screen pixel set from its nearest frame pixel. Counts
+// the frames where an image or the window differ.
 class TwoWayHost : public HeadlessPlatform {
   public:
     static constexpr int kWidth = 560, kHeight = 315;
@@ -131,9 +200,12 @@ class TwoWayHost : public HeadlessPlatform {
         const PixelLayout layout = LayoutFromMasks(masks.red, masks.green, masks.blue);
         const bool rebuilt = table_.Update(layout, ramp, {});
         presented_.Take(frame, table_, rebuilt, false);
+        kept_.Take(frame, table_, rebuilt, false);
         scaler_.Prepare(frame.width, frame.height, target);
         for (const RowSpan& s : presented_.ChangedSpans())
-            scaler_.ScaleSpan(presented_.Pixels(), s, dirty_.data(), kWidth);
+            scaler_.ScaleSpan(presented_, s, dirty_.data(), kWidth);
+        for (const RowSpan& s : kept_.ChangedSpans())
+            scaler_.ScaleSpan(kept_.Pixels(), s, keptImage_.data(), kWidth);
         // The window gets the put rectangles of the image, as the shared-memory presenter puts.
         for (const FramePart& p : cover_.Cover(presented_.ChangedSpans(), frame.width, frame.height,
                                                XShmPresenter::kPutCell)) {
@@ -153,7 +225,7 @@ class TwoWayHost : public HeadlessPlatform {
             }
         }
         ++frames;
-        differing += dirty_ != whole_ || window_ != whole_;
+        differing += dirty_ != whole_ || window_ != whole_ || keptImage_ != whole_;
         unchanged += presented_.Changed().empty();
         const FramePart all{0, 0, frame.width, frame.height};
         partial += !presented_.Changed().empty() && presented_.Changed().front() != all;
@@ -169,7 +241,8 @@ class TwoWayHost : public HeadlessPlatform {
 
   private:
     ScreenPixelTable table_;
-    PresentedFrame presented_;
+    PresentedFrame presented_{false}; // converted as it is scaled, as the desktop presents
+    PresentedFrame kept_;             // kept in screen pixels and scaled from them
     NearestScaler scaler_;
     SpanCover cover_;
     std::vector<std::uint8_t> rgb_;
@@ -177,6 +250,7 @@ class TwoWayHost : public HeadlessPlatform {
     std::vector<std::uint32_t> dirty_ = std::vector<std::uint32_t>(kWidth * kHeight, 0);
     std::vector<std::uint32_t> whole_ = std::vector<std::uint32_t>(kWidth * kHeight, 0);
     std::vector<std::uint32_t> window_ = std::vector<std::uint32_t>(kWidth * kHeight, 0);
+    std::vector<std::uint32_t> keptImage_ = std::vector<std::uint32_t>(kWidth * kHeight, 0);
 };
 
 class DirtyPresent : public HeadlessRun {

@@ -67,7 +67,7 @@ std::array<std::uint32_t, 256> Placed(const Channel& c, int shift) {
 bool ScreenPixelTable::Update(const PixelLayout& layout, const GammaRamp* ramp,
                               const ScreenFormat& format) {
     const bool hasRamp = ramp != nullptr;
-    if (!entries_.empty() && SameLayout(layout, layout_) && hasRamp == hasRamp_ &&
+    if (built_ && SameLayout(layout, layout_) && hasRamp == hasRamp_ &&
         (!hasRamp || *ramp == ramp_) && format == format_)
         return false;
     const Channel r = MakeChannel(layout.RedShift, layout.RedMax, hasRamp ? &ramp->red : nullptr);
@@ -75,13 +75,16 @@ bool ScreenPixelTable::Update(const PixelLayout& layout, const GammaRamp* ramp,
         MakeChannel(layout.GreenShift, layout.GreenMax, hasRamp ? &ramp->green : nullptr);
     const Channel b =
         MakeChannel(layout.BlueShift, layout.BlueMax, hasRamp ? &ramp->blue : nullptr);
-    const std::array<std::uint32_t, 256> pr = Placed(r, format.redShift);
-    const std::array<std::uint32_t, 256> pg = Placed(g, format.greenShift);
-    const std::array<std::uint32_t, 256> pb = Placed(b, format.blueShift);
-    entries_.resize(65536);
-    for (unsigned p = 0; p < 65536; ++p)
-        entries_[p] =
-            pr[(p >> r.shift) & r.max] | pg[(p >> g.shift) & g.max] | pb[(p >> b.shift) & b.max];
+    red_ = Placed(r, format.redShift);
+    green_ = Placed(g, format.greenShift);
+    blue_ = Placed(b, format.blueShift);
+    redShift_ = r.shift;
+    greenShift_ = g.shift;
+    blueShift_ = b.shift;
+    redMax_ = r.max;
+    greenMax_ = g.max;
+    blueMax_ = b.max;
+    built_ = true;
     layout_ = layout;
     hasRamp_ = hasRamp;
     if (hasRamp) ramp_ = *ramp;
@@ -114,7 +117,7 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
         height_ = std::max(frame.height, 0);
         const std::size_t count = static_cast<std::size_t>(width_) * height_;
         source_.assign(count, 0);
-        screen_.assign(count, 0);
+        screen_.assign(keepScreen_ ? count : 0, 0);
         const int tilesX = (width_ + kTileSize - 1) / kTileSize;
         candidates_.assign(static_cast<std::size_t>(tilesX), 0);
         openSpans_.assign(kTileSize, RowSpan{});
@@ -123,9 +126,17 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
     changed_.Start();
     spans_.clear();
     if (whole) {
-        TakeWhole(frame, table);
+        table_ = table;
+        TakeWhole(frame);
         return;
     }
+    // The pixels taken last show as the table of then made them: a rebuilt table is compared
+    // with that one, kept until this frame is taken.
+    if (recheck) {
+        previous_ = table_;
+        table_ = table;
+    }
+    const ScreenPixelTable& was = recheck ? previous_ : table_;
     for (int y = 0; y < height_; y += kTileSize) {
         const int h = std::min(kTileSize, height_ - y);
         MarkCandidates(frame, y, h, !recheck);
@@ -135,7 +146,7 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
         for (int x = 0, tx = 0; x < width_; x += kTileSize, ++tx) {
             const int w = std::min(kTileSize, width_ - x);
             const bool changed = candidates_[static_cast<std::size_t>(tx)] != 0 &&
-                                 TakeTile(frame, table, x, y, w, h, !recheck);
+                                 TakeTile(frame, was, x, y, w, h, !recheck);
             if (changed && runStart < 0) runStart = x;
             if (!changed && runStart >= 0) {
                 changed_.AddRun(runStart, y, x - runStart, h);
@@ -149,16 +160,26 @@ void PresentedFrame::Take(const Surface& frame, const ScreenPixelTable& table, b
 }
 
 // Takes every pixel as changed: one part and a span for each row.
-void PresentedFrame::TakeWhole(const Surface& frame, const ScreenPixelTable& table) {
+void PresentedFrame::TakeWhole(const Surface& frame) {
     for (int y = 0; y < height_; ++y) {
         const std::uint16_t* in = frame.Row(y);
         const std::size_t at = static_cast<std::size_t>(y) * width_;
         std::copy(in, in + width_, source_.begin() + static_cast<std::ptrdiff_t>(at));
-        std::uint32_t* out = screen_.data() + at;
-        for (int x = 0; x < width_; ++x) out[x] = table[in[x]];
+        if (keepScreen_) {
+            std::uint32_t* out = screen_.data() + at;
+            for (int x = 0; x < width_; ++x) out[x] = table_[in[x]];
+        }
         spans_.push_back({y, 0, width_});
     }
     if (width_ > 0 && height_ > 0) changed_.AddRun(0, 0, width_, height_);
+}
+
+void PresentedFrame::ConvertPart(const FramePart& r, std::uint32_t* out, int pitchPixels) const {
+    for (int y = 0; y < r.h; ++y) {
+        const std::uint16_t* in = source_.data() + static_cast<std::size_t>(r.y + y) * width_ + r.x;
+        std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitchPixels;
+        for (int x = 0; x < r.w; ++x) row[x] = table_[in[x]];
+    }
 }
 
 // Marks the tiles of the row of tiles at y whose 16-bit pixels differ from the frame taken last;
@@ -184,28 +205,29 @@ void PresentedFrame::MarkCandidates(const Surface& frame, int y, int h, bool com
     }
 }
 
-// Takes one tile into the record, converted through the table; true when one of its screen
-// pixels changed. With compareSource a row whose 16-bit pixels are those taken last is passed
-// over: through the same table it gives the same screen pixels (a thin line changes few rows).
-bool PresentedFrame::TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y,
+// Takes one tile into the record; true when one of its screen pixels changed: the pixel through
+// the table now differs from the one taken last through was, the table then. With compareSource
+// a row whose 16-bit pixels are those taken last is passed over: through the same table it gives
+// the same screen pixels (a thin line changes few rows).
+bool PresentedFrame::TakeTile(const Surface& frame, const ScreenPixelTable& was, int x, int y,
                               int w, int h, bool compareSource) {
     const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(std::uint16_t);
     bool changed = false;
     for (int row = 0; row < h; ++row) {
         const std::uint16_t* in = frame.Row(y + row) + x;
         const std::size_t at = static_cast<std::size_t>(y + row) * width_ + x;
-        if (compareSource && std::memcmp(source_.data() + at, in, bytes) == 0) continue;
-        std::memcpy(source_.data() + at, in, bytes);
-        // Every pixel is written (an unchanged one with its own value); the ends of the ones
-        // that differ are handed on.
-        std::uint32_t* out = screen_.data() + at;
+        std::uint16_t* last16 = source_.data() + at;
+        if (compareSource && std::memcmp(last16, in, bytes) == 0) continue;
         int first = w, last = -1;
         for (int i = 0; i < w; ++i) {
-            const std::uint32_t pixel = table[in[i]];
-            const bool differs = pixel != out[i];
+            const bool differs = table_[in[i]] != was[last16[i]];
             first = std::min(first, differs ? i : w);
             last = differs ? i : last;
-            out[i] = pixel;
+        }
+        std::memcpy(last16, in, bytes);
+        if (keepScreen_) {
+            std::uint32_t* out = screen_.data() + at;
+            for (int i = 0; i < w; ++i) out[i] = table_[in[i]];
         }
         if (last < 0) continue;
         AddSpan(row, x + first, x + last + 1);

@@ -6,6 +6,7 @@
 #include "display/Display.h"
 #include "display/Surface.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,18 +24,26 @@ struct ScreenFormat {
     bool operator==(const ScreenFormat&) const = default;
 };
 
-// The screen pixel of every 16-bit pixel, the ramp applied as ConvertFrameToRgb applies it: one
-// lookup a pixel. The 65536 entries are built again only when the layout, the ramp or the screen
-// format is not the one they were built for.
+// The screen pixel of every 16-bit pixel, the ramp applied as ConvertFrameToRgb applies it: the
+// output of each channel placed where the screen pixel holds it, one small table a channel, the
+// three ored together. A ramp step builds 3 x 256 entries; the tables stay in the first-level
+// cache while a frame is converted. They are built again only when the layout, the ramp or the
+// screen format is not the one they were built for.
 class ScreenPixelTable {
   public:
     // Builds the table for layout, ramp (null: none) and format unless it holds them; true when
     // it was built.
     bool Update(const PixelLayout& layout, const GammaRamp* ramp, const ScreenFormat& format);
-    std::uint32_t operator[](std::uint16_t pixel) const { return entries_[pixel]; }
+    std::uint32_t operator[](std::uint16_t pixel) const {
+        return red_[(pixel >> redShift_) & redMax_] | green_[(pixel >> greenShift_) & greenMax_] |
+               blue_[(pixel >> blueShift_) & blueMax_];
+    }
 
   private:
-    std::vector<std::uint32_t> entries_;
+    std::array<std::uint32_t, 256> red_{}, green_{}, blue_{};
+    unsigned redShift_ = 0, greenShift_ = 0, blueShift_ = 0;
+    unsigned redMax_ = 0, greenMax_ = 0, blueMax_ = 0;
+    bool built_ = false;
     PixelLayout layout_;
     bool hasRamp_ = false;
     GammaRamp ramp_;
@@ -72,16 +81,19 @@ struct RowSpan {
     bool operator==(const RowSpan&) const = default;
 };
 
-// The frame last presented, in screen pixels, and the parts of the next frame that differ from
-// it. Frames are compared in tiles of kTileSize x kTileSize pixels, after the ramp: a tile
-// changes when one of its screen pixels does. The changed tiles are handed on as rectangles: each
-// row of tiles in runs, a run merged with the one above it when they line up. Within them the
-// pixels that really changed are handed on as row spans as well, for a presenter that keeps the
-// last frame's screen pixels and need only redraw those (a thin line crosses many tiles).
+// The frame last presented and the parts of the next frame that differ from it. Frames are
+// compared in tiles of kTileSize x kTileSize pixels, after the ramp: a tile changes when one of its
+// screen pixels does. The changed tiles are handed on as rectangles: each row of tiles in runs, a
+// run merged with the one above it when they line up. Within them the pixels that really changed
+// are handed on as row spans as well, for a presenter that keeps the last frame's screen pixels
+// and need only redraw those (a thin line crosses many tiles). The frame is kept as its 16-bit
+// pixels and the table it was taken through, so that a presenter converts the changed spans as it
+// scales them; with keepScreen it is kept in screen pixels too (Pixels()).
 class PresentedFrame {
   public:
     static constexpr int kTileSize = 8;
 
+    explicit PresentedFrame(bool keepScreen = true) : keepScreen_(keepScreen) {}
     // Takes frame as the one presented now, converted through table. Tiles whose 16-bit pixels
     // are those of the last frame are taken as they were, unless recheck (the table was built
     // again since). With whole (the first frame, a screen that lost its pixels) every tile counts
@@ -94,22 +106,30 @@ class PresentedFrame {
     // whole changes every pixel.
     const std::vector<RowSpan>& ChangedSpans() const { return spans_; }
     static constexpr int kSpanGap = 4;
-    // The frame in screen pixels, rows Width() apart.
-    const std::uint32_t* Pixels() const { return screen_.data(); }
+    // The frame's 16-bit pixels, rows Width() apart, and the table that makes them screen pixels.
+    const std::uint16_t* Source() const { return source_.data(); }
+    const ScreenPixelTable& Table() const { return table_; }
+    // The frame in screen pixels, rows Width() apart; only with keepScreen (else null).
+    const std::uint32_t* Pixels() const { return keepScreen_ ? screen_.data() : nullptr; }
+    // Writes the screen pixels of part r (inside the frame) to out, rows pitchPixels apart.
+    void ConvertPart(const FramePart& r, std::uint32_t* out, int pitchPixels) const;
     int Width() const { return width_; }
     int Height() const { return height_; }
 
   private:
-    void TakeWhole(const Surface& frame, const ScreenPixelTable& table);
+    void TakeWhole(const Surface& frame);
     void MarkCandidates(const Surface& frame, int y, int h, bool compareSource);
-    bool TakeTile(const Surface& frame, const ScreenPixelTable& table, int x, int y, int w, int h,
+    bool TakeTile(const Surface& frame, const ScreenPixelTable& was, int x, int y, int w, int h,
                   bool compareSource);
     void AddSpan(int row, int x0, int x1);
     void EndSpans(int h);
 
+    bool keepScreen_ = true;
     int width_ = 0, height_ = 0;
     std::vector<std::uint16_t> source_; // the 16-bit frame last taken, rows width_ apart
-    std::vector<std::uint32_t> screen_;
+    ScreenPixelTable table_;            // the table it was taken through
+    ScreenPixelTable previous_;         // the one before, while a frame is taken through a new one
+    std::vector<std::uint32_t> screen_; // with keepScreen_: source_ through table_
     std::vector<std::uint8_t> candidates_; // per tile of a row of tiles: its 16-bit pixels differ
     PartsFromRuns changed_;
     std::vector<RowSpan> spans_;

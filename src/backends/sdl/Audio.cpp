@@ -82,15 +82,20 @@ std::string MidiSoundFont() {
 }
 
 bool DesktopAudio::Open() {
-    if (open_) return true;
+    if (open_) {
+        SDL_PauseAudio(0);
+        return true;
+    }
     QuietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) return false;
     if (EndEventType == 0) EndEventType = SDL_RegisterEvents(1);
     // 22050 Hz stereo, the rate the saver's own sound is made for: the MIDI synthesizer renders
-    // half the samples it would at 44.1 kHz. Buffers of 256 sample frames (11.6 ms): closing the
-    // device waits for two of them to drain, and the end after a SIGTERM (xss-lock's unlock)
-    // should take well under 100 ms.
-    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 256) != 0) {
+    // half the samples it would at 44.1 kHz. Buffers of 1024 sample frames (46 ms): the audio
+    // thread wakes 22 times a second, not 86 as with 256. Closing the device waits for two of
+    // them to drain, so the show's end only silences it (Silence) and the process's end leaves
+    // it to the system (Abandon): the end after a SIGTERM (xss-lock's unlock) stays well under
+    // 100 ms.
+    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         return false;
     }
@@ -208,6 +213,18 @@ void DesktopAudio::CloseMusic() {
 void DesktopAudio::FreeKeptMusic() {
     if (kept_ != nullptr) Mix_FreeMusic(kept_);
     kept_ = nullptr;
+}
+
+void DesktopAudio::Silence() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    CloseMusic();
+    SDL_PauseAudio(1);
+}
+
+void DesktopAudio::Abandon() {
+    Silence();
+    open_ = false;
 }
 
 void DesktopAudio::Close() {

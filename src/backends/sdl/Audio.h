@@ -47,6 +47,11 @@ class DesktopAudio {
     void ResumeMusic();
     void StopMusic();
     void CloseMusic();
+    // Stops the sound and the music and pauses the device at once, without the drain of a
+    // close; the next Open resumes it.
+    void Silence();
+    // Silences the device and leaves it to the end of the process, which closes it.
+    void Abandon();
     void Close();
 
   private:

@@ -107,6 +107,7 @@ int RunDesktop(const DesktopOptions& options) {
         SetHost(&platform);
         SetModalLoopHooks(&platform);
         code = SaverEntry(ownMode ? "/s" : options.commandLine);
+        platform.LeaveAudioToExit();
         SetModalLoopHooks(nullptr);
         SetHost(nullptr);
     }

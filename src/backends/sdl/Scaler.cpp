@@ -47,23 +47,56 @@ void NearestScaler::Scale(const std::uint32_t* frame, const FramePart& r, std::u
     for (int y = from; y < to; ++y) ScaleSpan(frame, {y, r.x, r.x + r.w}, screen, pitchPixels);
 }
 
+bool NearestScaler::Place(const RowSpan& span, std::uint32_t* screen, int pitchPixels, int& x0,
+                          int& x1, int& rows, std::uint32_t*& first) const {
+    if (width_ <= 0 || height_ <= 0 || target_.w <= 0 || target_.h <= 0) return false;
+    if (span.y < 0 || span.y >= height_) return false;
+    x0 = firstColumn_[static_cast<std::size_t>(std::clamp(span.x0, 0, width_))];
+    x1 = firstColumn_[static_cast<std::size_t>(std::clamp(span.x1, 0, width_))];
+    const int y0 = firstRow_[static_cast<std::size_t>(span.y)];
+    rows = firstRow_[static_cast<std::size_t>(span.y + 1)] - y0;
+    first = screen + static_cast<std::ptrdiff_t>(target_.y + y0) * pitchPixels + target_.x;
+    return x1 > x0 && rows > 0;
+}
+
+// Copies screen columns x0 to x1 - 1 of the first row to the rows - 1 rows below it.
+void NearestScaler::CopyDown(std::uint32_t* first, int x0, int x1, int rows, int pitchPixels) {
+    const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
+    for (int y = 1; y < rows; ++y)
+        std::memcpy(first + static_cast<std::ptrdiff_t>(y) * pitchPixels + x0, first + x0, bytes);
+}
+
 void NearestScaler::ScaleSpan(const std::uint32_t* frame, const RowSpan& span,
                               std::uint32_t* screen, int pitchPixels) const {
-    if (width_ <= 0 || height_ <= 0 || target_.w <= 0 || target_.h <= 0) return;
-    if (span.y < 0 || span.y >= height_) return;
-    const int x0 = firstColumn_[static_cast<std::size_t>(std::clamp(span.x0, 0, width_))];
-    const int x1 = firstColumn_[static_cast<std::size_t>(std::clamp(span.x1, 0, width_))];
-    const int y0 = firstRow_[static_cast<std::size_t>(span.y)];
-    const int y1 = firstRow_[static_cast<std::size_t>(span.y + 1)];
-    if (x1 <= x0 || y1 <= y0) return;
+    int x0 = 0, x1 = 0, rows = 0;
+    std::uint32_t* first = nullptr;
+    if (!Place(span, screen, pitchPixels, x0, x1, rows, first)) return;
     const std::uint32_t* in = frame + static_cast<std::ptrdiff_t>(span.y) * width_;
-    std::uint32_t* first =
-        screen + static_cast<std::ptrdiff_t>(target_.y + y0) * pitchPixels + target_.x;
     for (int x = x0; x < x1; ++x) first[x] = in[columns_[static_cast<std::size_t>(x)]];
-    const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
-    for (int y = y0 + 1; y < y1; ++y)
-        std::memcpy(first + static_cast<std::ptrdiff_t>(y - y0) * pitchPixels + x0, first + x0,
-                    bytes);
+    CopyDown(first, x0, x1, rows, pitchPixels);
+}
+
+void NearestScaler::Scale(const PresentedFrame& frame, const FramePart& r, std::uint32_t* screen,
+                          int pitchPixels) const {
+    const int from = std::max(r.y, 0), to = std::min(r.y + r.h, height_);
+    for (int y = from; y < to; ++y) ScaleSpan(frame, {y, r.x, r.x + r.w}, screen, pitchPixels);
+}
+
+void NearestScaler::ScaleSpan(const PresentedFrame& frame, const RowSpan& span,
+                              std::uint32_t* screen, int pitchPixels) const {
+    if (frame.Width() != width_ || frame.Height() != height_) return;
+    int x0 = 0, x1 = 0, rows = 0;
+    std::uint32_t* first = nullptr;
+    if (!Place(span, screen, pitchPixels, x0, x1, rows, first)) return;
+    const std::uint16_t* in = frame.Source() + static_cast<std::ptrdiff_t>(span.y) * width_;
+    const ScreenPixelTable& table = frame.Table();
+    const int c1 = std::clamp(span.x1, 0, width_);
+    for (int c = std::clamp(span.x0, 0, width_); c < c1; ++c) {
+        const std::uint32_t pixel = table[in[c]];
+        const int end = firstColumn_[static_cast<std::size_t>(c) + 1];
+        for (int x = firstColumn_[static_cast<std::size_t>(c)]; x < end; ++x) first[x] = pixel;
+    }
+    CopyDown(first, x0, x1, rows, pitchPixels);
 }
 
 void ClearOutside(std::uint32_t* screen, int pitchPixels, int w, int h, const SDL_Rect& target) {

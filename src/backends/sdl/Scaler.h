@@ -1,5 +1,5 @@
-// Nearest-neighbour scaling of a frame of screen pixels into a 32-bit screen buffer, whole or a
-// rectangle at a time, with square pixels.
+// Nearest-neighbour scaling of a frame into a 32-bit screen buffer, whole or a rectangle or span
+// at a time, with square pixels: from screen pixels, or from the 16-bit frame converted on the way.
 #pragma once
 
 #include "display/Present.h"
@@ -32,7 +32,21 @@ class NearestScaler {
     void ScaleSpan(const std::uint32_t* frame, const RowSpan& span, std::uint32_t* screen,
                    int pitchPixels) const;
 
+    // The same from the 16-bit pixels of the frame presented, each converted through its table
+    // once and written to every screen pixel that shows it: one pass from the frame to the
+    // screen, with no frame of screen pixels between.
+    void Scale(const PresentedFrame& frame, const FramePart& r, std::uint32_t* screen,
+               int pitchPixels) const;
+    void ScaleSpan(const PresentedFrame& frame, const RowSpan& span, std::uint32_t* screen,
+                   int pitchPixels) const;
+
   private:
+    // The screen rows and columns of a span, and its first screen row; false when it shows on
+    // none.
+    bool Place(const RowSpan& span, std::uint32_t* screen, int pitchPixels, int& x0, int& x1,
+               int& rows, std::uint32_t*& first) const;
+    static void CopyDown(std::uint32_t* first, int x0, int x1, int rows, int pitchPixels);
+
     int width_ = 0, height_ = 0;
     SDL_Rect target_{};
     std::vector<int> columns_;     // the frame column of each column of the target

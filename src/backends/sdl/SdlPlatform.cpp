@@ -129,16 +129,22 @@ SdlPlatform::SdlPlatform() : startMicros_(MonotonicMicros()) {
     UsePreciseTimers();
     SetSdlHints();
     if (const char* log = std::getenv("VUNT_FRAME_LOG")) frameLog_ = std::fopen(log, "w");
+    if (const char* log = std::getenv("VUNT_PUT_LOG")) putLog_ = std::fopen(log, "w");
     if (const char* stops = std::getenv("VUNT_STOP_FRAMES")) stopFrames_ = FrameNumbers(stops);
     if (const char* trace = std::getenv("VUNT_TRACE")) trace_ = std::fopen(trace, "w");
 }
 
 SdlPlatform::~SdlPlatform() {
     CloseWindow();
+    // When the process ends after this, the system closes an audio device left open, where SDL
+    // would wait for two of its buffers to drain.
+    const bool audioLeft = leaveAudio_ && audio_.IsOpen();
+    if (audioLeft) audio_.Abandon();
     audio_.Close();
     if (frameLog_ != nullptr) std::fclose(frameLog_);
+    if (putLog_ != nullptr) std::fclose(putLog_);
     if (trace_ != nullptr) std::fclose(trace_);
-    SDL_Quit();
+    if (!audioLeft) SDL_Quit();
 }
 
 void SdlPlatform::Trace(const std::string& key, const std::string& value) {
@@ -422,12 +428,31 @@ void SdlPlatform::LogFrame(std::uint64_t start) {
     std::fflush(frameLog_);
 }
 
+// One line a frame presented through shared memory: its start in microseconds, the number of
+// rectangles put and each as x y w h in window pixels, so that a bench can replay the puts.
+void SdlPlatform::LogPuts(std::uint64_t start) {
+    if (putLog_ == nullptr || !shm_.IsOpen()) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    const SDL_Rect target = FitFrame(w, h, 320, 240);
+    if (!putLogHeader_)
+        std::fprintf(putLog_, "# window %d %d image %d %d at %d %d\n", w, h, target.w, target.h,
+                     target.x, target.y);
+    putLogHeader_ = true;
+    std::fprintf(putLog_, "%llu %zu", static_cast<unsigned long long>(start),
+                 shm_.LastPuts().size());
+    for (const SDL_Rect& r : shm_.LastPuts())
+        std::fprintf(putLog_, " %d %d %d %d", r.x, r.y, r.w, r.h);
+    std::fputc('\n', putLog_);
+}
+
 // Frames named in VUNT_STOP_FRAMES stop the process once they are shown (SIGSTOP), so that a
 // test can look at the screen at that frame and let the saver go on with SIGCONT.
 void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
     const std::uint64_t start = MonotonicMicros();
     PresentFrame(frame, ramp);
     LogFrame(start);
+    LogPuts(start);
     ++presented_;
     if (std::find(stopFrames_.begin(), stopFrames_.end(), presented_) != stopFrames_.end())
         raise(SIGSTOP);
@@ -483,15 +508,10 @@ void SdlPlatform::PresentThroughRenderer() {
         whole = true;
     }
     if (!whole && lastFrame_.Changed().empty()) return;
-    const std::uint32_t* pixels = lastFrame_.Pixels();
     if (whole) {
-        SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
+        UpdateTexture({0, 0, width, height});
     } else {
-        for (const FramePart& r : lastFrame_.Changed()) {
-            const SDL_Rect rect{r.x, r.y, r.w, r.h};
-            SDL_UpdateTexture(texture_, &rect,
-                              pixels + static_cast<std::ptrdiff_t>(r.y) * width + r.x, width * 4);
-        }
+        for (const FramePart& r : lastFrame_.Changed()) UpdateTexture(r);
     }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -500,6 +520,16 @@ void SdlPlatform::PresentThroughRenderer() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+}
+
+// Converts part r of the frame straight into the texture's memory.
+void SdlPlatform::UpdateTexture(const FramePart& r) {
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &rect, &pixels, &pitch) != 0) return;
+    lastFrame_.ConvertPart(r, static_cast<std::uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(texture_);
 }
 
 void SdlPlatform::PresentToSurface() {
@@ -521,11 +551,11 @@ void SdlPlatform::PresentToSurface() {
     surfaceScaler_.Prepare(width, height, target);
     screenRects_.clear();
     if (whole) {
-        surfaceScaler_.Scale(lastFrame_.Pixels(), {0, 0, width, height}, pixels, pitch);
+        surfaceScaler_.Scale(lastFrame_, {0, 0, width, height}, pixels, pitch);
     } else {
         // The surface keeps the last frame: only the pixels that changed are scaled again.
         for (const RowSpan& s : lastFrame_.ChangedSpans())
-            surfaceScaler_.ScaleSpan(lastFrame_.Pixels(), s, pixels, pitch);
+            surfaceScaler_.ScaleSpan(lastFrame_, s, pixels, pitch);
         for (const FramePart& r : lastFrame_.Changed())
             screenRects_.push_back(ScreenRectOf(r, width, height, target));
     }
@@ -702,7 +732,7 @@ bool SdlPlatform::SoundPlay() {
 }
 
 void SdlPlatform::SoundClose() {
-    audio_.Close();
+    audio_.Silence();
 }
 
 // The music calls are traced as the headless backend traces them.

@@ -53,6 +53,8 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     PixelMasks DisplayMasks() override { return {}; } // the frame is converted when presented
     bool HasGammaRamp() override { return true; }     // the ramp is applied when presented
     void Present(const Surface& frame, const GammaRamp* ramp) override;
+    // The process ends with this platform: its audio device is left to the system to close.
+    void LeaveAudioToExit() { leaveAudio_ = true; }
     void HideCursor() override;
     void MonitorLowPower() override;
     bool RestWhileMonitorOff() override;
@@ -93,6 +95,8 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     ScreenFormat PresentFormat();
     void PresentThroughRenderer();
     void PresentToSurface();
+    void UpdateTexture(const FramePart& r);
+    void LogPuts(std::uint64_t start);
     bool OpenAudioDevice();
     void ChooseMonitor();
     void CreateBlackWindows();
@@ -116,7 +120,7 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     const SDL_Surface* barsSurface_ = nullptr; // the window surface whose bars are black, and
     SDL_Rect barsLayout_{};                    // its size and the frame's place on it
     ScreenPixelTable table_;
-    PresentedFrame lastFrame_;
+    PresentedFrame lastFrame_{false}; // converted as it is scaled: no frame of screen pixels
     NearestScaler surfaceScaler_;
     std::vector<SDL_Rect> screenRects_;
     bool repaint_ = true;       // the window lost its pixels (exposed) or is new: send it whole
@@ -137,6 +141,9 @@ class SdlPlatform : public PosixPlatform, public ModalLoopHooks {
     bool windowed_ = false;
     bool resting_ = false; // no frames while the monitor is off
     std::FILE* frameLog_ = nullptr;
+    std::FILE* putLog_ = nullptr; // VUNT_PUT_LOG: the rectangles put each frame
+    bool putLogHeader_ = false;
+    bool leaveAudio_ = false;
     std::vector<std::uint32_t> stopFrames_;
     std::uint32_t presented_ = 0;
     std::FILE* trace_ = nullptr;

@@ -72,25 +72,28 @@ void XRenderPresenter::SetScale(int width, int height, const SDL_Rect& target) {
     scaledTo_ = target;
 }
 
-// A rectangle of the frame's pixels into the source pixmap through the X socket.
+// A rectangle of the frame, converted to screen pixels, into the source pixmap through the X
+// socket.
 void XRenderPresenter::Upload(const PresentedFrame& frame, const FramePart& r) {
+    upload_.resize(static_cast<std::size_t>(r.w) * r.h);
+    frame.ConvertPart(r, upload_.data(), r.w);
     XImage image{};
-    image.width = frame.Width();
-    image.height = frame.Height();
+    image.width = r.w;
+    image.height = r.h;
     image.format = ZPixmap;
-    image.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(frame.Pixels()));
+    image.data = reinterpret_cast<char*>(upload_.data());
     image.byte_order = LSBFirst;
     image.bitmap_unit = 32;
     image.bitmap_bit_order = LSBFirst;
     image.bitmap_pad = 32;
     image.depth = 24;
-    image.bytes_per_line = frame.Width() * 4;
+    image.bytes_per_line = r.w * 4;
     image.bits_per_pixel = 32;
     image.red_mask = 0xFF0000;
     image.green_mask = 0x00FF00;
     image.blue_mask = 0x0000FF;
     if (!XInitImage(&image)) return;
-    XPutImage(Dpy(display_), pixmap_, static_cast<GC>(gc_), &image, r.x, r.y, r.x, r.y,
+    XPutImage(Dpy(display_), pixmap_, static_cast<GC>(gc_), &image, 0, 0, r.x, r.y,
               static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
 }
 

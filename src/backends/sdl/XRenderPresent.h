@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace vunt {
 
@@ -39,6 +40,7 @@ class XRenderPresenter {
     void* gc_ = nullptr;
     int width_ = 0, height_ = 0;
     SDL_Rect scaledTo_{};
+    std::vector<std::uint32_t> upload_; // the rectangle being uploaded, in screen pixels
 };
 
 } // namespace vunt

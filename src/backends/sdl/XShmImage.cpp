@@ -119,6 +119,7 @@ void XShmPresenter::Close() {
     window_ = 0;
     pending_ = exposed_ = false;
     target_ = {};
+    puts_.clear();
 }
 
 bool XShmPresenter::PrepareImage(int width, int height) {
@@ -176,6 +177,7 @@ void XShmPresenter::Put(const SDL_Rect& r, bool last) {
     XShmPutImage(Dpy(display_), window_, static_cast<GC>(gc_), static_cast<XImage*>(image_), r.x,
                  r.y, target_.x + r.x, target_.y + r.y, static_cast<unsigned>(r.w),
                  static_cast<unsigned>(r.h), last ? True : False);
+    puts_.push_back({target_.x + r.x, target_.y + r.y, r.w, r.h});
     if (last) pending_ = true;
 }
 
@@ -201,6 +203,7 @@ void XShmPresenter::Present(const PresentedFrame& frame, int windowWidth, int wi
     bool whole = repaint || exposed_ || !SDL_RectEquals(&target, &target_);
     const bool fresh = image_ == nullptr || static_cast<XImage*>(image_)->width != target.w ||
                        static_cast<XImage*>(image_)->height != target.h;
+    puts_.clear();
     if (!whole && frame.Changed().empty()) return;
     AwaitCompletion();
     if (fresh && !PrepareImage(target.w, target.h)) return;
@@ -212,10 +215,9 @@ void XShmPresenter::Present(const PresentedFrame& frame, int windowWidth, int wi
     auto* pixels = reinterpret_cast<std::uint32_t*>(image->data);
     const int pitch = image->bytes_per_line / 4;
     if (fresh) {
-        scaler_.Scale(frame.Pixels(), {0, 0, frame.Width(), frame.Height()}, pixels, pitch);
+        scaler_.Scale(frame, {0, 0, frame.Width(), frame.Height()}, pixels, pitch);
     } else {
-        for (const RowSpan& s : frame.ChangedSpans())
-            scaler_.ScaleSpan(frame.Pixels(), s, pixels, pitch);
+        for (const RowSpan& s : frame.ChangedSpans()) scaler_.ScaleSpan(frame, s, pixels, pitch);
     }
     if (whole) {
         FillBars(windowWidth, windowHeight, target);

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace vunt {
 
 // Scales frames on the client into a shared image of the frame's place on the window and puts
@@ -31,6 +33,8 @@ class XShmPresenter {
     // around target); with repaint, or when the window was exposed, the whole of it.
     void Present(const PresentedFrame& frame, int windowWidth, int windowHeight,
                  const SDL_Rect& target, bool repaint);
+    // The rectangles of the window that the last Present put, in the order put.
+    const std::vector<SDL_Rect>& LastPuts() const { return puts_; }
 
   private:
     void ReadEvents();
@@ -54,6 +58,7 @@ class XShmPresenter {
     SDL_Rect target_{};
     NearestScaler scaler_;
     SpanCover cover_;
+    std::vector<SDL_Rect> puts_;
 };
 
 } // namespace vunt
