@@ -12,7 +12,9 @@ mkdir -p "$XDG_RUNTIME_DIR"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-"$bin" --help | grep -q -- "--dump-frames LIST" || fail "--help lacks the headless options"
+# Read whole first: grep -q stops at its match, and the rest of the text must not meet a closed pipe.
+help=$("$bin" --help)
+grep -q -- "--dump-frames LIST" <<<"$help" || fail "--help lacks the headless options"
 
 out=$("$bin" --headless --home "$work/a" --frames 5 --pixel-format 555 --trace -)
 [ "$(printf '%s\n' "$out" | head -1 | cut -d' ' -f1)" = "frame=0" ] || fail "no frame=0 line"
