@@ -124,7 +124,7 @@ TEST_F(HostileRun, EachCaseEndsSafely) {
              s.Password = "$argon2id$v=19$m=65536,t=100000,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
                           "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
          },
-         "", 0, "", 'A', "prompt=rejected", "20 key X\n20 text pw\n20 key Enter\n"},
+         "", 0, "", 'B', "prompt=rejected", "20 key X\n20 text pw\n20 key Enter\n"},
         {"a frame list that names the last frame", nullptr,
          "--dump-frames 4294967295,1-4294967295 --dump " + (root / "frames").string(), 0, "", 'B',
          ""},
