@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The headless binary from the outside: --help, the trace on standard output, a 555 display,
-# SIGTERM, SIGINT and SIGHUP as a clean end (run marker 'B'), and a trace kept whole when killed.
+# SIGTERM, SIGINT and SIGHUP as a clean end (run marker 'B') and then an end by that signal, and
+# a trace kept whole when killed.
 set -euo pipefail
 build=$1
 bin="$build/vunt-screensaver"
@@ -29,11 +30,15 @@ start_long_run() {
   sleep 0.2
 }
 
-# A long run ended by SIGTERM, SIGINT or SIGHUP writes the clean-exit mark.
-for sig in TERM INT HUP; do
+# A long run ended by SIGTERM, SIGINT or SIGHUP writes the clean-exit mark, and then dies by
+# that signal (a shell's status 128 + its number).
+for case in TERM:143 INT:130 HUP:129; do
+  sig=${case%:*}
   start_long_run "$sig"
   kill -"$sig" "$pid"
-  wait "$pid" || fail "SIG$sig run exited with $?"
+  code=0
+  wait "$pid" || code=$?
+  [ "$code" = "${case#*:}" ] || fail "SIG$sig run exited with $code, not by the signal"
   [ "$(head -c 1 "$work/$sig/xcheck.ch")" = "B" ] || fail "SIG$sig did not end cleanly"
   grep -q "marker=B" "$work/$sig.trace" || fail "no marker=B in the SIG$sig trace"
 done

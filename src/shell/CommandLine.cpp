@@ -79,8 +79,10 @@ constexpr const char* kUsage =
     "  --help, -h          this text\n"
     "  --version           the program's version\n"
     "\n"
-    "Exit codes: 0 done, 1 the run could not start or a file could not be written,\n"
-    "2 a bad command line, option value or window id.\n";
+    "Exit codes: 0 done (by input, a closed window, a host), 1 the run could not start or\n"
+    "could not keep its files (lock, run marker, settings), 2 a bad command line, option\n"
+    "value or window id; after SIGTERM, SIGINT or SIGHUP the run ends cleanly, then dies by\n"
+    "that signal.\n";
 
 // Where an option may be given.
 enum class Where { Both, Desktop, Headless };

@@ -76,7 +76,8 @@ int RunDesktop(const DesktopOptions& options) {
         std::fprintf(stderr, "vunt-screensaver: %s\n", problem.c_str());
         return 1;
     }
-    if (options.listSettings || options.setSettings) return RunSettingsCommand(options, folder);
+    if (options.listSettings || options.setSettings)
+        return EndAfterTermination(RunSettingsCommand(options, folder));
     int code = 0;
     {
         SdlPlatform platform;
@@ -92,7 +93,7 @@ int RunDesktop(const DesktopOptions& options) {
         SetModalLoopHooks(nullptr);
         SetHost(nullptr);
     }
-    return code;
+    return EndAfterTermination(code);
 }
 
 } // namespace vunt
