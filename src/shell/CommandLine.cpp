@@ -47,12 +47,12 @@ constexpr const char* kUsage =
     "  --change-seconds N  seconds between background changes\n"
     "  --type-speed N      the longest pause between typed characters, 1 to 30 frames\n"
     "  --model FILE        the wire-frame model file ('default' for the built-in one)\n"
-    "  --no-model          no spinning model\n"
-    "  --no-date           no date and time on the status line\n"
+    "  --no-model, --show-model  no spinning model, or the spinning model\n"
+    "  --no-date, --show-date    no date and time on the status line, or the date and time\n"
     "  --no-effects        no random effects\n"
     "  -fps, --fps         the frames per second, top left\n"
     "A value the settings' rules refuse is one line on standard error; the run goes on\n"
-    "with the settings file's value.\n"
+    "with the settings file's value. Of an option given twice the last counts.\n"
     "\n"
     "Hosted runs (a screen-saver host's window; input, locking and boxes are the host's):\n"
     "  -root, --root       the window in $XSCREENSAVER_WINDOW, or the root window without it\n"
@@ -157,6 +157,10 @@ constexpr OptionInfo kOptions[] = {
      [](const std::string&, RunOptions& o) { return RunSetting(o, "3D Polygon", "0", true); }},
     {"--no-date", nullptr, Where::Both, Value::None,
      [](const std::string&, RunOptions& o) { return RunSetting(o, "DateView", "0", true); }},
+    {"--show-model", nullptr, Where::Both, Value::None,
+     [](const std::string&, RunOptions& o) { return RunSetting(o, "3D Polygon", "1", true); }},
+    {"--show-date", nullptr, Where::Both, Value::None,
+     [](const std::string&, RunOptions& o) { return RunSetting(o, "DateView", "1", true); }},
     {"--no-effects", nullptr, Where::Both, Value::None,
      [](const std::string&, RunOptions& o) { return NoEffects(o); }},
     {"-fps", "--fps", Where::Both, Value::None,
