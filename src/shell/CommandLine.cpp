@@ -50,7 +50,7 @@ constexpr const char* kUsage =
     "  --no-model, --show-model  no spinning model, or the spinning model\n"
     "  --no-date, --show-date    no date and time on the status line, or the date and time\n"
     "  --no-effects        no random effects\n"
-    "  -fps, --fps         the frames per second, top left\n"
+    "  -fps, --fps         the frames per second, top right beside the text\n"
     "A value the settings' rules refuse is one line on standard error; the run goes on\n"
     "with the settings file's value. Of an option given twice the last counts.\n"
     "\n"

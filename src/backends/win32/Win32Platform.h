@@ -75,5 +75,10 @@ std::string PrepareProgramFolder(const std::string& folder, std::string& problem
 void InstallTerminationHandlers();
 // True once for each request received since the last call.
 bool TakeTerminationRequest();
+// The end of a run such a request ended: code, as it is (Windows has no signal to die by; the
+// console's close is a clean end).
+inline int EndAfterTermination(int code) {
+    return code;
+}
 
 } // namespace vunt
