@@ -13,7 +13,9 @@ mkdir -p "$XDG_RUNTIME_DIR"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-"$bin" --help | grep -q -- "--dump-frames LIST" || fail "--help lacks the headless options"
+# grep reads the whole text: with -q it would stop at the match and the second buffered write would
+# meet a closed pipe (SIGPIPE, which pipefail reports).
+"$bin" --help | grep -- "--dump-frames LIST" >/dev/null || fail "--help lacks the headless options"
 
 out=$("$bin" --headless --home "$work/a" --frames 5 --pixel-format 555 --trace -)
 [ "$(printf '%s\n' "$out" | head -1 | cut -d' ' -f1)" = "frame=0" ] || fail "no frame=0 line"
