@@ -1,6 +1,7 @@
 # The platform side: shared POSIX services, the headless, SDL and GTK backends, the executable.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrender)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
@@ -29,7 +30,7 @@ target_link_libraries(vunt_headless PUBLIC vunt_core vunt_posix PkgConfig::PNG)
 
 vunt_platform_library(vunt_sdl sdl)
 target_link_libraries(vunt_sdl PUBLIC vunt_core vunt_posix vunt_gtk PkgConfig::SDL2
-                      PkgConfig::SDL2_MIXER PkgConfig::X11)
+                      PkgConfig::SDL2_MIXER PkgConfig::VORBISFILE PkgConfig::X11)
 
 # The GTK 3 backend: desktop message boxes and the setup dialog.
 file(GLOB_RECURSE VUNT_GTK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backends/gtk/*.cpp)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -56,8 +58,8 @@ TEST_F(HeadlessRun, FreshHomeGivesPhaseLengthsRecordAssetsAndCleanMarker) {
     ASSERT_EQ(Run("--frames 20"), 0);
     EXPECT_EQ(lines[0].events.find("message="), std::string::npos);
     EXPECT_EQ(fs::last_write_time(home / "VuntScr.doc"), written);
-    EXPECT_EQ(Marker(), std::string("A\x01"
-                                    "0")); // ended from outside: still running
+    EXPECT_EQ(Marker(), std::string("B\x01"
+                                    "0")); // ended from outside, as a closed window: clean
 }
 
 TEST_F(HeadlessRun, ExitsByKeyClickAndEnoughMoves) {
@@ -75,7 +77,14 @@ TEST_F(HeadlessRun, ExitsByKeyClickAndEnoughMoves) {
         fs::remove_all(home);
         ASSERT_EQ(Run("--frames 400", c.script), 0);
         EXPECT_EQ(FirstFrameOf("Closing"), c.closingFrom);
-        EXPECT_EQ(Marker()[0], c.closingFrom != 0 ? 'B' : 'A');
+        EXPECT_EQ(Marker()[0], 'B'); // by the closing, or at the frame limit as a closed window
+        // Written once: on the closing's last frame, or on the line after the frame limit.
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const TraceLine& l) {
+                                    return l.events.find("marker=B") != std::string::npos;
+                                }),
+                  1);
+        EXPECT_EQ(LineWith("marker=B")->frame, c.closingFrom != 0 ? c.closingFrom + 34 : 401);
     }
 }
 

@@ -57,8 +57,8 @@ struct HostileCase {
     std::string arguments;
     int exitCode;
     std::string stderrLine; // a part of the one line expected; empty: nothing on stderr
-    char marker;            // the run marker's first byte afterwards; 0: no run marker
-    std::string event;      // an event the trace holds; empty: none asked for
+    char marker;       // the run marker's first byte afterwards; 0: no run marker; '-': not a file
+    std::string event; // an event the trace holds; empty: none asked for
     const char* script = "20 key X\n";
     std::function<void(HostileRun&)> after = nullptr; // checks of the files the run left
 };
@@ -85,6 +85,8 @@ void HostileRun::Check(const HostileCase& c) {
     }
     if (c.marker == 0) {
         EXPECT_FALSE(fs::exists(home / "xcheck.ch"));
+    } else if (c.marker == '-') {
+        EXPECT_TRUE(fs::is_directory(home / "xcheck.ch"));
     } else {
         EXPECT_EQ(Marker().substr(0, 1), std::string(1, c.marker));
     }
@@ -125,7 +127,7 @@ TEST_F(HostileRun, EachCaseEndsSafely) {
              s.Password = "$argon2id$v=19$m=65536,t=100000,p=1$c2FsdHNhbHRzYWx0c2FsdA$"
                           "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
          },
-         "", 0, "", 'A', "prompt=rejected", "20 key X\n20 text pw\n20 key Enter\n"},
+         "", 0, "", 'B', "prompt=rejected", "20 key X\n20 text pw\n20 key Enter\n"},
         {"a frame list that names the last frame", nullptr,
          "--dump-frames 4294967295,1-4294967295 --dump " + (root / "frames").string(), 0, "", 'B',
          ""},
@@ -140,8 +142,24 @@ TEST_F(HostileRun, EachCaseEndsSafely) {
         {"a trace that cannot be written", nullptr, "--trace /dev/full", 1,
          "cannot write the trace /dev/full", 'B', ""},
         {"a program folder anyone may write",
-         [](HostileRun& run, Settings&) { fs::permissions(run.home, fs::perms::all); }, "", 2,
+         [](HostileRun& run, Settings&) { fs::permissions(run.home, fs::perms::all); }, "", 1,
          "may be written by others (mode 0777)", 0, ""},
+        // Files the run cannot keep: it cannot start, or it runs and ends with exit code 1.
+        {"a lock that cannot be opened (a folder in its place)",
+         [](HostileRun& run, Settings&) {
+             fs::create_directory(run.home / "VuntScreenSaver.lock");
+         },
+         "", 1, "cannot open the lock", 0, ""},
+        {"a run marker that cannot be written (a folder in its place)",
+         [](HostileRun& run, Settings&) { fs::create_directory(run.home / "xcheck.ch"); }, "", 1,
+         "cannot write the run marker " + (home / "xcheck.ch").string(), '-', "file=unkept"},
+        {"settings that cannot be written (a folder in their place)",
+         [](HostileRun& run, Settings&) {
+             run.writeSettings = false;
+             fs::create_directory(run.home / "VuntScreenSaver.ini");
+         },
+         "", 1, "cannot write the settings " + (home / "VuntScreenSaver.ini").string(), 'B',
+         "message=\"PleaseSetteingFirst\""},
         {"a plug-in folder anyone may write",
          [](HostileRun& run, Settings& s) {
              run.HostilePicture(s, "decode ok");
@@ -182,7 +200,7 @@ TEST_F(HostileRun, EachCaseEndsSafely) {
              fs::create_symlink(run.root / "victim", run.home / "VuntScreenSaver.ini");
              run.writeSettings = false;
          },
-         "", 0, "", 'B', "message=\"PleaseSetteingFirst\"", "20 key X\n",
+         "", 1, "cannot write the settings", 'B', "message=\"PleaseSetteingFirst\"", "20 key X\n",
          [](HostileRun& run) { EXPECT_EQ(fs::file_size(run.root / "victim"), 0u); }},
         {"a default asset that is a dangling symlink",
          [](HostileRun& run, Settings&) {

@@ -3,6 +3,7 @@
 // while the run goes on with the file's value.
 #include "support/HeadlessRun.h"
 
+#include "backends/headless/Png.h"
 #include "effects/EffectTable.h"
 
 #include <algorithm>
@@ -75,6 +76,41 @@ TEST_F(RunOptionsRun, TheShowDrawsWhatTheOptionsSay) {
     EXPECT_EQ(Frame(""), plain) << "the same options give the same frame";
     for (const char* option : {"--no-date", "--no-model", "--fps", "-fps"})
         EXPECT_NE(Frame(option), plain) << option;
+}
+
+// The frame rate covers none of the show: with -fps a frame differs from the same frame without
+// it only in the top-right corner beside the typewriter's window (288 to 320, 0 to 16), where
+// the digits stand right-aligned, and the typed text at the top left is untouched.
+TEST_F(RunOptionsRun, TheFrameRateStandsInACornerOfItsOwn) {
+    WriteBase(DefaultSettings());
+    const fs::path plainPng = root / "plain.png", fpsPng = root / "fps.png";
+    Frame("");
+    fs::copy_file(root / "frames" / "frame-000400.png", plainPng);
+    Frame("-fps");
+    fs::copy_file(root / "frames" / "frame-000400.png", fpsPng);
+    int width = 0, height = 0, w2 = 0, h2 = 0;
+    std::vector<std::uint8_t> plain, fps;
+    ASSERT_TRUE(ReadPng(plainPng.string(), width, height, plain, 4096));
+    ASSERT_TRUE(ReadPng(fpsPng.string(), w2, h2, fps, 4096));
+    ASSERT_EQ(width, w2);
+    ASSERT_EQ(height, h2);
+    // The dump may be scaled up from the 320 x 240 frame: the corner in its pixels.
+    const int cornerX = width * 288 / 320, cornerY = height * 16 / 240;
+    int inside = 0, outside = 0, leftOfDigits = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+            if (std::equal(plain.begin() + at, plain.begin() + at + 3, fps.begin() + at)) continue;
+            if (x >= cornerX && y < cornerY) {
+                ++inside;
+                leftOfDigits += x < width * 304 / 320; // two digits: "60"
+            } else {
+                ++outside;
+            }
+        }
+    EXPECT_GT(inside, 0) << "the rate is drawn";
+    EXPECT_EQ(leftOfDigits, 0) << "right-aligned: two digits at 304 to 320";
+    EXPECT_EQ(outside, 0) << "nothing else of the frame changes";
 }
 
 TEST_F(RunOptionsRun, RefusedValuesAreOneLineAndTheFileDecides) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The headless binary from the outside: --help, the trace on standard output, a 555 display,
-# SIGTERM, SIGINT and SIGHUP as a clean end (run marker 'B'), and a trace kept whole when killed.
+# SIGTERM, SIGINT and SIGHUP as a clean end (run marker 'B') and then an end by that signal, and
+# a trace kept whole when killed.
 set -euo pipefail
 build=$1
 bin="$build/vunt-screensaver"
@@ -12,9 +13,9 @@ mkdir -p "$XDG_RUNTIME_DIR"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Read whole first: grep -q stops at its match, and the rest of the text must not meet a closed pipe.
-help=$("$bin" --help)
-grep -q -- "--dump-frames LIST" <<<"$help" || fail "--help lacks the headless options"
+# grep reads the whole text: with -q it would stop at the match and the second buffered write would
+# meet a closed pipe (SIGPIPE, which pipefail reports).
+"$bin" --help | grep -- "--dump-frames LIST" >/dev/null || fail "--help lacks the headless options"
 
 out=$("$bin" --headless --home "$work/a" --frames 5 --pixel-format 555 --trace -)
 [ "$(printf '%s\n' "$out" | head -1 | cut -d' ' -f1)" = "frame=0" ] || fail "no frame=0 line"
@@ -31,11 +32,15 @@ start_long_run() {
   sleep 0.2
 }
 
-# A long run ended by SIGTERM, SIGINT or SIGHUP writes the clean-exit mark.
-for sig in TERM INT HUP; do
+# A long run ended by SIGTERM, SIGINT or SIGHUP writes the clean-exit mark, and then dies by
+# that signal (a shell's status 128 + its number).
+for case in TERM:143 INT:130 HUP:129; do
+  sig=${case%:*}
   start_long_run "$sig"
   kill -"$sig" "$pid"
-  wait "$pid" || fail "SIG$sig run exited with $?"
+  code=0
+  wait "$pid" || code=$?
+  [ "$code" = "${case#*:}" ] || fail "SIG$sig run exited with $code, not by the signal"
   [ "$(head -c 1 "$work/$sig/xcheck.ch")" = "B" ] || fail "SIG$sig did not end cleanly"
   grep -q "marker=B" "$work/$sig.trace" || fail "no marker=B in the SIG$sig trace"
 done

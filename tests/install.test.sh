@@ -75,7 +75,9 @@ label = tree.get("_label")
 resources = open(sys.argv[2]).read()
 if f"*hacks.vunt-screensaver.name: {label}\n" not in resources:
     sys.exit(f"the resources do not name the entry '{label}'")
-assert tree.find("command").get("arg") == "--root"
+command = tree.find("command").get("arg").split()
+assert command[0] == "--root", command
+print(" ".join(command[1:]))  # the defaults every run of the panel starts from
 values = {"number": lambda e: e.get("default")}
 for e in tree.iter():
     for attr in ("arg", "arg-set", "arg-unset"):

@@ -1,5 +1,6 @@
 // The run marker "xcheck.ch": the start mark, the warning, the clean-exit mark, no truncation,
 // and hosted copies that run at once marking it as one saver.
+#include "common/FileFault.h"
 #include "platform/NullPlatform.h"
 #include "shell/RunMarker.h"
 #include "support/TestFolder.h"
@@ -227,11 +228,16 @@ TEST_F(RunMarker, HostedCopiesMarkTheRunAsOneSaver) {
 TEST_F(RunMarker, UnwritablePlacesAreLeftAlone) {
     WriteCleanExitMarker(folder.string(), 3); // no marker: none is made at exit
     EXPECT_EQ(Get(), std::nullopt);
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_FALSE(FilesUnkept()) << "a marker that is gone at exit is no fault";
     const std::string missing = (folder / "no-such-folder").string();
     EXPECT_EQ(Start(missing), 0);
     WriteCleanExitMarker(missing, 3);
-    EXPECT_TRUE(host.events.empty());
+    // The marker cannot be made: reported once (the run's exit code is then 1), nothing made.
+    EXPECT_EQ(host.events, std::vector<std::string>{"file=unkept"});
+    EXPECT_TRUE(FilesUnkept());
     EXPECT_FALSE(fs::exists(missing));
+    ResetFileFaults();
 }
 
 } // namespace

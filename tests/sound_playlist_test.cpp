@@ -38,6 +38,34 @@ TEST(Playlist, LinesBecomeEntries) {
          std::string(1, '#') + std::string(254, 'c') + "/m/t.mid\n",
          {"/m/t.mid"}},
         {"an entry ending in /", "/m/\n", {"/m/"}},
+        {"a byte-order mark before the header",
+         "\xEF\xBB\xBF#EXTM3U\r\n/m/a.mid\r\n",
+         {"/m/a.mid"}},
+        {"a byte-order mark before an entry",
+         "\xEF\xBB\xBF"
+         "a.mid\n",
+         {"/pl/a.mid"}},
+        {"a byte-order mark further on is the entry's",
+         "/m/a.mid\n\xEF\xBB\xBF"
+         "b.mid",
+         {"/m/a.mid", "/pl/\xEF\xBB\xBF"
+                      "b.mid"}},
+        {"file URIs, percent-decoded",
+         "file:///m/a%20b.mid\nFILE://localhost/m/%E3%81%82.ogg\nfile:///m/100%25%2fx.mp3\n",
+         {"/m/a b.mid", "/m/\xE3\x81\x82.ogg", "/m/100%/x.mp3"}},
+        {"a '%' without two hex digits stays",
+         "file:///m/50%.mid\nfile:///m/%zz%4\n",
+         {"/m/50%.mid", "/m/%zz%4"}},
+        {"an encoded backslash is a name's, not a separator",
+         "file:///m/a%5Cb.mid\n",
+         {"/m/a\\b.mid"}},
+        {"another host's URI, or one naming a NUL, is a line as written",
+         "file://server/m/a.mid\nfile:///m/a%00b.mid\nfile://\n",
+         {"/pl/file://server/m/a.mid", "/pl/file:///m/a%00b.mid", "/pl/file://"}},
+        {"backslashes are separators", "sub\\x.mid\r\n\\m\\y.mid\n", {"/pl/sub/x.mid", "/m/y.mid"}},
+        {"entries otherwise byte for byte",
+         "caf\xC3\xA9 %20.mid\n\xFF\xFE.ogg\n",
+         {"/pl/caf\xC3\xA9 %20.mid", "/pl/\xFF\xFE.ogg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -48,7 +76,8 @@ TEST(Playlist, LinesBecomeEntries) {
 TEST(Playlist, OpensAFileAndResolvesAgainstItsFolder) {
     ResetPlaylist();
     const auto folder = FreshTestFolder("vunt-playlist");
-    std::ofstream(folder / "list.m3u", std::ios::binary) << "#EXTM3U\r\none.ogg\r\n/abs/two.mp3";
+    std::ofstream(folder / "list.m3u", std::ios::binary)
+        << "\xEF\xBB\xBF#EXTM3U\r\none.ogg\r\n/abs/two.mp3";
     ASSERT_TRUE(LoadPlaylist((folder / "list.m3u").string()));
     EXPECT_TRUE(Playlist.PlaylistOpen);
     EXPECT_EQ(Playlist.EntryCount, 2u);

@@ -193,4 +193,22 @@ check "N is a music key here: the saver runs on" running
 xdotool key space
 await_exit 20
 
+echo "--- music: a UTF-8 m3u8 playlist with a byte-order mark, an accented name, a file URI"
+cp "$home/VuntScreenSaver.wav" "$work/café.wav"
+# (Wine's wave driver opens files by their ANSI name, so the names stay within its code page.)
+cp "$home/VuntScreenSaver.wav" "$work/crème.wav"
+uri=$(win_path "$work" | tr '\\' '/')
+printf '\357\273\277#EXTM3U\r\ncafé.wav\r\nfile:///%s/cr%%C3%%A8me.wav\r\n' "$uri" >"$work/list.m3u8"
+wine "$SCR" --home "$whome" --set BackMusic="$(win_path "$work/list.m3u8")" >>"$work/out" 2>&1
+start_saver
+await_frames 60 40
+check "the accented name plays, opened by its wide name" \
+    await_line "$trace" 10 'music=open:[^ ]*caf\\xC3\\xA9\.wav'
+xdotool key n
+check "the file URI's percent-encoded name plays next" \
+    await_line "$trace" 10 'music=open:[^ ]*x5Ccr\\xC3\\xA8me\.wav'
+check "  ... neither was unplayable" test "$(grep -c "music=unplayable" "$trace")" = 0
+xdotool key space
+await_exit 20
+
 checks_done "$work/out"

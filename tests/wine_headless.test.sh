@@ -222,6 +222,20 @@ else
         >>"$work/table"
 fi
 
+# Key clicks of other kinds, converted at load to the 16-bit PCM the buffer plays: the same
+# samples reach the buffer on both systems (IMA ADPCM, and 24-bit PCM in the extensible header).
+for kind in ima-adpcm:-e_ima-adpcm pcm24:-b_24; do
+    new_seed
+    sox -D -n -r 11025 -c 1 -b 16 "$work/src.wav" synth 0.05 sine 880
+    encoding=${kind#*:}
+    # shellcheck disable=SC2086 # the encoding's words
+    sox -D "$work/src.wav" ${encoding//_/ } "$work/seed/home/click.wav"
+    seed_settings 8=1 14=click.wav
+    run_case "click-${kind%%:*}" "$(every 100 50 300)" --seed 15 --frames 300
+    expect_event "click-${kind%%:*}" "sound=load:1x16@11025:"
+    expect_event "click-${kind%%:*}" sound=click
+done
+
 # Music with a playlist: the next and previous keys, an end of a piece, the title key.
 new_seed
 for m in one.mid two.mid three.wav; do printf 'MThd' >"$work/seed/home/$m"; done

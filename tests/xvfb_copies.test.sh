@@ -72,7 +72,7 @@ run_clean() {
     check "run $name: copies $* show frames" await_frames "$@"
     for c in "$@"; do
         end_copy "$c" TERM
-        check "run $name: copy $c ends with code 0 (got $CODE)" test "$CODE" = 0
+        check "run $name: copy $c ends by SIGTERM (got $CODE)" test "$CODE" = 143
     done
 }
 

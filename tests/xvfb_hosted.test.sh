@@ -68,7 +68,7 @@ check "copy B still runs" kill -0 "$saverB"
 kill -TERM "$saverB"
 SAVER=$saverB
 await_exit 2
-check "SIGTERM ends a hosted saver with exit code 0 (got $CODE)" test "$CODE" = 0
+check "SIGTERM ends a hosted saver by the signal (got $CODE)" test "$CODE" = 143
 check "its run marker says it ended cleanly" test "$(head -c 1 "$work/b/xcheck.ch")" = B
 
 # --window: a normal window of its own that input does not end; SIGTERM ends it cleanly.
@@ -87,7 +87,7 @@ check "it goes on showing frames ($shown, then $(frames "$work/w.log"))" \
     test "$(frames "$work/w.log")" -gt $((shown + 30))
 kill -TERM "$SAVER"
 await_exit 2
-check "SIGTERM ends it with exit code 0 (got $CODE)" test "$CODE" = 0
+check "SIGTERM ends it by the signal (got $CODE)" test "$CODE" = 143
 
 # Bad window ids: one line on stderr and exit code 2.
 while IFS='|' read -r variable arguments; do

@@ -131,7 +131,7 @@ t0=$(date +%s%N)
 kill -TERM "$SAVER"
 await_exit 5
 echo "note: ended $((($(date +%s%N) - t0) / 1000000)) ms after SIGTERM"
-check "SIGTERM ends it with exit code 0 (got $CODE)" test "$CODE" = 0
+check "SIGTERM ends it, then the saver dies by it (got $CODE)" test "$CODE" = 143
 check "the run marker says it ended cleanly" test "$(marker)" = B
 
 echo "--- fourth run: the countdown blanks the screen, a key ends it"
@@ -169,7 +169,7 @@ await_box PleaseSetteingFirst
 check "the box is up" test -n "$box"
 kill -TERM "$SAVER"
 await_exit 5
-check "SIGTERM takes the box down and ends the saver with exit code 0 (got $CODE)" test "$CODE" = 0
+check "SIGTERM takes the box down and ends the saver by the signal (got $CODE)" test "$CODE" = 143
 check "no box is left behind" test -z "$(box_window PleaseSetteingFirst)"
 
 # The input runs use a program folder of their own: the default settings, with a plain password
@@ -252,6 +252,6 @@ check "the missing settings are written without a message" \
     bash -c "[ -s '$saver_home/VuntScreenSaver.ini' ] && ! grep -q PleaseSetteingFirst '$work/out'"
 kill -TERM "$SAVER"
 await_exit 5
-check "SIGTERM ends the hosted run with exit code 0 (got $CODE)" test "$CODE" = 0
+check "SIGTERM ends the hosted run by the signal (got $CODE)" test "$CODE" = 143
 
 checks_done "$work/out"

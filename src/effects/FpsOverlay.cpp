@@ -1,4 +1,4 @@
-// FpsOverlayStep: frames counted over each second of the millisecond clock, drawn top left.
+// FpsOverlayStep: frames counted over each second of the millisecond clock, drawn top right.
 #include "effects/FpsOverlay.h"
 
 #include "display/Blit.h"
@@ -32,9 +32,12 @@ void FpsOverlayStep() {
         f.secondStart = now;
     }
     ++f.frames;
+    // The typewriter's window is 288 pixels wide: the 32 beside it at the top are no one's, room
+    // for four digits (the pacing holds the rate at 60 or below).
     char text[16];
-    std::snprintf(text, sizeof text, "%u FPS", static_cast<unsigned>(f.shown));
-    DrawGlyphs(Display.BackBuffer.get(), 0, 0, text, static_cast<int>(std::strlen(text)));
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(f.shown > 9999 ? 9999 : f.shown));
+    const int length = static_cast<int>(std::strlen(text));
+    DrawGlyphs(Display.BackBuffer.get(), 320 - 8 * length, 0, text, length);
 }
 
 } // namespace vunt

@@ -16,7 +16,9 @@ struct FpsOverlayState {
 extern FpsOverlayState FpsOverlay;
 void ResetFpsOverlay();
 
-// Counts the frame and, when on, draws "N FPS" at the top left; each new rate is traced (fps=N).
+// Counts the frame and, when on, draws the rate's digits right-aligned in the top-right corner,
+// beside the typewriter's window, where no text of the show goes; each new rate is traced
+// (fps=N).
 void FpsOverlayStep();
 
 } // namespace vunt

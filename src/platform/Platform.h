@@ -247,6 +247,9 @@ class Platform {
     // shared with other such copies, refused while a copy holds it alone.
     virtual bool AcquireSharedInstanceLock() { return AcquireInstanceLock(); }
     virtual void ReleaseInstanceLock() = 0;
+    // After a failed acquire: true when the lock could not be had at all (its file cannot be
+    // made, say), false when another copy holds it.
+    virtual bool InstanceLockUnusable() { return false; }
     // The record the copies sharing the lock keep of one another, read by Enter and stored by
     // Leave; in between no other copy enters, so start and end marks are made one at a time.
     // From a Leave with joined set this copy counts among the running ones for the others.

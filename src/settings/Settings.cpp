@@ -1,6 +1,7 @@
 // The settings file on disk: reading it (or creating it with the default record) and writing it.
 #include "settings/Settings.h"
 
+#include "common/FileFault.h"
 #include "common/FileIo.h"
 #include "common/ProgramFolder.h"
 #include "resources/BuiltIn.h"
@@ -42,7 +43,9 @@ Notice MissingSettingsNotice() {
 
 void CreateDefaultSettings(const std::string& folder, SettingsStream& out) {
     const std::span<const std::uint8_t> record = DefaultSettingsRecord();
-    WriteSettingsBytes(SettingsPath(folder), record);
+    // The run goes on with the defaults it holds, and ends with exit code 1.
+    if (!WriteSettingsBytes(SettingsPath(folder), record))
+        ReportUnkeptFile("the settings", SettingsPath(folder));
     out = SettingsStream{};
     out.bytes.assign(record.begin(), record.end());
     out.open = true;

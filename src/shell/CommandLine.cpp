@@ -51,12 +51,12 @@ constexpr const char* kUsage =
     "  --change-seconds N  seconds between background changes\n"
     "  --type-speed N      the longest pause between typed characters, 1 to 30 frames\n"
     "  --model FILE        the wire-frame model file ('default' for the built-in one)\n"
-    "  --no-model          no spinning model\n"
-    "  --no-date           no date and time on the status line\n"
+    "  --no-model, --show-model  no spinning model, or the spinning model\n"
+    "  --no-date, --show-date    no date and time on the status line, or the date and time\n"
     "  --no-effects        no random effects\n"
-    "  -fps, --fps         the frames per second, top left\n"
+    "  -fps, --fps         the frames per second, top right beside the text\n"
     "A value the settings' rules refuse is one line on standard error; the run goes on\n"
-    "with the settings file's value.\n"
+    "with the settings file's value. Of an option given twice the last counts.\n"
     "\n"
     "Hosted runs (a screen-saver host's window; input, locking and boxes are the host's):\n"
     "  -root, --root       the window in $XSCREENSAVER_WINDOW, or the root window without it\n"
@@ -83,9 +83,10 @@ constexpr const char* kUsage =
     "  --help, -h          this text\n"
     "  --version           the program's version\n"
     "\n"
-    "Exit codes: 0 done, 1 the run could not start, a file could not be written or the\n"
-    "picture folder read (--check-pictures),\n"
-    "2 a bad command line, option value or window id.\n";
+    "Exit codes: 0 done (by input, a closed window, a host), 1 the run could not start or\n"
+    "could not keep its files (lock, run marker, settings), or --check-pictures could not read\n"
+    "the picture folder, 2 a bad command line, option value or window id; after SIGTERM,\n"
+    "SIGINT or SIGHUP the run ends cleanly, then dies by that signal.\n";
 
 // Where an option may be given.
 enum class Where { Both, Desktop, Headless };
@@ -160,6 +161,10 @@ constexpr OptionInfo kOptions[] = {
      [](const std::string&, RunOptions& o) { return RunSetting(o, "3D Polygon", "0", true); }},
     {"--no-date", nullptr, Where::Both, Value::None,
      [](const std::string&, RunOptions& o) { return RunSetting(o, "DateView", "0", true); }},
+    {"--show-model", nullptr, Where::Both, Value::None,
+     [](const std::string&, RunOptions& o) { return RunSetting(o, "3D Polygon", "1", true); }},
+    {"--show-date", nullptr, Where::Both, Value::None,
+     [](const std::string&, RunOptions& o) { return RunSetting(o, "DateView", "1", true); }},
     {"--no-effects", nullptr, Where::Both, Value::None,
      [](const std::string&, RunOptions& o) { return NoEffects(o); }},
     {"-fps", "--fps", Where::Both, Value::None,

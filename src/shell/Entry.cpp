@@ -1,6 +1,7 @@
 // Mode selection from the command line and the saver's start-up steps, in their binding order.
 #include "shell/Entry.h"
 
+#include "common/FileFault.h"
 #include "common/FileIo.h"
 #include "common/Hosting.h"
 #include "common/ProgramFolder.h"
@@ -84,7 +85,7 @@ bool DisplayReady() {
 
 int EndSaver(int code) {
     Host().TraceRunEnd(PhaseName(Saver.SaverPhase));
-    return code;
+    return ExitCodeWithFileFaults(code);
 }
 
 // The running mark, made only once the saver shows; hosted copies make it as one saver.
@@ -124,8 +125,9 @@ int RunSaver() {
 int SaverEntry(const std::string& commandLine) {
     Program.Folder = Host().ProgramFolder();
     // Hosted copies (one per monitor) share the lock; every other start holds it alone.
+    // A lock another copy holds ends this start (code 0); one that cannot be had at all, code 1.
     if (!(Hosting.Hosted ? Host().AcquireSharedInstanceLock() : Host().AcquireInstanceLock()))
-        return 0;
+        return Host().InstanceLockUnusable() ? 1 : 0;
     Shell.InstanceLocked = true;
     RemoveStaleTemporaries(Program.Folder);
     const char mode = commandLine.size() >= 2 ? commandLine[1] : '\0';

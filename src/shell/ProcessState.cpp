@@ -1,6 +1,7 @@
 // The list of every process-wide record's reset, layer by layer.
 #include "shell/ProcessState.h"
 
+#include "common/FileFault.h"
 #include "common/Hosting.h"
 #include "common/ProgramFolder.h"
 #include "common/Random.h"
@@ -82,6 +83,7 @@ void ResetProcessState() {
     // shell
     ResetShell();
     ResetRunMarker();
+    ResetFileFaults();
     ResetPacing();
     ResetFadeIn();
     ResetInput();

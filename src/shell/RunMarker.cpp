@@ -2,6 +2,7 @@
 // playlist position as a length byte and decimal digits; never truncated.
 #include "shell/RunMarker.h"
 
+#include "common/FileFault.h"
 #include "common/FileIo.h"
 #include "platform/Platform.h"
 #include "settings/SettingsFile.h"
@@ -35,10 +36,18 @@ std::uint16_t MarkerPosition(const std::vector<std::uint8_t>& bytes) {
     return static_cast<std::uint16_t>(AtoiValue(std::string_view(digits, held)));
 }
 
-// Writes bytes at offset 0 of an existing file, leaving whatever follows them.
+// Writes bytes at offset 0 of an existing file, leaving whatever follows them. One that is gone
+// is left gone; one in place that cannot be written is reported (the run goes on, and ends with
+// exit code 1).
 bool WriteAtStart(const std::string& path, std::string_view bytes, char mark) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (!WriteFileStart(path, std::span<const std::uint8_t>(data, bytes.size()))) return false;
+    if (!WriteFileStart(path, std::span<const std::uint8_t>(data, bytes.size()))) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(path, ec).type() !=
+            std::filesystem::file_type::not_found)
+            ReportUnkeptFile("the run marker", path);
+        return false;
+    }
     Host().Trace("marker", std::string(1, mark));
     return true;
 }
@@ -89,8 +98,11 @@ void MarkSaverRunning(const std::string& folder) {
         return;
     }
     const auto running = static_cast<std::uint8_t>(kRunning);
-    if (WriteNewFile(path, std::span<const std::uint8_t>(&running, 1)))
+    if (WriteNewFile(path, std::span<const std::uint8_t>(&running, 1))) {
         Host().Trace("marker", std::string(1, kRunning));
+    } else {
+        ReportUnkeptFile("the run marker", path);
+    }
 }
 
 std::uint16_t JoinCopiesMarker(const std::string& folder) {

@@ -1,8 +1,10 @@
 // The run's own settings, put over the settings file's record through the rules of --set.
 #include "shell/RunSettings.h"
 
+#include "common/Trace.h"
 #include "effects/EffectChoice.h"
 #include "effects/FpsOverlay.h"
+#include "platform/Platform.h"
 #include "settings/SettingsFields.h"
 #include "shell/SettingsCommand.h"
 
@@ -39,7 +41,10 @@ void ApplyRunSettings(const std::string& folder, SettingsStream& stream) {
     std::string error;
     for (const std::string& change : RunSettings.changes) {
         kept.push_back(FolderOfChoice(change));
-        if (ChangeSettings(folder, kept, record, error) == 0) continue;
+        if (ChangeSettings(folder, kept, record, error) == 0) {
+            Host().Trace("run", TraceWord(kept.back())); // in order: the last of a name counts
+            continue;
+        }
         std::fprintf(stderr, "vunt-screensaver: %s; this run keeps the settings file's value\n",
                      error.c_str());
         kept.pop_back();

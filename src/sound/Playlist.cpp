@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace vunt {
@@ -49,10 +50,87 @@ std::string_view CutLineEnd(std::string_view piece) {
     return piece;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text without the UTF-8 byte-order mark an editor may write before the first line.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Each %XX as its byte; a '%' without two hex digits after it stays as it is. False for %00:
+// no path holds a NUL.
+bool PercentDecode(std::string_view in, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const int high = i + 2 < in.size() && in[i] == '%' ? HexDigit(in[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(in[i + 2]) : -1;
+        if (low < 0) {
+            out += in[i];
+            continue;
+        }
+        if (high == 0 && low == 0) return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
+
+// The local path a file URI names, percent-decoded: file:///path or file://localhost/path (on
+// Windows file:///C:/path is C:\path and file://server/share/path the share's path). False for
+// any other line, which is then a path as written.
+bool FileUriPath(std::string_view line, std::string& path) {
+    constexpr std::string_view kScheme = "file://";
+    if (line.size() <= kScheme.size() || !EqualsNoCase(line.substr(0, kScheme.size()), kScheme))
+        return false;
+    const std::string_view rest = line.substr(kScheme.size());
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return false;
+    const std::string_view host = rest.substr(0, slash);
+    const bool local = host.empty() || EqualsNoCase(host, "localhost");
+    std::string decoded;
+    if (!PercentDecode(rest.substr(slash), decoded)) return false;
+#ifdef _WIN32
+    if (!local) {
+        decoded = "//" + std::string(host) + decoded;
+    } else if (decoded.size() >= 3 && std::isalpha(static_cast<unsigned char>(decoded[1])) &&
+               (decoded[2] == ':' || decoded[2] == '|')) {
+        decoded.erase(0, 1);
+        decoded[1] = ':';
+    }
+    std::replace(decoded.begin(), decoded.end(), '/', kPathSeparator);
+#else
+    if (!local) return false;
+#endif
+    path = std::move(decoded);
+    return true;
+}
+
+// An entry line as a path: a file URI decoded; otherwise the line itself, where on Linux a '\'
+// is a separator, as players on Windows write it; a relative path resolves against folder.
 std::string EntryPath(std::string_view text, std::size_t at, const std::string& folder) {
     const std::string_view line = CutLineEnd(text.substr(at, PieceEnd(text, at) - at));
-    if (line.empty() || IsAbsolutePath(line)) return std::string(line);
-    return JoinPath(folder, std::string(line));
+    std::string path;
+    if (FileUriPath(line, path)) return path;
+    path = line;
+#ifndef _WIN32
+    std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+    if (path.empty() || IsAbsolutePath(path)) return path;
+    return JoinPath(folder, path);
 }
 
 PlaylistCursor FirstEntry() {
@@ -80,6 +158,7 @@ PlaylistCursor Preceding(const PlaylistCursor& cursor) {
 } // namespace
 
 void SetPlaylistText(std::string text, std::string folder) {
+    if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
     Playlist.PlaylistText = std::move(text);
     Playlist.PlaylistFolder = std::move(folder);
     Playlist.PlaylistOpen = true;
@@ -92,6 +171,7 @@ void SetPlaylistText(std::string text, std::string folder) {
 }
 
 std::vector<std::string> ReadPlaylistEntries(std::string_view text, const std::string& folder) {
+    text = WithoutByteOrderMark(text);
     std::vector<std::string> entries;
     for (std::size_t at = EntryFrom(text, 0); at != kNone; at = EntryFrom(text, PieceEnd(text, at)))
         entries.push_back(EntryPath(text, at, folder));

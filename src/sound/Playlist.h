@@ -2,10 +2,13 @@
 //
 // The file is text: LF or CR LF line ends, lines read in pieces of at most 255 bytes (a longer
 // line gives several pieces), a piece that starts with '#' is a comment (so #EXTM3U and #EXTINF
-// lines are skipped; an m3u8 file is read the same way), and every other one is an entry, an
-// empty one too: a music file's path, resolved against the playlist's folder when it does not
-// start with the path separator (Windows: or a drive, "C:\\"). Entries are numbered 0, 1, ... in
-// file order however many there are; the last line needs no line end.
+// lines are skipped; an m3u8 file is read the same way, and a UTF-8 byte-order mark before the
+// first line is no part of it), and every other one is an entry, an empty one too: a music
+// file's path, resolved against the playlist's folder when it does not start with the path
+// separator (Windows: or a drive, "C:\\"). A file URI (file:///path, file://localhost/path) is
+// the path it names, percent-decoded; on Linux a '\\' in a path is a separator, as Windows
+// players write them. Otherwise an entry is its bytes. Entries are numbered 0, 1, ... in file
+// order however many there are; the last line needs no line end.
 //
 // Only the text is kept: an entry is found by walking its pieces from a known one, a piece at a
 // time and never further than 255 bytes ahead, so every walk is linear in what it passes.

@@ -4,6 +4,7 @@
 #include "common/FileIo.h"
 #include "platform/Platform.h"
 #include "sound/Sound.h"
+#include "sound/WaveDecode.h"
 
 #include <vector>
 
@@ -21,13 +22,6 @@ namespace {
 // CD sound), and its sound is what these bytes hold, as for a file cut short here.
 constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
 constexpr const char* kCaption = "DirectSound";
-
-// PCM of 8 or 16 bits, mono or stereo, at a rate a sound buffer takes.
-bool BufferTakes(const WaveFormat& f) {
-    return f.FormatTag == 1 && (f.Channels == 1 || f.Channels == 2) &&
-           (f.BitsPerSample == 8 || f.BitsPerSample == 16) && f.SamplesPerSec >= 100 &&
-           f.SamplesPerSec <= 200000;
-}
 
 } // namespace
 
@@ -55,11 +49,13 @@ std::optional<SoundMessage> LoadWave(const std::string& path) {
     WaveFile wave;
     const WaveFault fault = ReadWave(file, wave);
     if (fault != WaveFault::None) return WaveFaultMessage(fault);
-    if (!BufferTakes(wave.Format) || wave.Data.empty()) return std::nullopt;
-    const PcmFormat format{wave.Format.Channels, static_cast<int>(wave.Format.SamplesPerSec),
-                           wave.Format.BitsPerSample};
-    TouchSound.TouchBuffer =
-        Host().SoundLoad(format, std::vector<std::uint8_t>(wave.Data.begin(), wave.Data.end()));
+    BufferSound sound;
+    const std::string refused = ConvertWave(wave, kMaxWaveFileBytes, sound);
+    if (!refused.empty()) {
+        Host().Trace("sound", "refused:" + refused);
+        return std::nullopt;
+    }
+    TouchSound.TouchBuffer = Host().SoundLoad(sound.format, sound.pcm);
     return std::nullopt;
 }
 

@@ -26,10 +26,11 @@ struct SoundMessage {
 // read at all.
 SoundMessage WaveFaultMessage(WaveFault fault);
 
-// Reads the WAVE file at path into the sound buffer. A file that cannot be read, is not a RIFF
-// WAVE file or lacks its "fmt " or "data" chunk gives the message to show; a format the buffer
-// cannot take, empty data or no sound service give none. Either way the run goes on, with the
-// click only when it loaded.
+// Reads the WAVE file at path, converts its sound once into what the sound buffer plays
+// (ConvertWave) and loads it. A file that cannot be read, is not a RIFF WAVE file or lacks its
+// "fmt " or "data" chunk gives the message to show; a kind of sound the converter does not read,
+// no whole sample or no sound service give none (the first two trace sound=refused:WHY). Either
+// way the run goes on, with the click only when it loaded.
 std::optional<SoundMessage> LoadWave(const std::string& path);
 // Plays the click once; a click still sounding goes on undisturbed. Nothing without a click.
 void PlayTouchSound();

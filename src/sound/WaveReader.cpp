@@ -75,6 +75,7 @@ WaveFault ReadWave(std::span<const std::uint8_t> file, WaveFile& out) {
     Chunk data;
     if (!FindChunk(file, at, end, "data", nullptr, data)) return WaveFault::NoDataChunk;
     out.Format = format;
+    out.FormatChunk = file.subspan(fmt.body, fmt.size);
     out.Data = file.subspan(data.body, data.size);
     return WaveFault::None;
 }

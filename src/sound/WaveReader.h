@@ -23,9 +23,11 @@ inline constexpr std::size_t kWaveFormatSize = 18;
 // Why a file is not read, in the order the reader meets them.
 enum class WaveFault : std::uint8_t { None, NotRiffWave, NoFmtChunk, NoDataChunk };
 
-// A read WAVE file: its format record and its sound data (a view into the bytes given).
+// A read WAVE file: its format record, the whole "fmt " chunk body (where the extensible header
+// and the ADPCM coefficients follow the record) and its sound data (views into the bytes given).
 struct WaveFile {
     WaveFormat Format;
+    std::span<const std::uint8_t> FormatChunk;
     std::span<const std::uint8_t> Data;
 };
 

@@ -83,14 +83,15 @@ bool LoadDesktopPicture(const std::string& path, DesktopImage& out, std::string&
     return true;
 }
 
-int Fail(const std::string& error) {
+int Fail(const std::string& error, int code) {
     std::fprintf(stderr, "vunt-screensaver: %s\n", error.c_str());
-    return 2;
+    return code;
 }
 
-// Everything a run needs besides the options; false with error when something cannot be had.
+// Everything a run needs besides the options; false with error when something cannot be had,
+// and startFailed when that is the program or dump folder (the command line itself was good).
 bool PrepareRun(RunOptions& run, std::vector<ScriptEvent>& script, DesktopImage& desktop,
-                std::string& error) {
+                std::string& error, bool& startFailed) {
     const HeadlessOptions& options = run.headless;
     std::string text;
     if (!options.input.empty()) {
@@ -102,6 +103,7 @@ bool PrepareRun(RunOptions& run, std::vector<ScriptEvent>& script, DesktopImage&
     }
     if (!options.desktop.empty() && !LoadDesktopPicture(options.desktop, desktop, error))
         return false;
+    startFailed = true;
     run.home =
         run.home.empty() ? DefaultProgramFolder(error) : PrepareProgramFolder(run.home, error);
     if (run.home.empty()) return false;
@@ -112,6 +114,7 @@ bool PrepareRun(RunOptions& run, std::vector<ScriptEvent>& script, DesktopImage&
         error = "cannot make the dump folder " + options.dumpFolder;
         return false;
     }
+    startFailed = false;
     return true;
 }
 
@@ -129,10 +132,12 @@ int RunHeadless(RunOptions run) {
     std::vector<ScriptEvent> script;
     DesktopImage desktop;
     std::string error;
-    if (!PrepareRun(run, script, desktop, error)) return Fail(error);
+    bool startFailed = false;
+    if (!PrepareRun(run, script, desktop, error, startFailed))
+        return Fail(error, startFailed ? 1 : 2);
     std::FILE* trace = OpenTrace(options.trace);
     if (!options.trace.empty() && trace == nullptr)
-        return Fail("cannot write the trace " + options.trace);
+        return Fail("cannot write the trace " + options.trace, 1);
     TakeRunChoices(run);
     HeadlessPlatform platform(options, std::move(script), std::move(desktop), trace);
     platform.programFolder = run.home;
@@ -154,7 +159,7 @@ int RunHeadless(RunOptions run) {
                      options.trace.c_str());
         return 1;
     }
-    return code;
+    return EndAfterTermination(code);
 }
 
 } // namespace vunt

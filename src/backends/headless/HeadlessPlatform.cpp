@@ -167,8 +167,10 @@ bool HeadlessPlatform::PollMessage(Message& out) {
     } else if (modal_ || framesRun_ < options_.frames) {
         return false;
     }
+    // The end of the script ends the run as a window closed from outside does: a polite end,
+    // with the clean-exit marker.
     closeSent_ = true;
-    out = Message{MessageType::Close};
+    out = Message{MessageType::Terminate};
     return true;
 }
 

@@ -93,9 +93,11 @@ std::string ProcessExecutablePath() {
 
 bool PosixPlatform::TakeInstanceLock(bool shared) {
     if (lockFd_ >= 0) return true;
+    lockUnusable_ = programFolder.empty();
     if (programFolder.empty()) return false;
     const std::string path = JoinPath(programFolder, kLockFile);
     const int fd = OpenLockFile(path);
+    lockUnusable_ = fd < 0;
     if (fd < 0) return false;
     if (flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         close(fd);

@@ -35,6 +35,7 @@ class PosixPlatform : public Platform {
     bool AcquireInstanceLock() override;
     bool AcquireSharedInstanceLock() override;
     void ReleaseInstanceLock() override;
+    bool InstanceLockUnusable() override { return lockUnusable_; }
     bool EnterCopiesRecord(CopiesRecord& record) override;
     void LeaveCopiesRecord(const CopiesRecord& record, bool joined) override;
     std::uint32_t copiesGateWaitMs = 2000; // how long EnterCopiesRecord waits for the gate
@@ -46,6 +47,7 @@ class PosixPlatform : public Platform {
   private:
     bool TakeInstanceLock(bool shared);
     int lockFd_ = -1;
+    bool lockUnusable_ = false;
     TextRenderer text_;
 };
 
@@ -64,6 +66,10 @@ BoxRun RunBoxProcess(const std::string& program, const std::string& option,
 void InstallTerminationHandlers();
 // True once for each request received since the last call.
 bool TakeTerminationRequest();
+// The end of a run a signal asked to end: once its clean end is done (code 0), the process dies
+// by that signal, its default action restored, as hosts and shells expect of a program that
+// handles it. Any other code (the run failed, and said so) is returned as it is.
+int EndAfterTermination(int code);
 // The file an install lays beside the executable: its folder is then never the program folder.
 inline constexpr const char* kInstalledCopyMark = "vunt-screensaver.installed";
 // Whether the executable's folder is a portable copy's program folder: writable and not marked

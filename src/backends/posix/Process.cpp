@@ -19,9 +19,11 @@ namespace vunt {
 namespace {
 
 volatile std::sig_atomic_t TerminationRequests = 0;
+volatile std::sig_atomic_t TerminationSignal = 0; // the first that asked, kept to the end
 
-extern "C" void OnTerminationSignal(int) {
+extern "C" void OnTerminationSignal(int sig) {
     TerminationRequests = 1;
+    if (TerminationSignal == 0) TerminationSignal = sig;
 }
 
 // Creates the folder and its missing parents, each new one readable by its owner only (the
@@ -76,6 +78,23 @@ void InstallTerminationHandlers() {
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+int EndAfterTermination(int code) {
+    const int sig = TerminationSignal;
+    if (sig == 0 || code != 0) return code;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, sig);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(sig);
+    return 128 + sig; // not reached: the default action ends the process
 }
 
 bool TakeTerminationRequest() {

@@ -173,6 +173,11 @@ bool DesktopAudio::OpenMusic(const std::string& path) {
     // never waits: it would wait for ever on a FIFO, or on a regular file whose read waits.
     std::FILE* regular = OpenRegularStream(path);
     if (regular == nullptr) return false;
+    if (VorbisMusic::IsOgg(regular)) {
+        if (vorbis_.Open(regular, rate_, format_, channels_)) return true;
+        regular = OpenRegularStream(path); // Opus or FLAC in Ogg: the library's own players
+        if (regular == nullptr) return false;
+    }
     SDL_RWops* source = SDL_RWFromFP(regular, SDL_TRUE);
     if (source == nullptr) {
         std::fclose(regular);
@@ -184,22 +189,28 @@ bool DesktopAudio::OpenMusic(const std::string& path) {
 }
 
 bool DesktopAudio::PlayMusic() {
+    if (vorbis_.IsOpen()) return vorbis_.Play(OnMusicFinished);
     return music_ != nullptr && Mix_PlayMusic(music_, 0) == 0;
 }
 
 void DesktopAudio::PauseMusic() {
+    vorbis_.Pause();
     if (music_ != nullptr) Mix_PauseMusic();
 }
 
 void DesktopAudio::ResumeMusic() {
+    vorbis_.Resume();
     if (music_ != nullptr) Mix_ResumeMusic();
 }
 
+// A stop ends the piece with the end notice, as the library's halt does.
 void DesktopAudio::StopMusic() {
+    if (vorbis_.Stop()) OnMusicFinished();
     if (music_ != nullptr) Mix_HaltMusic();
 }
 
 void DesktopAudio::CloseMusic() {
+    vorbis_.Close();
     if (music_ == nullptr) return;
     Mix_HookMusicFinished(nullptr);
     Mix_HaltMusic();

@@ -1,6 +1,7 @@
 // Touch sound and music on the desktop through SDL audio and SDL2_mixer.
 #pragma once
 
+#include "backends/sdl/VorbisMusic.h"
 #include "platform/Platform.h"
 
 #include <SDL.h>
@@ -66,6 +67,7 @@ class DesktopAudio {
     std::vector<std::uint8_t> pcm_;     // the sound buffer as loaded
     std::vector<std::uint8_t> samples_; // and in the device's format
     Mix_Music* music_ = nullptr;
+    VorbisMusic vorbis_; // Ogg Vorbis music, played by our own player instead of music_
     MusicFile musicFile_;
     Mix_Music* kept_ = nullptr; // the music closed last, with its file
     MusicFile keptFile_;

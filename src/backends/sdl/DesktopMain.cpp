@@ -94,7 +94,8 @@ int RunDesktop(const DesktopOptions& options) {
         std::fprintf(stderr, "vunt-screensaver: %s\n", problem.c_str());
         return 1;
     }
-    if (options.listSettings || options.setSettings) return RunSettingsCommand(options, folder);
+    if (options.listSettings || options.setSettings)
+        return EndAfterTermination(RunSettingsCommand(options, folder));
     int code = 0;
     {
         SdlPlatform platform;
@@ -111,7 +112,7 @@ int RunDesktop(const DesktopOptions& options) {
         SetModalLoopHooks(nullptr);
         SetHost(nullptr);
     }
-    return code;
+    return EndAfterTermination(code);
 }
 
 } // namespace vunt

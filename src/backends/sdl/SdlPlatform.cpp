@@ -580,8 +580,8 @@ void SdlPlatform::MonitorLowPower() {
 void SdlPlatform::TranslateEvent(const SDL_Event& event) {
     translated_.clear();
     switch (event.type) {
-    case SDL_QUIT:
-        translated_.push_back({MessageType::Close, 0});
+    case SDL_QUIT: // the window closed from outside: a polite end, as on Windows
+        translated_.push_back({MessageType::Terminate, 0});
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -613,7 +613,7 @@ void SdlPlatform::TranslateEvent(const SDL_Event& event) {
         break;
     }
     for (const Message& m : translated_) {
-        if (m.type == MessageType::Close) {
+        if (m.type == MessageType::Close || m.type == MessageType::Terminate) {
             if (closeSent_) continue;
             closeSent_ = true;
         }

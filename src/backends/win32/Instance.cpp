@@ -11,6 +11,7 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -126,7 +127,11 @@ bool Win32Platform::AcquireInstanceLock() {
         return false;
     }
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (mutex == nullptr) return false;
+    lockUnusable_ = mutex == nullptr;
+    if (mutex == nullptr) {
+        std::fprintf(stderr, "vunt-screensaver: cannot make the lock %s\n", lockName.c_str());
+        return false;
+    }
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
         return false;

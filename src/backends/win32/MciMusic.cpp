@@ -2,7 +2,7 @@
 // stop, close.
 #include "backends/win32/MciMusic.h"
 
-#include "backends/win32/Text.h"
+#include "backends/win32/WidePaths.h"
 
 #include <mmsystem.h>
 
@@ -30,9 +30,12 @@ void DropNotices() {
 
 } // namespace
 
+// A path from an m3u8 playlist (or a file URI) is UTF-8, one from the settings or an m3u playlist
+// is in the ANSI code page: UTF-8 when it is valid UTF-8, the code page's otherwise, opened by its
+// wide name either way.
 bool MciMusic::Open(const std::string& path) {
     Close();
-    const std::wstring wide = WideFromAnsi(path);
+    const std::wstring wide = WideFromCoreText(path);
     if (wide.empty()) return false;
     MCI_OPEN_PARMSW open{};
     open.lpstrElementName = wide.c_str();

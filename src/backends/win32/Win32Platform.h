@@ -49,12 +49,14 @@ class Win32Platform : public Platform {
     std::uint32_t pluginTimeLimitMs = 10000;
     bool AcquireInstanceLock() override;
     void ReleaseInstanceLock() override;
+    bool InstanceLockUnusable() override { return lockUnusable_; }
     std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override;
     // The Windows build has no text renderer yet: the texts only it draws are left out.
     bool RenderText(const std::string&, int, TextBitmap&) override { return false; }
 
   private:
     void* mutex_ = nullptr; // HANDLE of the named mutex while held
+    bool lockUnusable_ = false;
     void* timer_ = nullptr; // HANDLE of the pacing timer
     std::uint64_t startTicks_ = 0;
 };
@@ -77,5 +79,10 @@ std::string ProgramFolderToRead(const std::string& home, std::string& problem);
 void InstallTerminationHandlers();
 // True once for each request received since the last call.
 bool TakeTerminationRequest();
+// The end of a run such a request ended: code, as it is (Windows has no signal to die by; the
+// console's close is a clean end).
+inline int EndAfterTermination(int code) {
+    return code;
+}
 
 } // namespace vunt
