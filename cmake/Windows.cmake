@@ -47,6 +47,13 @@ if(VUNT_TESTS)
   target_link_libraries(win32-services-test PRIVATE vunt_win32 vunt_core)
   set_target_properties(win32-services-test PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                         ${CMAKE_BINARY_DIR}/tests)
+  # The Wine text test's boxes (tests/wine_text.test.sh) and the setup dialog's fit check.
+  add_executable(text-boxes ${CMAKE_SOURCE_DIR}/tests/tools/text_boxes.cpp)
+  target_link_libraries(text-boxes PRIVATE vunt_headless vunt_win32)
+  add_executable(setup-fit-test ${CMAKE_SOURCE_DIR}/tests/win32/setup_fit_test.cpp)
+  target_link_libraries(setup-fit-test PRIVATE vunt_win32 vunt_core)
+  set_target_properties(text-boxes setup-fit-test PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                        ${CMAKE_BINARY_DIR}/tests)
 endif()
 
 # The settings page's stand-in for the preview test, run under Wine by tests/wine_preview.test.sh.

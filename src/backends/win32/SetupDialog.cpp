@@ -10,7 +10,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace vunt {
@@ -106,8 +108,17 @@ void WriteControl(TemplateWriter& t, const DialogControl& c) {
     t.Word(0); // no creation data
 }
 
-// The template: caption, size and font as described, the static texts first, then every other
-// control in the tab order (a dialog's tab order is the order of its template).
+// The controls in the template's order: the static texts first, then every other control in the
+// tab order (a dialog's tab order is the order of its template).
+std::vector<const DialogControl*> TemplateOrder() {
+    std::vector<const DialogControl*> order;
+    for (const DialogControl& c : SetupControls())
+        if (c.kind == ControlKind::Label) order.push_back(&c);
+    for (int id : SetupTabOrder()) order.push_back(FindSetupControl(id));
+    return order;
+}
+
+// The template: caption, size and font as described, then the controls in the template's order.
 TemplateWriter BuildTemplate() {
     TemplateWriter t;
     const std::span<const DialogControl> controls = SetupControls();
@@ -128,10 +139,136 @@ TemplateWriter BuildTemplate() {
     t.Word(FW_NORMAL);                                // weight
     t.Word(static_cast<WORD>(SHIFTJIS_CHARSET << 8)); // not italic; the character set
     t.Text(WideFromUtf8("ＭＳ Ｐゴシック"));
-    for (const DialogControl& c : controls)
-        if (c.kind == ControlKind::Label) WriteControl(t, c);
-    for (int id : SetupTabOrder()) WriteControl(t, *FindSetupControl(id));
+    for (const DialogControl* c : TemplateOrder()) WriteControl(t, *c);
     return t;
+}
+
+// The texts shown in place of the template's Japanese ones when the dialog's font has none of
+// their glyphs (no Japanese font on the system): ASCII, which every font draws.
+struct StandIn {
+    const char* text;
+    const wchar_t* ascii;
+};
+constexpr StandIn kStandIns[] = {
+    {"参照", L"..."},
+    {"ｷｬﾝｾﾙ", L"Cancel"},
+    {"TypeSpeed( 1 ～ 30 )", L"TypeSpeed( 1 ~ 30 )"},
+};
+
+bool FontHasGlyphs(HDC dc, const std::wstring& text) {
+    if (text.empty()) return true;
+    std::vector<WORD> glyphs(text.size());
+    if (GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+        return false;
+    for (WORD g : glyphs)
+        if (g == 0xFFFF) return false;
+    return true;
+}
+
+// The text a control shows in the dialog's font (selected into dc).
+std::wstring ShownText(HDC dc, const DialogControl& c) {
+    const std::wstring text = WideFromUtf8(c.text);
+    if (FontHasGlyphs(dc, text)) return text;
+    for (const StandIn& s : kStandIns)
+        if (std::string_view(s.text) == c.text) return s.ascii;
+    return text;
+}
+
+// The dialog's base units in pixels (4 dialog units across, 8 down).
+struct BaseUnits {
+    int x = 0, y = 0;
+    bool operator==(const BaseUnits&) const = default;
+};
+
+BaseUnits DialogBaseUnits(HWND dialog) {
+    RECT r{0, 0, 4, 8};
+    MapDialogRect(dialog, &r);
+    return {r.right, r.bottom};
+}
+
+// Dialog units to pixels, rounded like the dialog manager's MulDiv.
+int ToPixels(int dialogUnits, int base, int divisor) {
+    return (dialogUnits * base + divisor / 2) / divisor;
+}
+
+// The smallest base unit at which size pixels fit in dialogUnits (rounded as ToPixels does).
+int UnitToFit(int size, int dialogUnits, int divisor) {
+    return (divisor * size - divisor / 2 + dialogUnits - 1) / dialogUnits;
+}
+
+// The pixels a control needs for its text: a check box's box and gap beside it, a button's
+// frame around it, an edit box a line of the font inside its border.
+SIZE NeededSize(HDC dc, const DialogControl& c, const std::wstring& text) {
+    SIZE e{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &e);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    switch (c.kind) {
+    case ControlKind::Label:
+        return e;
+    case ControlKind::Check: {
+        const int box = GetSystemMetrics(SM_CXMENUCHECK);
+        return {e.cx + box + 4, std::max<LONG>(e.cy, box)};
+    }
+    case ControlKind::Edit:
+        return {0, tm.tmHeight + 2 * GetSystemMetrics(SM_CYBORDER)};
+    default:
+        return {e.cx + 8, e.cy + 4};
+    }
+}
+
+// The dialog's children with their controls, in the template's order (their creation order).
+std::vector<std::pair<HWND, const DialogControl*>> PlacedControls(HWND dialog) {
+    std::vector<std::pair<HWND, const DialogControl*>> placed;
+    HWND child = GetWindow(dialog, GW_CHILD);
+    for (const DialogControl* c : TemplateOrder()) {
+        if (child == nullptr) break;
+        placed.emplace_back(child, c);
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    return placed;
+}
+
+// The dialog laid out again at base units grown until every control's text fits its place: the
+// dialog units stay the template's and the dialog grows, as the Linux dialog does, instead of
+// cutting a text whose font is wider than the template's. Texts the font cannot draw are
+// replaced by their ASCII stand-ins first.
+void FitToFont(HWND dialog) {
+    HDC dc = GetDC(dialog);
+    if (dc == nullptr) return;
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    const BaseUnits units = DialogBaseUnits(dialog);
+    BaseUnits fit = units;
+    const auto placed = PlacedControls(dialog);
+    for (const auto& [window, c] : placed) {
+        const std::wstring text = ShownText(dc, *c);
+        if (c->kind != ControlKind::Edit && text != WideFromUtf8(c->text))
+            SetWindowTextW(window, text.c_str());
+        const SIZE size = NeededSize(dc, *c, text);
+        if (c->kind != ControlKind::Edit)
+            fit.x = std::max(fit.x, UnitToFit(static_cast<int>(size.cx), c->width, 4));
+        fit.y = std::max(fit.y, UnitToFit(static_cast<int>(size.cy), c->height, 8));
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(dialog, dc);
+    if (fit == units) return;
+    for (const auto& [window, c] : placed)
+        MoveWindow(window, ToPixels(c->x, fit.x, 4), ToPixels(c->y, fit.y, 8),
+                   ToPixels(c->width, fit.x, 4), ToPixels(c->height, fit.y, 8), FALSE);
+    RECT frame{0, 0, ToPixels(kSetupWidth, fit.x, 4), ToPixels(kSetupHeight, fit.y, 8)};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcWork;
+    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+    SetWindowPos(dialog, nullptr, std::max(area.left, (area.left + area.right - w) / 2),
+                 std::max(area.top, (area.top + area.bottom - h) / 2), w, h,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(dialog, nullptr, TRUE);
 }
 
 std::wstring ItemText(HWND dialog, int id) {
@@ -294,6 +431,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         s->window = window;
         SetWindowLongPtrW(window, DWLP_USER, l);
         OpenDialog = s;
+        FitToFont(window);
         FillControls(*s);
         return TRUE; // the focus goes to the first tab stop, OK
     }

@@ -1,6 +1,7 @@
 // The Win32 services every Windows backend shares: clock, files, folders, process, lock, plug-ins.
 #pragma once
 
+#include "backends/win32/TextRenderer.h"
 #include "platform/Platform.h"
 
 #include <cstdint>
@@ -51,14 +52,17 @@ class Win32Platform : public Platform {
     void ReleaseInstanceLock() override;
     bool InstanceLockUnusable() override { return lockUnusable_; }
     std::unique_ptr<WorkerJob> StartWorker(std::function<void()> job) override;
-    // The Windows build has no text renderer yet: the texts only it draws are left out.
-    bool RenderText(const std::string&, int, TextBitmap&) override { return false; }
+    // backends/win32/TextRenderer.h
+    bool RenderText(const std::string& utf8, int pixelHeight, TextBitmap& out) override {
+        return text_.Render(utf8, pixelHeight, out);
+    }
 
   private:
     void* mutex_ = nullptr; // HANDLE of the named mutex while held
     bool lockUnusable_ = false;
     void* timer_ = nullptr; // HANDLE of the pacing timer
     std::uint64_t startTicks_ = 0;
+    GdiTextRenderer text_;
 };
 
 // The full path of the running executable in the ANSI code page; empty when it cannot be had.
