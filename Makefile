@@ -55,7 +55,7 @@ test: build build-san windows
 install: build-saver
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
+# The Debian package from debian/ by dpkg-buildpackage, in $(PACKAGE_BUILD)/: the packages it needs
+# are installed first, the build itself runs no apt.
 package: deps-saver
-	@tools/build-saver.sh $(PACKAGE_BUILD) $(JOBS) -DCMAKE_INSTALL_PREFIX=/usr
-	@cd $(PACKAGE_BUILD) && cpack >/dev/null
-	@ls $(PACKAGE_BUILD)/vunt-screensaver_*.deb
+	@tools/build-package.sh $(PACKAGE_BUILD) $(JOBS)

@@ -1,10 +1,11 @@
-# Install rules and the Debian package: the saver with its plug-in, the man page, the hosts' files.
+# Install rules: the saver with its plug-in, the man page, the hosts' files (debian/ packages what
+# they install).
 include(GNUInstallDirs)
 
-# The executable and its plug-in share one library folder (the saver lists its own folder for
-# plug-ins); the command in the bin folder is a relative link to it. The marker file tells the
-# saver it is an installed copy, whose settings live in the user's configuration folder.
-set(VUNT_INSTALL_PKGLIBDIR ${CMAKE_INSTALL_LIBDIR}/vunt-screensaver)
+# The executable and its plug-in share one private folder under libexec (the saver lists its own
+# folder for plug-ins); the command in the bin folder is a relative link to it. The marker file
+# tells the saver it is an installed copy, whose settings live in the user's configuration folder.
+set(VUNT_INSTALL_PKGLIBDIR ${CMAKE_INSTALL_LIBEXECDIR}/vunt-screensaver)
 install(TARGETS vunt-screensaver RUNTIME DESTINATION ${VUNT_INSTALL_PKGLIBDIR})
 if(TARGET vunt-pictures)
   install(TARGETS vunt-pictures LIBRARY DESTINATION ${VUNT_INSTALL_PKGLIBDIR})
@@ -20,25 +21,24 @@ install(CODE "
   message(STATUS \"Installing: \${bindir}/vunt-screensaver -> ${VUNT_BIN_TO_EXE}\")
 ")
 
-# The manual page and the Debian changelog go gzipped (gzip -n: no name or time in the header),
-# made with the executable, since `make install` builds that target alone.
+# The manual page and the changelog (debian/changelog, dated by its entries, not by the build; the
+# package is native, so by Debian's rule its only changelog is named changelog.gz) go gzipped
+# (gzip -n: no name or time in the header), made with the executable, since `make install` builds
+# that target alone.
 set(VUNT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vunt-screensaver)
-string(TIMESTAMP VUNT_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(${CMAKE_SOURCE_DIR}/data/changelog.Debian.in ${CMAKE_BINARY_DIR}/changelog.Debian @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/debian/changelog ${CMAKE_BINARY_DIR}/changelog COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/vunt-screensaver.6 ${CMAKE_BINARY_DIR}/vunt-screensaver.6 @ONLY)
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/vunt-screensaver.6.gz ${CMAKE_BINARY_DIR}/changelog.Debian.gz
-  COMMAND gzip -9nfk ${CMAKE_BINARY_DIR}/vunt-screensaver.6 ${CMAKE_BINARY_DIR}/changelog.Debian
-  DEPENDS ${CMAKE_BINARY_DIR}/vunt-screensaver.6 ${CMAKE_BINARY_DIR}/changelog.Debian
+  OUTPUT ${CMAKE_BINARY_DIR}/vunt-screensaver.6.gz ${CMAKE_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9nfk ${CMAKE_BINARY_DIR}/vunt-screensaver.6 ${CMAKE_BINARY_DIR}/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/vunt-screensaver.6 ${CMAKE_BINARY_DIR}/changelog
   COMMENT "Compressing the manual page and the changelog")
 add_custom_target(vunt-docs ALL DEPENDS ${CMAKE_BINARY_DIR}/vunt-screensaver.6.gz
-                                        ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+                                        ${CMAKE_BINARY_DIR}/changelog.gz)
 add_dependencies(vunt-screensaver vunt-docs)
 install(FILES ${CMAKE_BINARY_DIR}/vunt-screensaver.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${VUNT_DOC_DIR})
-install(FILES ${CMAKE_SOURCE_DIR}/data/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vunt-screensaver)
 
 # xscreensaver reads hack entries from /usr/share/xscreensaver/config only, and names an entry of
 # a plain programs line from the X resource hacks.NAME.name: Debian's X session merges the files
@@ -86,11 +86,11 @@ install(CODE "
                         WORLD_READ WORLD_EXECUTE)
 ")
 
-# The package: name, version and maintainer from the project.
+# A quick binary package by `cpack` in a build folder (the real one is debian/'s): name, version
+# and maintainer from the project.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vunt-screensaver)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_CONTACT "${VUNT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VUNT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")

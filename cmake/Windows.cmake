@@ -1,6 +1,22 @@
 # The Windows programs: the Win32 backend, the headless backend over it and VuntScreenSaver.scr.
-# Everything is linked statically, so the .scr needs no DLL of the compiler's run-time beside it.
+# The compiler's run-time is linked statically, so the .scr needs no DLL of it beside it; libgcrypt
+# and libgpg-error (LGPL) come as DLLs instead, which a user may replace.
 add_link_options(-static -static-libgcc -static-libstdc++)
+
+# libgcrypt's and libgpg-error's DLLs, found beside their import libraries (lib/../bin), copied
+# beside the .scr and the test programs, where Windows looks first for the DLLs a program needs.
+get_filename_component(VUNT_MINGW_LIBDIR ${VUNT_GCRYPT} DIRECTORY)
+set(VUNT_LGPL_DLLS)
+foreach(dll IN ITEMS libgcrypt-20 libgpg-error-0)
+  find_file(VUNT_DLL_${dll} ${dll}.dll HINTS ${VUNT_MINGW_LIBDIR}/../bin NO_CMAKE_FIND_ROOT_PATH
+            REQUIRED)
+  list(APPEND VUNT_LGPL_DLLS ${VUNT_DLL_${dll}})
+endforeach()
+add_custom_target(vunt-lgpl-dlls ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tests
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VUNT_LGPL_DLLS} ${CMAKE_BINARY_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VUNT_LGPL_DLLS} ${CMAKE_BINARY_DIR}/tests
+  COMMENT "Copying the libgcrypt and libgpg-error DLLs beside the programs")
 
 function(vunt_win32_library name)
   add_library(${name} STATIC ${ARGN})
@@ -28,6 +44,7 @@ enable_language(RC)
 add_executable(VuntScreenSaver WIN32 ${CMAKE_SOURCE_DIR}/src/backends/WinMain.cpp
                ${CMAKE_SOURCE_DIR}/src/backends/win32/VuntScreenSaver.rc)
 target_link_libraries(VuntScreenSaver PRIVATE vunt_headless vunt_win32)
+add_dependencies(VuntScreenSaver vunt-lgpl-dlls)
 target_compile_definitions(VuntScreenSaver PRIVATE UNICODE _UNICODE)
 # -municode: the entry is wWinMain, which hands over the command line as the system has it.
 target_link_options(VuntScreenSaver PRIVATE -municode)

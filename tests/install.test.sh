@@ -3,14 +3,13 @@
 # prefix of its own lays out the saver, its plug-in and every host's files (the xsecurelock module
 # finds the saver by a path and by its bare name, the hack link, the xscreensaver entry whose
 # options the saver takes, the resources naming it, the MATE entry); the manual page names every
-# option; the installed saver keeps its settings in the user's configuration folder; and
-# `make package` builds a .deb with the same layout that lintian passes without an error or a
-# warning.
+# option; the installed saver keeps its settings in the user's configuration folder. (The Debian
+# package and its layout: debian_package.test.sh.)
 set -euo pipefail
 build=$1
 source=$2
 [ -x "$build/vunt-screensaver" ] || { echo "no binary at $build/vunt-screensaver"; exit 77; }
-for tool in lintian dpkg-deb gzip python3; do
+for tool in gzip python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 work=$(mktemp -d)
@@ -23,11 +22,9 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >"$work/install.log
 root="$work/stage/usr"
 libdir=$(find "$root" -name vunt-pictures.spi -printf '%h\n')
 [ -n "$libdir" ] || fail "no plug-in installed"
-# lib/ for a build set up for /usr/local, the multiarch folder for one set up for /usr (the package).
-case "$libdir" in "$root"/lib/vunt-screensaver | "$root"/lib/*-*-*/vunt-screensaver) ;;
-*) fail "the program is in $libdir" ;; esac
+[ "$libdir" = "$root/libexec/vunt-screensaver" ] || fail "the program is in $libdir"
 for f in bin/vunt-screensaver share/man/man6/vunt-screensaver.6.gz \
-  share/doc/vunt-screensaver/copyright share/doc/vunt-screensaver/changelog.Debian.gz \
+  share/doc/vunt-screensaver/copyright share/doc/vunt-screensaver/changelog.gz \
   share/xscreensaver/config/vunt-screensaver.xml \
   share/applications/screensavers/vunt-screensaver.desktop \
   share/applications/vunt-screensaver-setup.desktop libexec/xsecurelock/saver_vunt-screensaver \
@@ -124,7 +121,7 @@ code=0
 head -1 "$work/unknown.err" | grep -qx "vunt-screensaver: unknown option '--frobnicate' (see --help)" &&
   grep -q '^Usage: vunt-screensaver' "$work/unknown.err" || fail "an unknown option's message"
 code=0
-XDG_CONFIG_HOME="$work/config" DISPLAY= "$root/bin/vunt-screensaver" /p 1234 || code=$?
+XDG_CONFIG_HOME="$work/config" DISPLAY='' "$root/bin/vunt-screensaver" /p 1234 || code=$?
 [ "$code" = 0 ] || fail "/p 1234 ends with $code"
 
 # --version is the project's version.
@@ -141,26 +138,4 @@ while read -r p; do
   grep -qx "$p" "$source/tools/packages.txt" || fail "$p is in packages-saver.txt only"
 done < <(grep -v '^\s*#' "$source/tools/packages-saver.txt" | sed '/^\s*$/d')
 
-# The package: built as `make package` builds it, in a folder of its own, with the layout of the
-# staged install, and clean for lintian (no error, no warning).
-# (At the lowest priority: the desktop tests running beside it keep their pace.)
-nice -n 19 make -s -C "$source" package PACKAGE_BUILD="$work/package" JOBS=4 >"$work/package.log" 2>&1 ||
-  { cat "$work/package.log"; fail "make package"; }
-deb=$(ls "$work"/package/vunt-screensaver_"$version"-1_*.deb) || fail "no package of version $version"
-dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^@ ]+\.[a-z]+>$' || fail "the maintainer"
-# The libraries the plug-in links follow into the package's dependencies (dpkg-shlibdeps).
-depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libheif1 librsvg2-2 libcairo2; do
-  grep -q "\b$lib\b" <<<"$depends" || fail "the package does not depend on $lib: $depends"
-done
-dpkg-deb -x "$deb" "$work/deb"
-multiarch() { sed -E 's|^\./usr/lib/[a-z0-9_]+-[a-z0-9_]+-[a-z0-9_]+/|./usr/lib/|'; }
-(cd "$work/deb" && find . ! -type d | multiarch | sort) >"$work/deb.files"
-(cd "$work/stage" && find . ! -type d | multiarch | sort) >"$work/stage.files"
-grep -qE '^\./usr/lib/[a-z0-9_]+-[a-z0-9_]+-[a-z0-9_]+/vunt-screensaver/vunt-screensaver$' < <(
-  cd "$work/deb" && find . -type f) || fail "the package's program is not in the multiarch folder"
-diff "$work/stage.files" "$work/deb.files" || fail "the package's files differ from the install's"
-lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1 ||
-  { cat "$work/lintian.out"; fail "lintian"; }
-grep -E '^[EW]: ' "$work/lintian.out" && fail "lintian warns"
 echo "ok"

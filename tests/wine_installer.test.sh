@@ -2,7 +2,8 @@
 # The Windows installer under Wine: VuntScreenSaver-setup.exe /S installs for the current user
 # (the default) and with /AllUsers for everyone, puts the files where its uninstall entry says,
 # chooses the saver as the screen saver, and its uninstaller takes everything away again; the zip
-# holds the same files. Usage: wine_installer.test.sh BUILD_DIR SOURCE_DIR
+# holds the same files, the licence texts (ours and the LGPL of the libgcrypt DLLs beside the
+# saver) among them. Usage: wine_installer.test.sh BUILD_DIR SOURCE_DIR
 set -u
 src=$2
 . "$src/tests/xvfb.sh"
@@ -26,8 +27,13 @@ await_removed() {
     done
     return 1
 }
-shipped=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+shipped=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
 check "the zip holds the saver ($shipped)" grep -q 'VuntScreenSaver.scr' <<<"$shipped"
+for f in LICENSE.txt libgcrypt-20.dll libgpg-error-0.dll licences/LGPL-2.1.txt \
+    licences/THIRD-PARTY.txt licences/libgcrypt.txt licences/libgpg-error.txt; do
+    check "  ... and $f" grep -qw "$f" <<<"$shipped"
+done
+check "  ... our licence is the MIT licence" grep -q '^MIT License' <(unzip -p "$zip" LICENSE.txt)
 
 for mode in CurrentUser AllUsers; do
     echo "--- /S /$mode"
@@ -43,7 +49,8 @@ for mode in CurrentUser AllUsers; do
     else
         check "  ... in Program Files" grep -qi 'program files' <<<"$location"
     fi
-    installed=$( (cd "$dir" 2>/dev/null && ls | grep -v '^Uninstall.exe$' | sort | tr '\n' ' ') )
+    installed=$( (cd "$dir" 2>/dev/null && find . -type f ! -name Uninstall.exe | sed 's|^\./||' |
+        sort | tr '\n' ' ') )
     check "the files of the zip are there ($installed)" test "$installed" = "$shipped"
     for f in $shipped; do
         check "  ... $f as shipped" cmp -s "$dir/$f" "$WINDOWS_BUILD/$f"

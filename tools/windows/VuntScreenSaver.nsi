@@ -25,6 +25,7 @@ RequestExecutionLevel user
 ShowInstDetails show
 
 !insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${BUILD}\LICENSE.txt"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -63,6 +64,14 @@ Section "Vunt Screen Saver (required)" SecSaver
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
+; The licence texts: ours, and those of the libraries of others the programs carry.
+Section "-Licences" SecLicences
+  SetOutPath "$INSTDIR"
+  File "${BUILD}\LICENSE.txt"
+  SetOutPath "$INSTDIR\licences"
+  File "${BUILD}\licences\*.txt"
+SectionEnd
+
 ; The screen saver of the user who installs: what the Screen Saver Settings set.
 Section "Use it as my screen saver" SecChoose
   WriteRegStr HKCU "Control Panel\Desktop" "SCRNSAVE.EXE" "$INSTDIR\VuntScreenSaver.scr"
@@ -73,6 +82,13 @@ SectionEnd
   !insertmacro MUI_DESCRIPTION_TEXT ${SecSaver} "The saver, its picture plug-ins and their helpers."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecChoose} "Makes Vunt Screen Saver the screen saver that starts when the computer is idle."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+; The licence texts, taken away before the folder they are in.
+Section "un.Licences"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\licences\*.txt"
+  RMDir "$INSTDIR\licences"
+SectionEnd
 
 ; Everything the installer put there, and the files the saver writes beside itself when it may
 ; (its settings, run marker and default assets); the folder goes when nothing else is left in it.

@@ -15,7 +15,11 @@ done
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 for f in "${files[@]}"; do cp -p "$build/$f" "$stage/"; done
+# The licence texts gathered beside them.
+cp -p "$build/LICENSE.txt" "$stage/"
+cp -rp "$build/licences" "$stage/"
+files+=(LICENSE.txt licences)
 makensis -V2 -DBUILD="$stage" -DOUTFILE="$build/VuntScreenSaver-setup.exe" -DVERSION="$version" \
     "$here/VuntScreenSaver.nsi" >"$build/makensis.log" || { cat "$build/makensis.log" >&2; exit 1; }
 rm -f "$build/VuntScreenSaver.zip"
-(cd "$stage" && zip -q -X "$build/VuntScreenSaver.zip" "${files[@]}")
+(cd "$stage" && zip -q -X -r "$build/VuntScreenSaver.zip" "${files[@]}")
