@@ -108,7 +108,11 @@ int RunDesktop(const DesktopOptions& options) {
         SetHost(&platform);
         SetModalLoopHooks(&platform);
         code = SaverEntry(ownMode ? "/s" : options.commandLine);
+#ifndef __SANITIZE_ADDRESS__
+        // The sanitizer build closes the device as every other caller does, so its leak check
+        // sees a clean exit; the saver itself leaves it to the process's end, which is quicker.
         platform.LeaveAudioToExit();
+#endif
         SetModalLoopHooks(nullptr);
         SetHost(nullptr);
     }
