@@ -380,6 +380,7 @@ void DesktopPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) 
     RECT client{};
     GetClientRect(window_, &client);
     const bool fresh = PrepareImage(client.right, client.bottom);
+    GdiFlush(); // copies from the image GDI may still hold back are done before it is written
     const FramePart target =
         FitFrameOnOutput(client.right, client.bottom, frame.width, frame.height);
     const bool moved = !(target == target_);
@@ -399,7 +400,6 @@ void DesktopPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) 
     scaler_.Prepare(lastFrame_.Width(), lastFrame_.Height(), target_);
     for (const RowSpan& span : lastFrame_.ChangedSpans())
         scaler_.ScaleSpan(lastFrame_.Pixels(), span, imageBits_, imageWidth_);
-    GdiFlush();
     DrawChangedParts(windowDc_, fresh || moved);
 }
 
