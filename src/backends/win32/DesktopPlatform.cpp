@@ -9,7 +9,9 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 
 namespace vunt {
 
@@ -35,6 +37,22 @@ BOOL CALLBACK CollectMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
     return TRUE;
 }
 
+// The numbers of a comma-separated list such as "60,255"; anything else in it is skipped.
+std::vector<std::uint32_t> FrameNumbers(const wchar_t* list) {
+    std::vector<std::uint32_t> out;
+    for (const wchar_t* p = list; *p != L'\0';) {
+        wchar_t* end = nullptr;
+        const unsigned long n = std::wcstoul(p, &end, 10);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        out.push_back(static_cast<std::uint32_t>(n));
+        p = end;
+    }
+    return out;
+}
+
 std::FILE* OpenFromEnvironment(const wchar_t* name) {
     const wchar_t* path = _wgetenv(name);
     return path != nullptr && path[0] != L'\0' ? _wfopen(path, L"wb") : nullptr;
@@ -53,6 +71,9 @@ DesktopPlatform::DesktopPlatform() : instance_(GetModuleHandleW(nullptr)) {
     frameLog_ = OpenFromEnvironment(L"VUNT_FRAME_LOG");
     if (frameLog_ != nullptr) AlignLogClock();
     if (const wchar_t* pause = _wgetenv(L"VUNT_PAUSE_FILE")) pauseFile_ = pause;
+    const wchar_t* full = _wgetenv(L"VUNT_FULL_PRESENT");
+    fullPresents_ = full != nullptr && std::wcscmp(full, L"1") == 0;
+    if (const wchar_t* stops = _wgetenv(L"VUNT_STOP_FRAMES")) stopFrames_ = FrameNumbers(stops);
 }
 
 DesktopPlatform::~DesktopPlatform() {
@@ -94,6 +115,7 @@ bool DesktopPlatform::RegisterClasses() {
     if (classesRegistered_) return true;
     WNDCLASSEXW show{};
     show.cbSize = sizeof show;
+    show.style = CS_OWNDC; // one DC for the window's life: no DC to fetch for every frame
     show.lpfnWndProc = ShowProc;
     show.hInstance = instance_;
     show.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
@@ -102,6 +124,7 @@ bool DesktopPlatform::RegisterClasses() {
     show.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     show.lpszClassName = kShowClass;
     WNDCLASSEXW black = show;
+    black.style = 0;
     black.lpfnWndProc = BlackProc;
     black.lpszClassName = kBlackClass;
     if (RegisterClassExW(&show) == 0) return false;
@@ -136,6 +159,7 @@ bool DesktopPlatform::OpenWindow() {
         GetClientRect(preview_, &client);
         window_ = CreateWindowExW(0, kShowClass, L"VuntScreenSaver", WS_CHILD, 0, 0, client.right,
                                   client.bottom, preview_, nullptr, instance_, this);
+        if (window_ != nullptr) windowDc_ = GetDC(window_);
         if (window_ != nullptr && frameLog_ != nullptr)
             std::fprintf(frameLog_, "# presenting through gdi, preview %ldx%ld\n", client.right,
                          client.bottom);
@@ -146,6 +170,7 @@ bool DesktopPlatform::OpenWindow() {
                               monitor_.left, monitor_.top, monitor_.right - monitor_.left,
                               monitor_.bottom - monitor_.top, nullptr, nullptr, instance_, this);
     if (window_ == nullptr) return false;
+    windowDc_ = GetDC(window_);
     CreateBlackWindows();
     if (frameLog_ != nullptr)
         std::fprintf(
@@ -178,8 +203,11 @@ void DesktopPlatform::CloseWindow() {
     closing_ = true;
     for (HWND black : blackWindows_) DestroyWindow(black);
     blackWindows_.clear();
+    if (window_ != nullptr && windowDc_ != nullptr) ReleaseDC(window_, windowDc_);
+    windowDc_ = nullptr;
     if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
     window_ = nullptr;
+    FreeImage();
     if (cursorHidden_) ShowCursor(TRUE);
     cursorHidden_ = false;
     closing_ = false;
@@ -284,59 +312,144 @@ void DesktopPlatform::PauseWhileAsked() {
     }
 }
 
+// Frames named in VUNT_STOP_FRAMES make the saver stand still once they are shown, as the pause
+// file does: the file is made, and the show goes on when the test removes it.
+void DesktopPlatform::StopAtFrame() {
+    if (pauseFile_.empty() ||
+        std::find(stopFrames_.begin(), stopFrames_.end(), presented_) == stopFrames_.end())
+        return;
+    HANDLE file = CreateFileW(pauseFile_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
 void DesktopPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
     const std::uint64_t start = LogMicros();
     PresentFrame(frame, ramp);
     LogFrame(start);
     ++presented_;
+    StopAtFrame();
     PauseWhileAsked();
 }
 
-void DesktopPlatform::PaintBars(HDC dc, int width, int height, const RECT& target) {
-    const RECT key{width, height, target.left, target.top};
-    if (EqualRect(&key, &barsFor_)) return;
-    barsFor_ = key;
-    auto* black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    const RECT bars[] = {{0, 0, width, target.top},
-                         {0, target.bottom, width, height},
-                         {0, target.top, target.left, target.bottom},
-                         {target.right, target.top, width, target.bottom}};
-    for (const RECT& r : bars)
-        if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
+std::uint32_t DesktopPlatform::RandomSeedValue() {
+    const wchar_t* seed = _wgetenv(L"VUNT_SEED");
+    if (seed != nullptr && seed[0] >= L'0' && seed[0] <= L'9')
+        return static_cast<std::uint32_t>(std::wcstoul(seed, nullptr, 10));
+    return ClockMs();
 }
 
-// The frame through the gamma ramp into a 32-bit DIB, stretched onto the window by GDI with
-// square pixels (nearest neighbour) between black bars; drawn only when a pixel of it changed (a
-// paint of the window draws the last one again).
+// The window's image made for a client of width x height, black; true when it was made now (the
+// window is then drawn whole).
+bool DesktopPlatform::PrepareImage(int width, int height) {
+    if (imageDc_ != nullptr && width == imageWidth_ && height == imageHeight_) return false;
+    FreeImage();
+    if (width <= 0 || height <= 0) return false;
+    const BITMAPINFO bmi = TopDown32(width, height);
+    void* bits = nullptr;
+    imageDc_ = CreateCompatibleDC(windowDc_);
+    image_ = CreateDIBSection(windowDc_, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (imageDc_ == nullptr || image_ == nullptr) {
+        FreeImage();
+        return false;
+    }
+    imageOld_ = SelectObject(imageDc_, image_);
+    imageBits_ = static_cast<std::uint32_t*>(bits); // a new DIB section is all zero: black
+    imageWidth_ = width;
+    imageHeight_ = height;
+    target_ = {};
+    return true;
+}
+
+void DesktopPlatform::FreeImage() {
+    if (imageDc_ != nullptr && imageOld_ != nullptr) SelectObject(imageDc_, imageOld_);
+    if (image_ != nullptr) DeleteObject(image_);
+    if (imageDc_ != nullptr) DeleteDC(imageDc_);
+    imageDc_ = nullptr;
+    image_ = nullptr;
+    imageOld_ = nullptr;
+    imageBits_ = nullptr;
+    imageWidth_ = imageHeight_ = 0;
+}
+
+// The frame through the gamma ramp into screen pixels; the pixels that changed are scaled into
+// the window's image (nearest pixel, square pixels between black bars) and only the rectangles
+// they lie in are drawn. A frame that changed nothing draws nothing.
 void DesktopPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) {
-    if (window_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    if (window_ == nullptr || windowDc_ == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    RECT client{};
+    GetClientRect(window_, &client);
+    const bool fresh = PrepareImage(client.right, client.bottom);
+    GdiFlush(); // copies from the image GDI may still hold back are done before it is written
+    const FramePart target =
+        FitFrameOnOutput(client.right, client.bottom, frame.width, frame.height);
+    const bool moved = !(target == target_);
+    if (moved && !fresh && imageBits_ != nullptr)
+        std::fill_n(imageBits_, static_cast<std::size_t>(imageWidth_) * imageHeight_, 0u);
+    target_ = target;
     const PixelMasks masks = DisplayMasks();
     const bool rebuilt =
         table_.Update(LayoutFromMasks(masks.red, masks.green, masks.blue), ramp, ScreenFormat{});
-    lastFrame_.Take(frame, table_, rebuilt, false);
+    lastFrame_.Take(frame, table_, rebuilt, fresh || moved || fullPresents_);
     if (lastFrame_.Changed().empty()) return;
-    HDC dc = GetDC(window_);
-    if (dc == nullptr) return;
-    DrawLastFrame(dc, false);
-    ReleaseDC(window_, dc);
+    if (fullPresents_) {
+        StretchWholeFrame(windowDc_);
+        return;
+    }
+    if (imageBits_ == nullptr) return;
+    scaler_.Prepare(lastFrame_.Width(), lastFrame_.Height(), target_);
+    for (const RowSpan& span : lastFrame_.ChangedSpans())
+        scaler_.ScaleSpan(lastFrame_.Pixels(), span, imageBits_, imageWidth_);
+    DrawChangedParts(windowDc_, fresh || moved);
 }
 
-// The last frame presented, stretched onto dc over the window's client area; the bars are painted
-// when the layout changed since they last were, or always (a paint or print of the window).
-void DesktopPlatform::DrawLastFrame(HDC dc, bool withBars) {
+// The rectangles of the window that show the changed parts, copied from the image (the whole
+// client, bars and all, when the image is new or the frame moved).
+void DesktopPlatform::DrawChangedParts(HDC dc, bool whole) {
+    if (whole) {
+        BitBlt(dc, 0, 0, imageWidth_, imageHeight_, imageDc_, 0, 0, SRCCOPY);
+        return;
+    }
+    for (const FramePart& part : lastFrame_.Changed()) {
+        const FramePart r = scaler_.WindowPart(part);
+        if (r.w > 0 && r.h > 0) BitBlt(dc, r.x, r.y, r.w, r.h, imageDc_, r.x, r.y, SRCCOPY);
+    }
+}
+
+// The last frame stretched onto dc whole by GDI (nearest neighbour) between black bars: the
+// presentation to compare the changed parts with.
+void DesktopPlatform::StretchWholeFrame(HDC dc) {
     const int width = lastFrame_.Width(), height = lastFrame_.Height();
-    if (window_ == nullptr || width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return;
     RECT client{};
     GetClientRect(window_, &client);
     const RECT target = FitFrameRect(client.right, client.bottom, width, height);
-    if (withBars) barsFor_ = {};
-    PaintBars(dc, client.right, client.bottom, target);
+    auto* black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    const RECT bars[] = {{0, 0, client.right, target.top},
+                         {0, target.bottom, client.right, client.bottom},
+                         {0, target.top, target.left, target.bottom},
+                         {target.right, target.top, client.right, target.bottom}};
+    for (const RECT& r : bars)
+        if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
     const BITMAPINFO bmi = TopDown32(width, height);
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, target.left, target.top, target.right - target.left,
                   target.bottom - target.top, 0, 0, width, height, lastFrame_.Pixels(), &bmi,
                   DIB_RGB_COLORS, SRCCOPY);
-    if (withBars) barsFor_ = {};
+}
+
+// A paint or print of the window: the last picture again, bars and all (black before the first).
+void DesktopPlatform::DrawLastFrame(HDC dc) {
+    if (window_ == nullptr) return;
+    if (fullPresents_) {
+        StretchWholeFrame(dc);
+    } else if (imageDc_ != nullptr) {
+        BitBlt(dc, 0, 0, imageWidth_, imageHeight_, imageDc_, 0, 0, SRCCOPY);
+    } else {
+        RECT client{};
+        GetClientRect(window_, &client);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
 }
 
 void DesktopPlatform::HideCursor() {
@@ -442,21 +555,21 @@ LRESULT DesktopPlatform::HandleShowMessage(HWND window, UINT message, WPARAM w, 
     case WM_DESTROY:
         // The preview's parent went and took this window along.
         if (!closing_) QueueEndOnce(MessageType::Close);
-        if (window == window_) window_ = nullptr;
+        if (window == window_) {
+            window_ = nullptr;
+            windowDc_ = nullptr;
+        }
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        if (window == window_) DrawLastFrame(dc, true);
+        if (window == window_) DrawLastFrame(dc);
         EndPaint(window, &paint);
         return 0;
     }
     case WM_PRINTCLIENT: // a picture of the window asked for (PrintWindow): the last frame
-        if (window == window_) DrawLastFrame(reinterpret_cast<HDC>(w), true);
+        if (window == window_) DrawLastFrame(reinterpret_cast<HDC>(w));
         return 0;
-    case WM_ERASEBKGND:
-        barsFor_ = {};
-        break;
     case MM_MCINOTIFY:
         if (music_.IsEndNotice(w, l)) Queue(MessageType::MusicEnd);
         return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "backends/win32/DirectSound.h"
+#include "backends/win32/FrameScaler.h"
 #include "backends/win32/MciMusic.h"
 #include "backends/win32/Win32Platform.h"
 #include "backends/win32/Windows.h"
@@ -39,7 +40,11 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     bool DesktopSnapshot(DesktopImage& out) override;
     PixelMasks DisplayMasks() override { return {}; } // the frame is converted when presented
     bool HasGammaRamp() override { return true; }     // the ramp is applied when presented
+    // The changed spans scaled into the window's image and only their rectangles drawn; with
+    // VUNT_FULL_PRESENT=1 every frame is stretched onto the window whole by GDI instead.
     void Present(const Surface& frame, const GammaRamp* ramp) override;
+    // VUNT_SEED=N seeds the show with N instead of the clock, so that two runs show the same.
+    std::uint32_t RandomSeedValue() override;
     void HideCursor() override;
     void MonitorLowPower() override;
     bool RestWhileMonitorOff() override { return false; }
@@ -76,8 +81,12 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     void ChooseMonitor();
     void CreateBlackWindows();
     void PresentFrame(const Surface& frame, const GammaRamp* ramp);
-    void PaintBars(HDC dc, int width, int height, const RECT& target);
-    void DrawLastFrame(HDC dc, bool withBars);
+    bool PrepareImage(int width, int height);
+    void FreeImage();
+    void DrawChangedParts(HDC dc, bool whole);
+    void StretchWholeFrame(HDC dc);
+    void DrawLastFrame(HDC dc);
+    void StopAtFrame();
     void AlignLogClock();
     std::uint64_t LogMicros();
     void LogFrame(std::uint64_t startMicros);
@@ -100,7 +109,18 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     std::deque<Message> queue_;
     ScreenPixelTable table_;
     PresentedFrame lastFrame_; // its pixels are the 32-bit DIB's: 0x00RRGGBB
-    RECT barsFor_{};           // the client size and frame place the bars were painted for
+    // The window's picture, bars and all, in a DIB section of the client's size: the changed
+    // spans are scaled into it and drawn from it.
+    FrameScaler scaler_;
+    FramePart target_; // where the frame lands in the image
+    HDC imageDc_ = nullptr;
+    HBITMAP image_ = nullptr;
+    HGDIOBJ imageOld_ = nullptr;
+    std::uint32_t* imageBits_ = nullptr;
+    int imageWidth_ = 0, imageHeight_ = 0;
+    HDC windowDc_ = nullptr; // the show window's own DC (CS_OWNDC), kept while it is open
+    bool fullPresents_ = false;
+    std::vector<std::uint32_t> stopFrames_; // VUNT_STOP_FRAMES: frames that pause the show
     DirectSoundPlayer sound_;
     MciMusic music_;
     std::FILE* trace_ = nullptr;

@@ -23,7 +23,7 @@ class Win32Platform : public Platform {
     // The single-instance lock: the named mutex "VuntScreenSaver".
     std::string lockName = "VuntScreenSaver";
 
-    // timeGetTime at a 1 ms timer resolution; frames wait on a waitable timer.
+    // timeGetTime at a 1 ms timer resolution; a frame waits once (Clock.cpp).
     std::uint32_t ClockMs() override;
     void WaitTick() override;
     void SleepUntilMs(std::uint32_t ms) override;
