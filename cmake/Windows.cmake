@@ -5,7 +5,7 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 # libgcrypt's and libgpg-error's DLLs, found beside their import libraries (lib/../bin), copied
 # beside the .scr and the test programs, where Windows looks first for the DLLs a program needs.
-get_filename_component(VUNT_MINGW_LIBDIR ${VUNT_GCRYPT} DIRECTORY)
+get_filename_component(VUNT_MINGW_LIBDIR ${VUNT_GCRYPT_IMPORT} DIRECTORY)
 set(VUNT_LGPL_DLLS)
 foreach(dll IN ITEMS libgcrypt-20 libgpg-error-0)
   find_file(VUNT_DLL_${dll} ${dll}.dll HINTS ${VUNT_MINGW_LIBDIR}/../bin NO_CMAKE_FIND_ROOT_PATH
