@@ -101,7 +101,8 @@ for page in 1252 932; do
     case=$work/cp$page
     own="$case/My Saver 保存 フォルダ"
     mkdir -p "$own" "$case/写真"
-    cp "$SCR" "$own/"
+    # A portable copy is the saver with the DLLs it needs beside it.
+    cp "$SCR" "$windows_build"/*.dll "$own/"
     bmp "$case/写真/写真_富士山.bmp"
     code=0
     $locale wine_run "$own/VuntScreenSaver.scr" --set PassTime=7 >"$work/out" 2>&1 || code=$?
