@@ -3,7 +3,6 @@
 #include "effects/Partition.h"
 
 #include "common/Random.h"
-#include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
 #include "effects/EffectRun.h"
