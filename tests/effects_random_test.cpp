@@ -215,6 +215,27 @@ TEST_F(RandomEffectsTest, OnlyTheFirstOfTwoPartitionEffectsPassingOnOneFrameStar
     EXPECT_TRUE(EffectRuns.PartitionBusy);
 }
 
+// A run that ends with a partition going and a window effect drawing leaves both busy flags set;
+// the next run in the same process starts from a fresh process state with every mask at 0 and
+// both families free, so its first passing partition starts.
+TEST_F(RandomEffectsTest, AFreshProcessStateFreesBothFamiliesAndClearsTheMasks) {
+    SetOnlyEffect(EffectId::Partition);
+    SeedRandom(SeedPassingAt({0}));
+    PartitionStep();
+    EffectRuns.WindowBusy = true;
+    ASSERT_TRUE(EffectRuns.PartitionBusy);
+    SetUpEffectScene();
+    SetHost(&host);
+    EXPECT_FALSE(EffectRuns.PartitionBusy);
+    EXPECT_FALSE(EffectRuns.WindowBusy);
+    EXPECT_EQ(EffectRuns.EffectMask, (std::array<std::int32_t, kEffectCount>{}));
+    SetOnlyEffect(EffectId::TPartition);
+    SeedRandom(SeedPassingAt({0}));
+    PartitionStep();
+    ASSERT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.events[1].value, "TPartition+");
+}
+
 // Both zooms start on one frame and share their geometry: each moves the hold counter, so
 // expansion2 turns to shrinking after 128 frames while expansion keeps the patch full size until
 // its own 256 increments are done; then both shrink together expansion2 ends first.
