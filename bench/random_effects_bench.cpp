@@ -5,6 +5,7 @@
 // --benchmark_report_aggregates_only=true
 #include "display/Display.h"
 #include "effects/Compose.h"
+#include "effects/EffectRun.h"
 #include "effects/Partition.h"
 #include "effects/Rogo.h"
 #include "effects/Spread.h"
@@ -62,7 +63,7 @@ void Apply(const Forced& f) {
     Guruguru = f.orbit;
     SubWindows = f.windows;
     Rotation = f.rotation;
-    Compose.PartitionBusy = Compose.WindowBusy = true;
+    EffectRuns.PartitionBusy = EffectRuns.WindowBusy = true;
 }
 
 void Prepare() {

@@ -2,6 +2,7 @@
 // it runs, its busy flag, the same-frame starts of a family, and the idle draws of every frame.
 #include "common/Random.h"
 #include "effects/Compose.h"
+#include "effects/EffectRun.h"
 #include "effects/EffectTable.h"
 #include "effects/Partition.h"
 #include "effects/Spread.h"
@@ -48,8 +49,8 @@ class RandomEffectsTest : public ::testing::Test {
         for (int i = 0; i < count; ++i) {
             host.frame = ++frame;
             ComposeFrame();
-            partitionBusy[frame] = Compose.PartitionBusy;
-            windowBusy[frame] = Compose.WindowBusy;
+            partitionBusy[frame] = EffectRuns.PartitionBusy;
+            windowBusy[frame] = EffectRuns.WindowBusy;
         }
     }
 
@@ -203,7 +204,7 @@ TEST_F(RandomEffectsTest, EveryIdleEffectDrawsOneNumberPerFrame) {
 TEST_F(RandomEffectsTest, OnlyTheFirstOfTwoPartitionEffectsPassingOnOneFrameStarts) {
     for (EffectId id :
          {EffectId::Partition, EffectId::TPartition, EffectId::Partition2, EffectId::TPartition2})
-        Compose.EffectMask[EffectIndex(id)] = MakeEffectMask(1);
+        EffectRuns.EffectMask[EffectIndex(id)] = MakeEffectMask(1);
     SeedRandom(SeedPassingAt({0, 2, 3, 4})); // draw 1 is Partition's start draw
     PartitionStep();
     ASSERT_EQ(host.events.size(), 1u);
@@ -211,21 +212,42 @@ TEST_F(RandomEffectsTest, OnlyTheFirstOfTwoPartitionEffectsPassingOnOneFrameStar
     EXPECT_TRUE(Partitions.PartitionActive);
     EXPECT_FALSE(Partitions.TPartitionActive || Partitions.Partition2Active ||
                  Partitions.TPartition2Active);
-    EXPECT_TRUE(Compose.PartitionBusy);
+    EXPECT_TRUE(EffectRuns.PartitionBusy);
+}
+
+// A run that ends with a partition going and a window effect drawing leaves both busy flags set;
+// the next run in the same process starts from a fresh process state with every mask at 0 and
+// both families free, so its first passing partition starts.
+TEST_F(RandomEffectsTest, AFreshProcessStateFreesBothFamiliesAndClearsTheMasks) {
+    SetOnlyEffect(EffectId::Partition);
+    SeedRandom(SeedPassingAt({0}));
+    PartitionStep();
+    EffectRuns.WindowBusy = true;
+    ASSERT_TRUE(EffectRuns.PartitionBusy);
+    SetUpEffectScene();
+    SetHost(&host);
+    EXPECT_FALSE(EffectRuns.PartitionBusy);
+    EXPECT_FALSE(EffectRuns.WindowBusy);
+    EXPECT_EQ(EffectRuns.EffectMask, (std::array<std::int32_t, kEffectCount>{}));
+    SetOnlyEffect(EffectId::TPartition);
+    SeedRandom(SeedPassingAt({0}));
+    PartitionStep();
+    ASSERT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.events[1].value, "TPartition+");
 }
 
 // Both zooms start on one frame and share their geometry: each moves the hold counter, so
 // expansion2 turns to shrinking after 128 frames while expansion keeps the patch full size until
 // its own 256 increments are done; then both shrink together expansion2 ends first.
 TEST_F(RandomEffectsTest, ExpansionAndExpansion2StartingOnOneFrameRunTogether) {
-    Compose.EffectMask[EffectIndex(EffectId::expansion)] =
-        Compose.EffectMask[EffectIndex(EffectId::expansion2)] = MakeEffectMask(1);
+    EffectRuns.EffectMask[EffectIndex(EffectId::expansion)] =
+        EffectRuns.EffectMask[EffectIndex(EffectId::expansion2)] = MakeEffectMask(1);
     SeedRandom(SeedPassingAt({0, 3})); // draws 1 and 2 are expansion's start draws
     for (int f = 1; f <= 500; ++f) {
         host.frame = f;
         ExpansionStep();
         if (f == 1) {
-            EXPECT_FALSE(Compose.WindowBusy);
+            EXPECT_FALSE(EffectRuns.WindowBusy);
         }
         if (f == 129) {
             EXPECT_EQ(TextZoom.expansionState, 1);
@@ -241,13 +263,13 @@ TEST_F(RandomEffectsTest, ExpansionAndExpansion2StartingOnOneFrameRunTogether) {
     EXPECT_EQ(text[0].start, 1);
     EXPECT_EQ(text[0].end, 406);
     EXPECT_EQ(zoom[0].end, 407); // its next shrink finds the zoom expansion2 left at 1
-    EXPECT_FALSE(Compose.WindowBusy);
+    EXPECT_FALSE(EffectRuns.WindowBusy);
 }
 
 // With all sixteen at probability 1, a family member starts only on a frame that begins with its
 // busy flag clear, or on which another member has just ended.
 TEST_F(RandomEffectsTest, BusyFamiliesKeepTheirMembersApartWithEveryEffectAtOne) {
-    Compose.EffectMask.fill(MakeEffectMask(1));
+    EffectRuns.EffectMask.fill(MakeEffectMask(1));
     Compose.Auto_Word = true;
     SeedRandom(11);
     RunFrames(3000);

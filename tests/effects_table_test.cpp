@@ -1,5 +1,6 @@
 // The effect table against the settings field table: ids in order, one probability field each.
 #include "effects/Compose.h"
+#include "effects/EffectRun.h"
 #include "effects/EffectTable.h"
 #include "settings/SettingsFields.h"
 
@@ -29,9 +30,9 @@ TEST(EffectTable, MasksComeFromEachEffectsOwnField) {
     s.SpreadA1 = 0;
     ResetCompose();
     ApplyComposeSettings(s, true);
-    EXPECT_EQ(Compose.EffectMask[EffectIndex(EffectId::MOTYAP)], 7);
-    EXPECT_EQ(Compose.EffectMask[EffectIndex(EffectId::SpreadA1)], 0);
-    EXPECT_EQ(Compose.EffectMask[EffectIndex(EffectId::ROGO2)], 16383);
+    EXPECT_EQ(EffectRuns.EffectMask[EffectIndex(EffectId::MOTYAP)], 7);
+    EXPECT_EQ(EffectRuns.EffectMask[EffectIndex(EffectId::SpreadA1)], 0);
+    EXPECT_EQ(EffectRuns.EffectMask[EffectIndex(EffectId::ROGO2)], 16383);
     EXPECT_TRUE(Compose.Auto_Word);
     ApplyComposeSettings(s, false);
     EXPECT_FALSE(Compose.Auto_Word) << "no text to type";

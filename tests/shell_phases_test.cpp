@@ -3,6 +3,7 @@
 #include "shell_fake_host.h"
 
 #include "display/Blit.h"
+#include "effects/EffectRun.h"
 #include "pictures/BackgroundChange.h"
 #include "pictures/PictureLoad.h"
 #include "resources/BuiltIn.h"
@@ -109,8 +110,8 @@ TEST_F(PhasesTest, OpeningZoomThenLoadingPassWithDefaults) {
     EXPECT_EQ(FramesIn(RunPhase::Opening), 256);
     EXPECT_EQ(Saver.SaverPhase, RunPhase::FadeIn);
     EXPECT_EQ(OpeningZoom.OpeningScale >> 16, 2556);
-    EXPECT_EQ(Compose.EffectMask[EffectIndex(EffectId::SpreadA1)], 2047);
-    EXPECT_EQ(Compose.EffectMask[EffectIndex(EffectId::ROGO2)], 16383);
+    EXPECT_EQ(EffectRuns.EffectMask[EffectIndex(EffectId::SpreadA1)], 2047);
+    EXPECT_EQ(EffectRuns.EffectMask[EffectIndex(EffectId::ROGO2)], 16383);
     EXPECT_TRUE(Compose.Auto_Word);
     EXPECT_TRUE(Overlay.DateView);
     EXPECT_FALSE(BackgroundChange.ChangeEnabled);

@@ -1,9 +1,9 @@
-// ComposeFrame in its fixed order, and the effect masks and their trigger rule.
+// ComposeFrame in its fixed order, and the loading pass's values it reads.
 #include "effects/Compose.h"
 
-#include "common/Random.h"
 #include "display/Blit.h"
 #include "display/Display.h"
+#include "effects/EffectRun.h"
 #include "effects/FpsOverlay.h"
 #include "effects/Model.h"
 #include "effects/Partition.h"
@@ -28,21 +28,7 @@ void ApplyComposeSettings(const Settings& settings, bool haveText) {
     // Without a readable text the typewriter has nothing to type.
     Compose.Auto_Word = settings.Auto_Word != 0 && haveText;
     Compose.Polygon3D = settings.Polygon3D != 0;
-    for (const EffectInfo& effect : EffectTable()) {
-        Compose.EffectMask[EffectIndex(effect.id)] =
-            MakeEffectMask(static_cast<std::int8_t>(EffectProbability(settings, effect.id)));
-    }
-}
-
-std::int32_t MakeEffectMask(std::int8_t n) {
-    if (n <= 0) return 0;
-    std::uint32_t power = 1;
-    for (int i = 0; i < n; ++i) power *= 2;
-    return static_cast<std::int32_t>(power & 0xFFFFu) - 1;
-}
-
-bool EffectTriggered(std::int32_t mask) {
-    return (static_cast<std::int32_t>(NextRandom()) & mask) == 1;
+    ApplyEffectMasks(settings);
 }
 
 void ComposeFrame() {

@@ -1,7 +1,7 @@
 // The command line's choice of effects, applied to the trigger masks after the settings file's.
 #include "effects/EffectChoice.h"
 
-#include "effects/Compose.h"
+#include "effects/EffectRun.h"
 
 #include <cstring>
 
@@ -24,7 +24,7 @@ bool ChooseEffect(const std::string& name) {
 void ApplyEffectChoice() {
     if (!EffectChoice.any) return;
     for (std::size_t i = 0; i < kEffectCount; ++i)
-        Compose.EffectMask[i] = MakeEffectMask(EffectChoice.chosen[i] ? 1 : 0);
+        EffectRuns.EffectMask[i] = MakeEffectMask(EffectChoice.chosen[i] ? 1 : 0);
 }
 
 } // namespace vunt

@@ -3,10 +3,8 @@
 #include "effects/Partition.h"
 
 #include "common/Random.h"
-#include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
-#include "effects/Compose.h"
 #include "effects/EffectRun.h"
 
 namespace vunt {
@@ -82,14 +80,14 @@ void RunPartition(const PartitionEffect& e) {
     if (active) {
         if (!e.frame(e.onTitle)) return;
         active = false;
-        Compose.PartitionBusy = false;
+        EffectRuns.PartitionBusy = false;
         TraceEffectEnd(e.id);
         return;
     }
-    if (!EffectTestPasses(e.id) || Compose.PartitionBusy) return;
+    if (!EffectTestPasses(e.id) || EffectRuns.PartitionBusy) return;
     e.start();
     active = true;
-    Compose.PartitionBusy = true;
+    EffectRuns.PartitionBusy = true;
     TraceEffectStart(e.id);
 }
 

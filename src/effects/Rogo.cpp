@@ -4,7 +4,6 @@
 
 #include "common/Random.h"
 #include "display/Gamma.h"
-#include "effects/Compose.h"
 #include "effects/EffectRun.h"
 
 namespace vunt {

@@ -6,7 +6,6 @@
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Distort.h"
-#include "effects/Compose.h"
 #include "effects/EffectRun.h"
 
 namespace vunt {

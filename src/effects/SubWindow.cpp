@@ -7,7 +7,6 @@
 #include "display/Display.h"
 #include "display/Distort.h"
 #include "display/Zoom.h"
-#include "effects/Compose.h"
 #include "effects/EffectRun.h"
 
 namespace vunt {
@@ -138,7 +137,7 @@ bool ClosingFrame() {
 
 void SubWindowFrame() {
     SubWindowState& s = SubWindows;
-    Compose.WindowBusy = true;
+    EffectRuns.WindowBusy = true;
     s.frameCounter = static_cast<std::uint16_t>(s.frameCounter + 1);
     PrepareWindowPicture();
     if (s.frameCounter < kOpeningFrames) {
@@ -147,7 +146,7 @@ void SubWindowFrame() {
     }
     if (!ClosingFrame()) return;
     s.active = false;
-    Compose.WindowBusy = false;
+    EffectRuns.WindowBusy = false;
     TraceEffectEnd(EffectId::SubWindow);
 }
 
@@ -162,7 +161,7 @@ void StartRotation() {
 void RotationFrame() {
     WindowRotationState& r = Rotation;
     r.angle = static_cast<std::uint8_t>(r.angle + r.speed);
-    Compose.WindowBusy = true;
+    EffectRuns.WindowBusy = true;
     CopyScreen();
     Surface* back = Display.BackBuffer.get();
     const Surface* work = Display.WorkSurface.get();
@@ -174,7 +173,7 @@ void RotationFrame() {
         ShearBlit(back, 0, 120, 320, 240, work, 0, 0, s, 120, 2, CopyAll, 1);
     if (r.angle < 63 || r.angle > 65 || (NextRandom() & 3) != 0) return;
     r.active = false;
-    Compose.WindowBusy = false;
+    EffectRuns.WindowBusy = false;
     TraceEffectEnd(EffectId::WindowRotation);
 }
 
@@ -185,7 +184,7 @@ void SubWindowStep() {
         SubWindowFrame();
         return;
     }
-    if (!EffectTestPasses(EffectId::SubWindow) || Compose.WindowBusy) return;
+    if (!EffectTestPasses(EffectId::SubWindow) || EffectRuns.WindowBusy) return;
     StartSubWindow();
     TraceEffectStart(EffectId::SubWindow);
 }
@@ -195,7 +194,7 @@ void WindowRotationStep() {
         RotationFrame();
         return;
     }
-    if (!EffectTestPasses(EffectId::WindowRotation) || Compose.WindowBusy) return;
+    if (!EffectTestPasses(EffectId::WindowRotation) || EffectRuns.WindowBusy) return;
     StartRotation();
     TraceEffectStart(EffectId::WindowRotation);
 }

@@ -6,7 +6,6 @@
 #include "display/Blit.h"
 #include "display/Display.h"
 #include "display/Zoom.h"
-#include "effects/Compose.h"
 #include "effects/EffectRun.h"
 #include "effects/Typewriter.h"
 
@@ -94,7 +93,7 @@ bool ShrinkZoom(std::uint8_t& state) {
     if (ended) {
         z.zoom = 1;
         state = 0;
-        Compose.WindowBusy = false;
+        EffectRuns.WindowBusy = false;
     }
     if (z.zoomX < 160) z.zoomX = Add16(z.zoomX, 4);
     if (z.zoomY < 120) z.zoomY = Add16(z.zoomY, 4);
@@ -103,7 +102,7 @@ bool ShrinkZoom(std::uint8_t& state) {
 
 void ZoomFrame(const ZoomEffect& e, std::uint8_t& state) {
     CapturePatch(e.textSource ? Display.TextSurface.get() : Display.BackBuffer.get());
-    Compose.WindowBusy = true;
+    EffectRuns.WindowBusy = true;
     bool ended = false;
     if (state == 1)
         GrowZoom(e, state);
@@ -122,7 +121,7 @@ void RunZoom(const ZoomEffect& e) {
         ZoomFrame(e, state);
         return;
     }
-    if (!EffectTestPasses(e.id) || Compose.WindowBusy) return;
+    if (!EffectTestPasses(e.id) || EffectRuns.WindowBusy) return;
     StartZoom(state);
     TraceEffectStart(e.id);
 }
@@ -147,7 +146,7 @@ bool StepOrbit() {
     g.radius = static_cast<std::uint8_t>(g.radius - 4);
     if (g.radius != 0) return false;
     g.state = 0;
-    Compose.WindowBusy = false;
+    EffectRuns.WindowBusy = false;
     return true;
 }
 
@@ -173,12 +172,12 @@ void ExpansionStep() {
 void GuruguruStep() {
     GuruguruState& g = Guruguru;
     if (g.state == 0) {
-        if (!EffectTestPasses(EffectId::GURUGURU) || Compose.WindowBusy) return;
+        if (!EffectTestPasses(EffectId::GURUGURU) || EffectRuns.WindowBusy) return;
         StartGuruguru();
         TraceEffectStart(EffectId::GURUGURU);
         return;
     }
-    Compose.WindowBusy = true;
+    EffectRuns.WindowBusy = true;
     g.angleA = static_cast<std::uint8_t>(g.angleA + 4);
     g.angleB = static_cast<std::uint8_t>(g.angleB + 4);
     const bool ended = StepOrbit();

@@ -11,6 +11,7 @@
 #include "display/Distort.h"
 #include "effects/Compose.h"
 #include "effects/EffectChoice.h"
+#include "effects/EffectRun.h"
 #include "effects/FpsOverlay.h"
 #include "effects/Model.h"
 #include "effects/Partition.h"
@@ -64,6 +65,7 @@ void ResetProcessState() {
     ResetTouchSound();
     // effects
     ResetCompose();
+    ResetEffectRuns();
     ResetStatusOverlay();
     ResetSongTitle();
     ResetTypewriter();

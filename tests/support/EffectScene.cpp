@@ -35,8 +35,8 @@ void SetUpEffectScene() {
 }
 
 void SetOnlyEffect(EffectId id, std::int8_t n) {
-    Compose.EffectMask.fill(0);
-    Compose.EffectMask[EffectIndex(id)] = MakeEffectMask(n);
+    EffectRuns.EffectMask.fill(0);
+    EffectRuns.EffectMask[EffectIndex(id)] = MakeEffectMask(n);
 }
 
 } // namespace vunt

@@ -2,7 +2,7 @@
 // pictures and a few lines of text in TextSurface, over freshly reset records.
 #pragma once
 
-#include "effects/Compose.h"
+#include "effects/EffectRun.h"
 #include "platform/NullPlatform.h"
 
 #include <cstdint>
