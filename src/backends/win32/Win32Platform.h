@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/SeedOverride.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,8 @@ class Win32Platform : public Platform {
     void SleepUntilMs(std::uint32_t ms) override;
     std::uint32_t RunTimeMs() override;
     LocalTime Now() override;
-    std::uint32_t RandomSeedValue() override { return ClockMs(); }
+    // The clock, or VUNT_SEED: benchmarks compare runs of the same show.
+    std::uint32_t RandomSeedValue() override { return SeedFromEnvironment(ClockMs()); }
 
     std::string ExecutablePath() override;
     std::string ProgramFolder() override { return programFolder; }
