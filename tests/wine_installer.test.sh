@@ -3,7 +3,8 @@
 # (the default) and with /AllUsers for everyone, puts the files where its uninstall entry says,
 # chooses the saver as the screen saver, keeping the previous choice, in the user's language
 # (English or Japanese), and its uninstaller takes everything away again and gives the previous
-# screen saver back, or clears what it set when there was none; the zip holds the same files.
+# screen saver back, or clears what it set when there was none; the zip holds the same files; the
+# component names fit their list on the components page in both languages.
 # Usage: wine_installer.test.sh BUILD_DIR SOURCE_DIR
 set -u
 src=$2
@@ -14,6 +15,8 @@ wine_desktop_setup "$src" 800 600 installer
 setup=$WINDOWS_BUILD/VuntScreenSaver-setup.exe
 zip=$WINDOWS_BUILD/VuntScreenSaver.zip
 [ -f "$setup" ] || { echo "FAIL: no $setup (make windows builds it)"; exit 1; }
+labels=$WINDOWS_BUILD/x64/tests/installer-labels.exe
+[ -f "$labels" ] || { echo "FAIL: no $labels (make windows builds it)"; exit 1; }
 require_tools unzip
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\VuntScreenSaver'
 desktop='HKCU\Control Panel\Desktop'
@@ -57,6 +60,16 @@ await_removed() {
     done
     return 1
 }
+for lang in en ja; do
+    echo "--- the components page in $lang"
+    in_language "$lang" wine "$labels" "$(win_path "$setup")" >"$work/labels" 2>>"$work/out"
+    code=$?
+    sed 's/^/  /' "$work/labels"
+    check "the page shows its two components" test "$(grep -c '^item ' "$work/labels")" = 2
+    check "  ... each name within the list (exit code $code)" test "$code" = 0
+done
+check "  ... in Japanese for a Japanese user" grep -q '本体' "$work/labels"
+
 shipped=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
 check "the zip holds the saver ($shipped)" grep -q 'VuntScreenSaver.scr' <<<"$shipped"
 
