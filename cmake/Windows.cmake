@@ -77,3 +77,8 @@ endif()
 add_executable(preview-host ${CMAKE_SOURCE_DIR}/tests/win32/preview_host.cpp)
 target_link_options(preview-host PRIVATE -municode)
 set_target_properties(preview-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
+# Measures the installer's component names for tests/wine_installer.test.sh.
+add_executable(installer-labels ${CMAKE_SOURCE_DIR}/tests/win32/installer_labels.cpp)
+target_link_options(installer-labels PRIVATE -municode)
+set_target_properties(installer-labels PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -106,5 +106,36 @@ TEST_F(StretchTest, DesktopThroughSnapshotIntoSurfaceOnBothLayouts) {
     EXPECT_EQ(untouched->pixels, std::vector<std::uint16_t>(4, 0));
 }
 
+// The snapshot holds the part of the desktop the 4:3 show covers, whatever the desktop's shape:
+// each desktop is black outside that part, and the AND stretch would darken any snapshot pixel
+// that took in a black one.
+TEST_F(StretchTest, DesktopSnapshotKeepsThePartTheShowCovers) {
+    struct Case {
+        int w, h;         // the desktop
+        int x, y, cw, ch; // the part a 4:3 show covers
+    } cases[] = {
+        {16, 3, 6, 0, 4, 3}, // wide: the centre, bars left and right
+        {4, 9, 0, 3, 4, 3},  // tall: the middle rows
+        {5, 3, 0, 0, 4, 3},  // one column more than 4:3: the odd one left over on the right
+        {8, 6, 0, 0, 8, 6},  // 4:3: all of it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        std::vector<std::uint8_t> desktop(static_cast<std::size_t>(c.w) * c.h * 3, 0);
+        for (int y = c.y; y < c.y + c.ch; ++y)
+            for (int x = c.x; x < c.x + c.cw; ++x) {
+                std::uint8_t* p = &desktop[(static_cast<std::size_t>(y) * c.w + x) * 3];
+                p[0] = 0xF8, p[1] = 0x80, p[2] = 0x08;
+            }
+        SnapshotDib dib = CreateSnapshotDib(4, 3, 16);
+        StretchDesktopIntoSnapshot(dib, desktop.data(), c.w, c.h, c.w * 3);
+        const std::uint16_t shown = 31 << 10 | 16 << 5 | 1;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(dib.pixels[static_cast<std::size_t>(y) * dib.stride / 2 + x], shown)
+                    << x << ", " << y;
+    }
+}
+
 } // namespace
 } // namespace vunt

@@ -1,7 +1,9 @@
 // The binary in headless mode: phase lengths in the trace, the files of a fresh program folder,
 // the exits, the password prompt, the countdown, hosted runs, bad settings files and bad options.
+#include "backends/headless/Png.h"
 #include "settings/Settings.h"
 #include "support/HeadlessRun.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,33 @@ TEST_F(HeadlessRun, DumpsTheListedFrames) {
     EXPECT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000010.png",
                                                "frame-000011.png"}));
     EXPECT_EQ(lines[1].t, 5000u);
+}
+
+// A desktop twice as wide as 4:3, red and green outside the centre that the show covers: the
+// opening starts from the centre alone, as on a wide monitor, not from the whole desktop squeezed.
+TEST_F(HeadlessRun, AWideDesktopOpensOnThePartTheShowCovers) {
+    const std::vector<std::uint8_t> bmp = Bmp24(640, 240, [](int x, int) -> std::uint32_t {
+        return x < 160 ? 0xFF0000u : x >= 480 ? 0x00FF00u : 0x2060A0u;
+    });
+    const fs::path desktop = root / "wide.bmp";
+    std::ofstream(desktop, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+    ASSERT_EQ(Run("--frames 3 --desktop " + desktop.string() + " --dump " +
+                  (root / "frames").string() + " --dump-frames 1"),
+              0);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(ReadPng((root / "frames" / "frame-000001.png").string(), w, h, rgb));
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 240);
+    // The columns at the frame's edges, where the title does not reach on the first frame.
+    for (const int x : {0, 1, 318, 319})
+        for (const int y : {0, 120, 239}) {
+            const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+            EXPECT_LT(p[0], 0x40) << x << ", " << y; // no red of the left quarter
+            EXPECT_LT(p[1], 0x80) << x << ", " << y; // no green of the right quarter
+            EXPECT_GT(p[2], 0x80) << x << ", " << y;
+        }
 }
 
 TEST_F(HeadlessRun, BadOptionsEndWithOneLineAndCodeTwo) {

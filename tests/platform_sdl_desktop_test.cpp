@@ -61,10 +61,9 @@ TEST_F(SdlDesktop, SnapshotIsTheDesktopBeforeTheWindow) {
     ASSERT_TRUE(platform.OpenWindow());
     DesktopImage image;
     ASSERT_TRUE(platform.DesktopSnapshot(image));
-    // The part the 4:3 show covers: the centre of a wider screen, inside the bars.
-    const SDL_Rect shown = FitFrame(platform.ScreenWidth(), platform.ScreenHeight(), 320, 240);
-    EXPECT_EQ(image.width, shown.w);
-    EXPECT_EQ(image.height, shown.h);
+    // The whole monitor: the start-up keeps the part the 4:3 show covers.
+    EXPECT_EQ(image.width, platform.ScreenWidth());
+    EXPECT_EQ(image.height, platform.ScreenHeight());
     const std::size_t mid = (static_cast<std::size_t>(image.height / 2) * image.width +
                              static_cast<std::size_t>(image.width / 2)) *
                             3;

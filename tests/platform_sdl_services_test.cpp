@@ -36,6 +36,35 @@ class FakePower : public MonitorPower {
     void ForceStandby() override { calls += "standby "; }
 };
 
+// VUNT_SEED, read where the Windows desktop reads it too: a number is the seed, else the clock.
+TEST(SdlClock, VuntSeedNamesTheSeedWhenItIsANumber) {
+    SdlPlatform platform;
+    const struct {
+        const char* value; // nullptr: unset
+        bool named;
+        std::uint32_t seed;
+    } cases[] = {{"4000000000", true, 4000000000u},
+                 {"7 and more", true, 7},
+                 {"x1", false, 0},
+                 {"", false, 0},
+                 {"-3", false, 0},
+                 {nullptr, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "unset");
+        if (c.value != nullptr)
+            setenv("VUNT_SEED", c.value, 1);
+        else
+            unsetenv("VUNT_SEED");
+        const std::uint32_t clock = platform.ClockMs();
+        const std::uint32_t seed = platform.RandomSeedValue();
+        if (c.named)
+            EXPECT_EQ(seed, c.seed);
+        else
+            EXPECT_LT(seed - clock, 1000u);
+    }
+    unsetenv("VUNT_SEED");
+}
+
 TEST(SdlMonitorPower, StandbyOnlyWhereTheDisplayOffersIt) {
     struct Case {
         bool capable, enabled;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The preview under Wine on a private Xvfb: "/p HWND" with a window made by a test program (the
-# settings page's stand-in) draws the show into that window, silent, and ends cleanly when the
-# window goes; "/p" without a window ends at once, a number that is no window is exit code 2.
+# The preview under Wine on a private Xvfb: "/p HWND" with a child window made by a test program
+# (the settings page's stand-in) draws the show into that window, silent, and ends cleanly when
+# the window goes; "/p" without a window ends at once; a number that is no window, the desktop
+# window and a top-level window are refused at once with exit code 2.
 # Usage: wine_preview.test.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$1
@@ -39,6 +40,8 @@ check "it ends when the window goes" await_line "$work/host" 30 '^saver (exit|st
 check "  ... with exit code 0" grep -q '^saver exit 0' "$work/host"
 check "  ... and a clean run marker" test "$(head -c1 "$home/xcheck.ch" 2>/dev/null)" = B
 check "the preview is silent" test -z "$(grep -E 'sound=|music=' "$trace")"
+check "its end is traced once ($(grep -c 'copies=last' "$trace") copies=last)" \
+    test "$(grep -c 'copies=last' "$trace")" = 1
 check "the preview shows no box (a fresh folder's notice goes without a word)" \
     test -z "$(xdotool search --name '^PleaseSetteingFirst$' 2>/dev/null)"
 await_exit 10
@@ -49,6 +52,18 @@ check "/p alone ends at once with exit code 0" test $? = 0
 wine "$SCR" --home "$whome" /p 0x7ffffff0 >>"$work/out" 2>"$work/err"
 code=$?
 check "/p with no such window is exit code 2 (got $code)" test "$code" = 2
-check "  ... with one line on standard error" grep -q 'names no window' "$work/err"
+check "  ... with one line on standard error" grep -q 'names no child window to draw in' "$work/err"
 
-checks_done "$work/out" "$work/host"
+# The host waits up to 60 s for the saver; a refused preview ends long before.
+for which in desktop top; do
+    echo "--- /p with the $which window: no preview to draw in"
+    rm -f "$trace"
+    VUNT_TRACE=$(win_path "$trace") wine "$host" "$(win_path "$SCR")" "$whome" 60 "$which" \
+        >"$work/host-$which" 2>>"$work/out"
+    check "the saver ends at once" grep -q '^saver ended early' "$work/host-$which"
+    check "  ... with exit code 2" grep -q '^saver exit 2' "$work/host-$which"
+    check "  ... traced as refused, with nothing shown" \
+        test "$(cat "$trace" 2>/dev/null)" = "frame=0 preview=refused"
+done
+
+checks_done "$work/out" "$work/host" "$work"/host-*

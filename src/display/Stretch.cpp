@@ -2,8 +2,10 @@
 #include "display/Stretch.h"
 
 #include "display/Display.h"
+#include "display/Present.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace vunt {
@@ -87,11 +89,18 @@ SnapshotDib CreateSnapshotDib(int width, int height, int bitsPerPixel) {
     return dib;
 }
 
+// Only the part of the desktop that the 4:3 show covers is kept, the centre of a wide or tall one
+// inside the bars, so that the opening starts from what that part of the screen held instead of
+// the whole desktop squeezed.
 void StretchDesktopIntoSnapshot(SnapshotDib& dib, const std::uint8_t* rgb, int width, int height,
                                 int strideBytes) {
     if (dib.pixels.empty()) return;
+    const FramePart shown = FitFrameOnOutput(width, height, 320, 240);
+    if (shown.w <= 0 || shown.h <= 0) return;
+    const std::uint8_t* first =
+        rgb + static_cast<std::ptrdiff_t>(shown.y) * strideBytes + std::ptrdiff_t{shown.x} * 3;
     const int rowPixels = dib.stride / 2;
-    Stretch(rgb, width, height, strideBytes, dib.width, dib.height, StretchMode::AndCombine,
+    Stretch(first, shown.w, shown.h, strideBytes, dib.width, dib.height, StretchMode::AndCombine,
             [&](int x, int y, std::uint32_t c) {
                 dib.pixels[static_cast<std::size_t>(y) * rowPixels + x] = Pixel555(c);
             });

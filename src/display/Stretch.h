@@ -26,7 +26,8 @@ struct SnapshotDib {
 // bits per pixel are kept in software; another depth, or a size outside 1-8192, gives the
 // all-empty record, which the copies below leave alone.
 SnapshotDib CreateSnapshotDib(int width, int height, int bitsPerPixel);
-// Stretches the desktop (RGB) into the snapshot with the default (AND) mode.
+// Stretches the part of the desktop (RGB) that the 4:3 show covers, its centre on a wide or tall
+// desktop, into the snapshot with the default (AND) mode.
 void StretchDesktopIntoSnapshot(SnapshotDib& dib, const std::uint8_t* rgb, int width, int height,
                                 int strideBytes);
 // Copies the snapshot unscaled into the surface at (0, 0), converting to the display's pixels.

@@ -32,7 +32,8 @@ namespace vunt {
 
 namespace {
 
-// The desktop stretched into the 320 x 240 snapshot; black where there is none.
+// The part of the desktop the show covers stretched into the 320 x 240 snapshot; black where
+// there is none.
 void TakeDesktopSnapshot() {
     Shell.Snapshot = CreateSnapshotDib(320, 240, 16);
     DesktopImage desktop;

@@ -1,8 +1,10 @@
 // Test helper under Wine: plays the Screen Saver Settings page for the saver's preview. It makes a
-// window "PreviewHost" with a 320 x 240 client area, starts "SCR --home HOME /p HWND" in it,
-// keeps it SECONDS, then destroys it and reports how the saver ended:
-//   preview-host.exe SCR HOME SECONDS
-// prints "child CLASS WxH" for the saver's window found in its own, "saver running" while the
+// window "PreviewHost" holding a 320 x 240 child window (the page's preview), starts
+// "SCR --home HOME /p HWND" with the child's handle (or, as WHICH says, the host's own top-level
+// window or the desktop window), keeps it SECONDS, then destroys it and reports how the saver
+// ended:
+//   preview-host.exe SCR HOME SECONDS [child|top|desktop]
+// prints "child CLASS WxH" for the saver's window found in the preview, "saver running" while the
 // window is still there and the saver runs, then
 // "saver exit N" (or "saver still running" when it has not ended 10 s after the window went).
 #include <windows.h>
@@ -24,13 +26,21 @@ HWND MakeHost(HINSTANCE instance) {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = L"PreviewHost";
     RegisterClassW(&wc);
-    RECT r{0, 0, 320, 240};
+    RECT r{0, 0, 360, 280};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
     HWND host =
         CreateWindowW(L"PreviewHost", L"PreviewHost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40,
                       r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
     ShowWindow(host, SW_SHOW);
     return host;
+}
+
+// The page's preview: a 320 x 240 child of the host.
+HWND MakePreview(HINSTANCE instance, HWND host) {
+    HWND preview =
+        CreateWindowW(L"PreviewHost", L"Preview", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 20, 20,
+                      320, 240, host, nullptr, instance, nullptr);
+    return preview;
 }
 
 // Handles the host's messages until deadline (GetTickCount) or the process ends.
@@ -49,13 +59,16 @@ void Pump(HANDLE process, DWORD milliseconds) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) {
-        std::fputs("usage: preview-host.exe SCR HOME SECONDS\n", stderr);
+    if (argc != 4 && argc != 5) {
+        std::fputs("usage: preview-host.exe SCR HOME SECONDS [child|top|desktop]\n", stderr);
         return 2;
     }
     HWND host = MakeHost(GetModuleHandleW(nullptr));
+    HWND preview = MakePreview(GetModuleHandleW(nullptr), host);
+    const std::wstring which = argc == 5 ? argv[4] : L"child";
+    HWND named = which == L"top" ? host : which == L"desktop" ? GetDesktopWindow() : preview;
     std::wstring line = L"\"" + std::wstring(argv[1]) + L"\" --home \"" + argv[2] + L"\" /p " +
-                        std::to_wstring(reinterpret_cast<std::uintptr_t>(host));
+                        std::to_wstring(reinterpret_cast<std::uintptr_t>(named));
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -65,7 +78,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     Pump(pi.hProcess, static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) * 1000);
-    if (HWND child = FindWindowExW(host, nullptr, nullptr, nullptr)) {
+    if (HWND child = FindWindowExW(preview, nullptr, nullptr, nullptr)) {
         wchar_t name[64] = {};
         GetClassNameW(child, name, 64);
         RECT r{};

@@ -1,6 +1,7 @@
 // The Win32 services behind the seam, run under Wine by wine_services.test.sh: the folder listing,
 // the safe file services, the named mutex, the path rule, the ANSI code page at the wide API, the
-// clock's wait and the password hashes of the Windows build. Prints one line per failed check.
+// clock's wait, the random seed and the password hashes of the Windows build. Prints one line per
+// failed check.
 #include "backends/win32/CommandPlatform.h"
 #include "backends/win32/SafeFiles.h"
 #include "backends/win32/Text.h"
@@ -175,6 +176,16 @@ void Clock(CommandPlatform& p) {
     Check(p.RunTimeMs() < 60000, "the run time counts from the start");
 }
 
+// The desktop's seed, as on Linux: VUNT_SEED when it is a number, else the clock.
+void Seed(CommandPlatform& p) {
+    _putenv_s("VUNT_SEED", "4000000000");
+    Check(p.RandomSeedValue() == 4000000000u, "VUNT_SEED=4000000000 is the seed");
+    _putenv_s("VUNT_SEED", "x1");
+    const std::uint32_t clock = p.ClockMs();
+    Check(p.RandomSeedValue() - clock < 1000, "VUNT_SEED=x1 leaves the clock's seed");
+    _putenv_s("VUNT_SEED", "");
+}
+
 void Passwords() {
     const std::string made = "$argon2id$v=19$m=65536,t=2,p=1$vnsuI3GbjFbQQIiTFQ7B6A$"
                              "6pzT1YEM8AZrjSBVTpSKTbplcjpuidbrLYdKVo3pQC4";
@@ -207,6 +218,7 @@ int main(int argc, char** argv) {
     vunt::PathRule(root);
     vunt::AnsiText(platform, root);
     vunt::Clock(platform);
+    vunt::Seed(platform);
     vunt::Passwords();
     vunt::SetHost(nullptr);
     std::printf("%d failure(s)\n", vunt::failures);

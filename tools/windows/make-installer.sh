@@ -19,7 +19,10 @@ for f in "${files[@]}"; do cp -p "$build/$f" "$stage/"; done
 cp -p "$build/LICENSE.txt" "$stage/"
 cp -rp "$build/licences" "$stage/"
 files+=(LICENSE.txt licences)
-makensis -V2 -DBUILD="$stage" -DOUTFILE="$build/VuntScreenSaver-setup.exe" -DVERSION="$version" \
+# The script is UTF-8 (its Japanese texts).
+makensis -V2 -INPUTCHARSET UTF8 -DBUILD="$stage" -DOUTFILE="$build/VuntScreenSaver-setup.exe" -DVERSION="$version" \
     "$here/VuntScreenSaver.nsi" >"$build/makensis.log" || { cat "$build/makensis.log" >&2; exit 1; }
+# A text missing in one language would show NSIS's stand-in on that language's pages.
+if grep -i 'language table' "$build/makensis.log" >&2; then exit 1; fi
 rm -f "$build/VuntScreenSaver.zip"
 (cd "$stage" && zip -q -X -r "$build/VuntScreenSaver.zip" "${files[@]}")

@@ -9,6 +9,7 @@
 #include "backends/sdl/X11Desktop.h"
 #include "common/Trace.h"
 #include "display/Present.h"
+#include "platform/SeedOverride.h"
 #include "sound/Sound.h"
 
 #include <SDL_syswm.h>
@@ -176,10 +177,7 @@ bool SdlPlatform::RestWhileMonitorOff() {
 }
 
 std::uint32_t SdlPlatform::RandomSeedValue() {
-    const char* seed = std::getenv("VUNT_SEED");
-    if (seed != nullptr && seed[0] >= '0' && seed[0] <= '9')
-        return static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
-    return ClockMs();
+    return SeedFromEnvironment(ClockMs());
 }
 
 std::uint32_t SdlPlatform::RunTimeMs() {
@@ -387,36 +385,13 @@ int SdlPlatform::ScreenHeight() {
     return EnsureVideo() ? monitor_.h : 240;
 }
 
-namespace {
-
-// Keeps the part of a picture that a 4:3 show filling it covers: its centre, inside the bars.
-void KeepShownPart(DesktopImage& image) {
-    const SDL_Rect r = FitFrame(image.width, image.height, 320, 240);
-    if (r.w == image.width && r.h == image.height) return;
-    const std::size_t rowBytes = static_cast<std::size_t>(r.w) * 3;
-    for (int y = 0; y < r.h; ++y)
-        std::memmove(image.rgb.data() + y * rowBytes,
-                     image.rgb.data() + (static_cast<std::size_t>(r.y + y) * image.width + r.x) * 3,
-                     rowBytes);
-    image.rgb.resize(rowBytes * r.h);
-    image.width = r.w;
-    image.height = r.h;
-}
-
-} // namespace
-
-// The part of the desktop that the show will cover, so that the opening starts with what was on
-// the screen: on a wide monitor the centre, inside the black bars. A host's window covers the
-// desktop: the same part of the picture it offers of it, else black.
+// The monitor the show will cover, so that the opening starts with what was on the screen (the
+// start-up keeps the part inside the bars). A host's window covers the desktop: the picture it
+// offers of it, else black.
 bool SdlPlatform::DesktopSnapshot(DesktopImage& out) {
-    if (hostWindow_ != 0) {
-        if (!host_.Screenshot(out)) return false;
-        KeepShownPart(out);
-        return true;
-    }
+    if (hostWindow_ != 0) return host_.Screenshot(out);
     if (!EnsureVideo()) return false;
-    const SDL_Rect r = FitFrame(monitor_.w, monitor_.h, 320, 240);
-    return ReadRootWindow(monitor_.x + r.x, monitor_.y + r.y, r.w, r.h, out);
+    return ReadRootWindow(monitor_.x, monitor_.y, monitor_.w, monitor_.h, out);
 }
 
 // One line a frame: its start (the call of Present) and how long the presentation took, in

@@ -4,8 +4,8 @@
 
 #include "backends/win32/DesktopPlatform.h"
 #include "common/Hosting.h"
-#include "shell/RunSettings.h"
 #include "shell/Entry.h"
+#include "shell/RunSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,12 +33,23 @@ char ModeOf(const std::string& commandLine) {
     return commandLine.size() >= 2 ? commandLine[1] : '\0';
 }
 
+// The settings page's preview is a child window with room to draw in. The desktop window, a
+// top-level window or an empty one would make the preview a full-screen show that nothing ends.
+bool IsPreviewWindow(HWND window) {
+    if (window == nullptr || !IsWindow(window) || window == GetDesktopWindow()) return false;
+    if ((GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0) return false;
+    RECT client{};
+    return GetClientRect(window, &client) && client.right > 0 && client.bottom > 0;
+}
+
 // A preview needs its parent window; without one the request ends at once, as described.
 int RunPreview(DesktopPlatform& platform, const RunOptions& options, const SwitchWindow& parent) {
     if (!parent.hasWindow) return 0;
     HWND window = reinterpret_cast<HWND>(parent.handle);
-    if (!parent.valid || !platform.UsePreviewParent(window)) {
-        std::fprintf(stderr, "VuntScreenSaver: %s names no window\n", options.commandLine.c_str());
+    if (!parent.valid || !IsPreviewWindow(window) || !platform.UsePreviewParent(window)) {
+        platform.Trace("preview", "refused");
+        std::fprintf(stderr, "VuntScreenSaver: %s names no child window to draw in\n",
+                     options.commandLine.c_str());
         return 2;
     }
     char name[64];

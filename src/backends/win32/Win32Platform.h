@@ -3,6 +3,7 @@
 
 #include "backends/win32/TextRenderer.h"
 #include "platform/Platform.h"
+#include "platform/SeedOverride.h"
 
 #include <cstdint>
 #include <string>
@@ -29,7 +30,8 @@ class Win32Platform : public Platform {
     void SleepUntilMs(std::uint32_t ms) override;
     std::uint32_t RunTimeMs() override;
     LocalTime Now() override;
-    std::uint32_t RandomSeedValue() override { return ClockMs(); }
+    // The clock, or VUNT_SEED: benchmarks compare runs of the same show.
+    std::uint32_t RandomSeedValue() override { return SeedFromEnvironment(ClockMs()); }
 
     std::string ExecutablePath() override;
     std::string ProgramFolder() override { return programFolder; }
