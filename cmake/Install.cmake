@@ -21,6 +21,11 @@ install(CODE "
   message(STATUS \"Installing: \${bindir}/vunt-screensaver -> ${VUNT_BIN_TO_EXE}\")
 ")
 
+# The message catalogs where gettext's tools and a distribution's look for them; the program reads
+# its own compiled-in copy of the same bytes.
+install(FILES ${VUNT_CATALOG_en} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/en/LC_MESSAGES
+        RENAME vunt-screensaver.mo)
+
 # The manual page and the changelog (debian/changelog, dated by its entries, not by the build; the
 # package is native, so by Debian's rule its only changelog is named changelog.gz) go gzipped
 # (gzip -n: no name or time in the header), made with the executable, since `make install` builds

@@ -1,7 +1,8 @@
 // The GTK setup dialog as laid out: every label and check box fits its place in the template and
-// none is set over another, at the screen's scale; the password box shows that a password is set
-// without showing it.
+// none is set over another, at the screen's scale, in the texts as written and in English; the
+// password box shows that a password is set without showing it.
 #include "backends/gtk/SetupDialog.h"
+#include "common/Translate.h"
 #include "settings/SetupForm.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +36,8 @@ bool Overlap(const Ink& a, const Ink& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-TEST_F(GtkSetupLayout, EveryTextFitsItsPlaceAndNoneCoversAnother) {
-    SetupDialogLayout layout;
-    ASSERT_TRUE(LayOutSetupDialog(form, layout));
+// Every label and check box of layout has the room its text needs, and none covers another.
+void ExpectEveryTextFits(const SetupDialogLayout& layout) {
     const char* scale = std::getenv("GDK_SCALE");
     EXPECT_EQ(layout.scale, scale != nullptr ? std::atoi(scale) : 1);
     ASSERT_EQ(layout.texts.size(), 40u + 16u); // the static texts and the check boxes
@@ -51,6 +51,31 @@ TEST_F(GtkSetupLayout, EveryTextFitsItsPlaceAndNoneCoversAnother) {
                 << layout.texts[i].text << " and " << layout.texts[j].text;
         }
     }
+}
+
+bool Shows(const SetupDialogLayout& layout, const std::string& text) {
+    return std::any_of(layout.texts.begin(), layout.texts.end(),
+                       [&](const SetupDialogLayout::Text& t) { return t.text == text; });
+}
+
+TEST_F(GtkSetupLayout, EveryTextFitsItsPlaceAndNoneCoversAnother) {
+    SetupDialogLayout layout;
+    ASSERT_TRUE(LayOutSetupDialog(form, layout));
+    ExpectEveryTextFits(layout);
+    EXPECT_TRUE(Shows(layout, "DORODOROChange"));
+}
+
+// The English catalog's texts are longer than some of the template's: the dialog grows to fit.
+TEST_F(GtkSetupLayout, InEnglishEveryTextFitsToo) {
+    ASSERT_TRUE(UseBuiltInCatalog("en"));
+    SetupDialogLayout layout;
+    const bool laidOut = LayOutSetupDialog(form, layout);
+    ClearCatalog();
+    ASSERT_TRUE(laidOut);
+    ExpectEveryTextFits(layout);
+    EXPECT_TRUE(Shows(layout, "Melt"));
+    EXPECT_TRUE(Shows(layout, "1 - 30: higher is rarer, 0: never"));
+    EXPECT_FALSE(Shows(layout, "DORODOROChange"));
 }
 
 TEST_F(GtkSetupLayout, ThePasswordBoxShowsThatOneIsSetNotItsValue) {

@@ -158,7 +158,7 @@ echo "--- the layout: every text fits its place, at scale 1 and 2"
 for scale in 1 2; do
     VUNT_TEST_XVFB=1 GDK_SCALE=$scale "$platform_tests" --gtest_filter='GtkSetupLayout.*' \
         >"$work/layout$scale.out" 2>&1
-    check "the dialog's layout at GDK_SCALE=$scale" grep -q '\[  PASSED  \] 2 tests' \
+    check "the dialog's layout at GDK_SCALE=$scale" grep -q '\[  PASSED  \] 3 tests' \
         "$work/layout$scale.out"
 done
 

@@ -5,6 +5,7 @@
 #include "backends/win32/CommandPlatform.h"
 #include "backends/win32/DesktopMain.h"
 #include "backends/win32/WidePaths.h"
+#include "common/Translate.h"
 #include "shell/CommandLine.h"
 #include "shell/PictureCheckCommand.h"
 #include "shell/SettingsCommand.h"
@@ -17,10 +18,30 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The texts in the user's language: the locale names of the environment when it sets one (as
+// gettext reads them on Windows too), else the user's UI language.
+void ChooseLanguage() {
+    vunt::LocaleNames names{Environment("LANGUAGE"), Environment("LC_ALL"),
+                            Environment("LC_MESSAGES"), Environment("LANG")};
+    if (names.lcAll.empty() && names.lcMessages.empty() && names.lang.empty()) {
+        const LANGID ui = GetUserDefaultUILanguage();
+        names.lang = PRIMARYLANGID(ui) == LANG_ENGLISH    ? "en"
+                     : PRIMARYLANGID(ui) == LANG_JAPANESE ? "ja"
+                                                          : "C";
+    }
+    vunt::UseBuiltInCatalog(vunt::CatalogLanguage(names));
+}
 
 // The arguments as the system split them, in the ANSI code page the core reads (a path it cannot
 // spell by its short name); false, with the message said, for one it cannot spell at all.
@@ -95,6 +116,7 @@ int Run(const vunt::RunOptions& options) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // A trace on standard output has the same LF line ends as a trace file.
     _setmode(_fileno(stdout), _O_BINARY);
+    ChooseLanguage();
     std::vector<std::string> arguments;
     const int code = AnsiArguments(arguments) ? Run(vunt::ParseCommandLine(arguments)) : 1;
     std::fflush(stdout);

@@ -1,6 +1,8 @@
 // The settings file on disk: reading it (or creating it with the default record) and writing it.
 #include "settings/Settings.h"
 
+#include "common/Translate.h"
+
 #include "common/FileFault.h"
 #include "common/FileIo.h"
 #include "common/ProgramFolder.h"
@@ -38,7 +40,7 @@ bool ReadSettingsFile(const std::string& folder, SettingsStream& out) {
 }
 
 Notice MissingSettingsNotice() {
-    return {"PleaseSetteingFirst", "PleaseSetteingFirst"};
+    return {N_("PleaseSetteingFirst"), NC_("caption", "PleaseSetteingFirst")};
 }
 
 void CreateDefaultSettings(const std::string& folder, SettingsStream& out) {

@@ -2,6 +2,8 @@
 // the controls back into the stored record.
 #include "settings/SetupForm.h"
 
+#include "common/Translate.h"
+
 #include "common/FileIo.h"
 #include "common/ProgramFolder.h"
 #include "settings/Password.h"
@@ -14,7 +16,7 @@ namespace vunt {
 namespace {
 
 constexpr const char* kDefault = "default";
-constexpr const char* kErrorCaption = "エラー";
+constexpr const char* kErrorCaption = N_("エラー");
 constexpr int kFirstProbabilityField = 24; // the effects' start probabilities, SpreadA1 ..
 constexpr int kLastProbabilityField = 39;  // .. MOTYAP
 
@@ -72,13 +74,13 @@ std::string TextRule(const std::string& text, std::vector<SetupMessage>& message
     if (text == kDefault) return text;
     std::FILE* in = OpenReadFile(ProgramPath(text));
     if (in == nullptr) {
-        messages.push_back({"TEXT Not Found TEXT = default", kErrorCaption});
+        messages.push_back({N_("TEXT Not Found TEXT = default"), kErrorCaption});
         return kDefault;
     }
     const bool eightBit = HoldsEightBitByte(in);
     std::fclose(in);
     if (eightBit) {
-        messages.push_back({"TEXT have 2BYTE WORD TEXT = default", kErrorCaption});
+        messages.push_back({N_("TEXT have 2BYTE WORD TEXT = default"), kErrorCaption});
         return kDefault;
     }
     return text;

@@ -1,6 +1,8 @@
 // The setup dialog's template as data: the GTK dialog lays itself out from it.
 #include "settings/SetupTemplate.h"
 
+#include "common/Translate.h"
+
 namespace vunt {
 namespace {
 
@@ -16,7 +18,7 @@ constexpr DialogControl Check(int id, int field, const char* text, int x, int y,
     return {K::Check, id, text, x, y, w, h, field};
 }
 constexpr DialogControl Browse(int id, int target, Chooser chooser, int x, int y, int w, int h) {
-    return {K::Browse, id, "参照", x, y, w, h, 0, false, false, target, chooser};
+    return {K::Browse, id, N_("参照"), x, y, w, h, 0, false, false, target, chooser};
 }
 // A probability label with its edit box; the label ends where the box begins.
 constexpr DialogControl ProbabilityLabel(const char* text, int x, int y, int editX) {
@@ -62,7 +64,7 @@ const DialogControl kControls[] = {
     Label("TouchSound", 9, 197, 36, 8),
     Edit(1063, 14, 45, 195, 65, 12),
     Browse(1066, 1063, Chooser::Wave, 111, 194, 19, 14),
-    {K::Label, 1069, "BackMusic", 157, 199, 33, 8},
+    {K::Label, 1069, N_("BackMusic"), 157, 199, 33, 8},
     Edit(1070, 15, 192, 198, 65, 12),
     Browse(1071, 1070, Chooser::Playlist, 258, 198, 19, 14),
     Label("R", 163, 177, 8, 8),
@@ -130,8 +132,8 @@ const DialogControl kControls[] = {
     Check(1057, 50, "BlockChange", 227, 133, 61, 10),
     Check(1058, 51, "TBlockChange", 227, 143, 58, 10),
     Check(1059, 52, "ExpChange", 227, 153, 53, 8),
-    {K::Button, kOkId, "OK", 99, 209, 50, 14},
-    {K::Button, kCancelId, "ｷｬﾝｾﾙ", 177, 209, 50, 14},
+    {K::Button, kOkId, N_("OK"), 99, 209, 50, 14},
+    {K::Button, kCancelId, N_("ｷｬﾝｾﾙ"), 177, 209, 50, 14},
 };
 
 const int kTabOrder[] = {
@@ -142,10 +144,10 @@ const int kTabOrder[] = {
 };
 
 const ChooserFilter kFilters[] = {
-    {"SelectBitmap", "Bitmap Files ( *.bmp )", "*.bmp", "bmp"},
-    {"SelectText", "Text Files ( *.txt )", "*.txt", "txt"},
-    {"SelectText", "WAVE files ( *.wav )", "*.wav", "wav"},
-    {"SelectText", "WinAmpListFiles ( *.m3u )", "*.m3u", "m3u"},
+    {N_("SelectBitmap"), N_("Bitmap Files ( *.bmp )"), "*.bmp", "bmp"},
+    {N_("SelectText"), N_("Text Files ( *.txt )"), "*.txt", "txt"},
+    {N_("SelectText"), N_("WAVE files ( *.wav )"), "*.wav", "wav"},
+    {N_("SelectText"), N_("WinAmpListFiles ( *.m3u )"), "*.m3u", "m3u"},
 };
 
 } // namespace

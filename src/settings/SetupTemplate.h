@@ -2,6 +2,8 @@
 // field it shows, and the tab order.
 #pragma once
 
+#include "common/Translate.h"
+
 #include <cstdint>
 #include <span>
 
@@ -31,9 +33,9 @@ struct ChooserFilter {
     const char* extension; // the default extension
 };
 
-inline constexpr const char* kSetupCaption = "VuntScreenSaverSetUp";
-inline constexpr const char* kAllFilesDescription = "全てのファイル";
-inline constexpr const char* kFolderChooserTitle = "フォルダの選択";
+inline constexpr const char* kSetupCaption = N_("VuntScreenSaverSetUp");
+inline constexpr const char* kAllFilesDescription = N_("全てのファイル");
+inline constexpr const char* kFolderChooserTitle = N_("フォルダの選択");
 inline constexpr int kSetupWidth = 318;  // dialog units
 inline constexpr int kSetupHeight = 227; // dialog units
 inline constexpr int kOkId = 1028;

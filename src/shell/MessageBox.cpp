@@ -1,6 +1,8 @@
 // The in-screen message box: its drawing (glyph strip or rendered text) and its modal loop.
 #include "shell/MessageBox.h"
 
+#include "common/Translate.h"
+
 #include "common/Hosting.h"
 #include "common/Trace.h"
 #include "display/Blit.h"
@@ -60,14 +62,15 @@ void DrawMessageBox(Surface* s, const std::string& text, const std::string& capt
     DrawCentred(s, y + 24, text);
     const int bx = (s->width - kButtonW) / 2, by = y + kBoxH - kButtonH - 6;
     FrameRect(s, bx, by, kButtonW, kButtonH, white);
-    DrawCentred(s, by + 1, "OK");
+    DrawCentred(s, by + 1, Translate("OK"));
 }
 
 void ShowMessageBox(const Notice& notice) {
     if (!notice.text.empty()) ShowMessageBox(notice.text, notice.caption);
 }
 
-void ShowMessageBox(const std::string& text, const std::string& caption) {
+void ShowMessageBox(const std::string& written, const std::string& writtenCaption) {
+    const std::string text = Translate(written), caption = Translate(writtenCaption, "caption");
     Surface* primary = Display.PrimarySurface.get();
     if (!Shell.WindowOpen || primary == nullptr || Hosting.Hosted) {
         Host().DesktopMessageBox(text, caption);

@@ -2,6 +2,8 @@
 // playlist position as a length byte and decimal digits; never truncated.
 #include "shell/RunMarker.h"
 
+#include "common/Translate.h"
+
 #include "common/FileFault.h"
 #include "common/FileIo.h"
 #include "platform/Platform.h"
@@ -57,7 +59,7 @@ std::vector<std::uint8_t> WarnedMarkerBytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     ReadFilePrefix(path, kMarkerReadBytes, bytes);
     if (!bytes.empty() && bytes[0] == kRunning) {
-        ShowMessageBox("ShutDownFailer CheckYourSystem", "Error!!");
+        ShowMessageBox(N_("ShutDownFailer CheckYourSystem"), N_("Error!!"));
     }
     return bytes;
 }

@@ -1,6 +1,8 @@
 // The touch sound: LoadWave with its four messages, and PlayTouchSound.
 #include "sound/TouchSound.h"
 
+#include "common/Translate.h"
+
 #include "common/FileIo.h"
 #include "platform/Platform.h"
 #include "sound/Sound.h"
@@ -21,22 +23,22 @@ namespace {
 // A click is a fraction of a second; a longer file is read no further than this (six minutes of
 // CD sound), and its sound is what these bytes hold, as for a file cut short here.
 constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
-constexpr const char* kCaption = "DirectSound";
+constexpr const char* kCaption = N_("DirectSound");
 
 } // namespace
 
 SoundMessage WaveFaultMessage(WaveFault fault) {
     switch (fault) {
     case WaveFault::NotRiffWave:
-        return {"WAVE形式のRIFFファイルではなかとです！", kCaption};
+        return {N_("WAVE形式のRIFFファイルではなかとです！"), kCaption};
     case WaveFault::NoFmtChunk:
-        return {"fmtのチャンクはなかとです！", kCaption};
+        return {N_("fmtのチャンクはなかとです！"), kCaption};
     case WaveFault::NoDataChunk:
-        return {"dataのチャンクはなかとです！", kCaption};
+        return {N_("dataのチャンクはなかとです！"), kCaption};
     case WaveFault::None:
         break;
     }
-    return {"失敗！！", kCaption};
+    return {N_("失敗！！"), kCaption};
 }
 
 std::optional<SoundMessage> LoadWave(const std::string& path) {

@@ -2,6 +2,7 @@
 // form back to the shell's actions on OK.
 #include "backends/gtk/SetupDialog.h"
 
+#include "common/Translate.h"
 #include "settings/SetupTemplate.h"
 
 #include <gtk/gtk.h>
@@ -277,10 +278,11 @@ GtkFileChooserNative* NewChooser(DialogState& s, const char* title, GtkFileChoos
 
 // The picked file, or with several picked their folder; false when cancelled.
 bool ChooseFile(DialogState& s, const ChooserFilter& filter, std::string& out) {
-    GtkFileChooserNative* native = NewChooser(s, filter.title, GTK_FILE_CHOOSER_ACTION_OPEN);
+    GtkFileChooserNative* native =
+        NewChooser(s, Translate(filter.title).c_str(), GTK_FILE_CHOOSER_ACTION_OPEN);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
-    AddFilter(chooser, filter.description, AnyCasePattern(filter.pattern));
-    AddFilter(chooser, kAllFilesDescription, "*");
+    AddFilter(chooser, Translate(filter.description).c_str(), AnyCasePattern(filter.pattern));
+    AddFilter(chooser, Translate(kAllFilesDescription).c_str(), "*");
     gtk_file_chooser_set_select_multiple(chooser, TRUE);
     bool picked = false;
     if (RunChooser(s, native)) {
@@ -303,8 +305,8 @@ bool ChooseFile(DialogState& s, const ChooserFilter& filter, std::string& out) {
 }
 
 bool ChooseFolder(DialogState& s, std::string& out) {
-    GtkFileChooserNative* native =
-        NewChooser(s, kFolderChooserTitle, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+    GtkFileChooserNative* native = NewChooser(s, Translate(kFolderChooserTitle).c_str(),
+                                              GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
     bool picked = false;
     if (RunChooser(s, native)) {
         gchar* folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native));
@@ -375,7 +377,7 @@ void HoldToPlace(GtkWidget* label) {
 }
 
 GtkWidget* MakeLabel(const DialogControl& c) {
-    GtkWidget* label = gtk_label_new(c.text);
+    GtkWidget* label = gtk_label_new(Translate(c.text).c_str());
     gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
     gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
     HoldToPlace(label);
@@ -403,7 +405,7 @@ GtkWidget* MakeEdit(DialogState& s, const DialogControl& c) {
 }
 
 GtkWidget* MakeCheck(DialogState& s, const DialogControl& c) {
-    GtkWidget* check = gtk_check_button_new_with_label(c.text);
+    GtkWidget* check = gtk_check_button_new_with_label(Translate(c.text).c_str());
     HoldToPlace(gtk_bin_get_child(GTK_BIN(check)));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check),
                                  FormControl(*s.form, c.field).check != 0);
@@ -412,7 +414,7 @@ GtkWidget* MakeCheck(DialogState& s, const DialogControl& c) {
 }
 
 GtkWidget* MakeButton(DialogState& s, const DialogControl& c) {
-    GtkWidget* button = gtk_button_new_with_label(c.text);
+    GtkWidget* button = gtk_button_new_with_label(Translate(c.text).c_str());
     if (c.kind == ControlKind::Browse) {
         s.browse[button] = &c;
         g_signal_connect(button, "clicked", G_CALLBACK(OnBrowse), &s);
@@ -442,7 +444,7 @@ GtkWidget* MakeControl(DialogState& s, const DialogControl& c) {
 void BuildWindow(DialogState& s) {
     s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_set_name(s.window, kDialogName);
-    gtk_window_set_title(GTK_WINDOW(s.window), kSetupCaption);
+    gtk_window_set_title(GTK_WINDOW(s.window), Translate(kSetupCaption).c_str());
     gtk_window_set_resizable(GTK_WINDOW(s.window), FALSE);
     gtk_window_set_position(GTK_WINDOW(s.window), GTK_WIN_POS_CENTER);
     // A layout puts every control at its place in the template, scaled by the base units.
@@ -507,7 +509,7 @@ bool LayOutSetupDialog(SetupForm& form, SetupDialogLayout& out) {
     out.scale = gtk_widget_get_scale_factor(s.window);
     for (const auto& [c, widget] : s.texts) {
         SetupDialogLayout::Text text;
-        text.text = c->text;
+        text.text = Translate(c->text);
         // What the text needs on its own, without the place the template asks for.
         int width = 0, height = 0;
         gtk_widget_get_size_request(widget, &width, &height);

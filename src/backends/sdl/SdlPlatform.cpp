@@ -663,6 +663,7 @@ bool SdlPlatform::PollMessage(Message& out) {
 // neither seen nor answered, and a host (xscreensaver) owns the screen and the keyboard; the text
 // then goes to the standard error stream instead, as it does where no display opens.
 void SdlPlatform::DesktopMessageBox(const std::string& text, const std::string& caption) {
+    Trace("message", MessageBoxTraceValue(text, caption));
     if (ShowSetupDialogMessage(text, caption)) return;
     if (window_ == nullptr && hostWindow_ == 0 && !windowed_ && DisplayNamed()) {
         const std::string program = boxProgram.empty() ? ExecutablePath() : boxProgram;

@@ -4,6 +4,7 @@
 
 #include "backends/win32/Text.h"
 #include "backends/win32/WidePaths.h"
+#include "common/Translate.h"
 #include "settings/SetupTemplate.h"
 
 #include <commdlg.h>
@@ -104,7 +105,7 @@ void WriteControl(TemplateWriter& t, const DialogControl& c) {
     t.Dword(c.kind == ControlKind::Label ? 0xFFFFFFFFu : static_cast<DWORD>(c.id));
     t.Word(0xFFFF);
     t.Word(ControlClass(c.kind));
-    t.Text(WideFromUtf8(c.text));
+    t.Text(WideFromUtf8(Translate(c.text)));
     t.Word(0); // no creation data
 }
 
@@ -134,7 +135,7 @@ TemplateWriter BuildTemplate() {
     t.Word(kSetupHeight);
     t.Word(0); // no menu
     t.Word(0); // the dialog class
-    t.Text(WideFromUtf8(kSetupCaption));
+    t.Text(WideFromUtf8(Translate(kSetupCaption)));
     t.Word(9);                                        // points
     t.Word(FW_NORMAL);                                // weight
     t.Word(static_cast<WORD>(SHIFTJIS_CHARSET << 8)); // not italic; the character set
@@ -168,7 +169,7 @@ bool FontHasGlyphs(HDC dc, const std::wstring& text) {
 
 // The text a control shows in the dialog's font (selected into dc).
 std::wstring ShownText(HDC dc, const DialogControl& c) {
-    const std::wstring text = WideFromUtf8(c.text);
+    const std::wstring text = WideFromUtf8(Translate(c.text));
     if (FontHasGlyphs(dc, text)) return text;
     for (const StandIn& s : kStandIns)
         if (std::string_view(s.text) == c.text) return s.ascii;
@@ -244,7 +245,7 @@ void FitToFont(HWND dialog) {
     const auto placed = PlacedControls(dialog);
     for (const auto& [window, c] : placed) {
         const std::wstring text = ShownText(dc, *c);
-        if (c->kind != ControlKind::Edit && text != WideFromUtf8(c->text))
+        if (c->kind != ControlKind::Edit && text != WideFromUtf8(Translate(c->text)))
             SetWindowTextW(window, text.c_str());
         const SIZE size = NeededSize(dc, *c, text);
         if (c->kind != ControlKind::Edit)
@@ -329,7 +330,8 @@ void CollectForm(DialogState& s) {
 // "Description\0pattern\0All files\0*.*\0\0".
 std::wstring FilterText(const ChooserFilter& filter) {
     std::wstring out;
-    for (const char* part : {filter.description, filter.pattern, kAllFilesDescription, "*.*"}) {
+    for (const std::string& part : {Translate(filter.description), std::string(filter.pattern),
+                                    Translate(kAllFilesDescription), std::string("*.*")}) {
         out += WideFromUtf8(part);
         out += L'\0';
     }
@@ -351,7 +353,7 @@ bool ChosenPath(HWND owner, const std::wstring& path, std::string& out) {
 bool ChooseFile(HWND owner, const ChooserFilter& filter, std::string& out) {
     wchar_t path[kPathBuffer] = {};
     const std::wstring filterText = FilterText(filter);
-    const std::wstring title = WideFromUtf8(filter.title);
+    const std::wstring title = WideFromUtf8(Translate(filter.title));
     const std::wstring extension = WideFromUtf8(filter.extension);
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -372,7 +374,7 @@ bool ChooseFile(HWND owner, const ChooserFilter& filter, std::string& out) {
 int CALLBACK OnBrowserEvent(HWND browser, UINT message, LPARAM, LPARAM initial) {
     if (message == BFFM_INITIALIZED) {
         SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, initial);
-        SetWindowTextW(browser, WideFromUtf8(kFolderChooserTitle).c_str());
+        SetWindowTextW(browser, WideFromUtf8(Translate(kFolderChooserTitle)).c_str());
     }
     return 0;
 }
@@ -381,7 +383,7 @@ int CALLBACK OnBrowserEvent(HWND browser, UINT message, LPARAM, LPARAM initial) 
 bool ChooseFolder(HWND owner, std::string& out) {
     wchar_t current[kPathBuffer] = {};
     GetCurrentDirectoryW(kPathBuffer, current);
-    const std::wstring title = WideFromUtf8(kFolderChooserTitle);
+    const std::wstring title = WideFromUtf8(Translate(kFolderChooserTitle));
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.lpszTitle = title.c_str();
