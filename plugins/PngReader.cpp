@@ -228,9 +228,9 @@ int DecodeRows(png_structp png, png_infop info, std::vector<std::uint8_t>& row,
     png_read_info(png, info);
     PngColors colors;
     ChooseTransforms(png, info, colors);
-    const int started =
-        StartPicture(picture, "PNG", png_get_image_width(png, info), png_get_image_height(png, info),
-                     VUNT_PICTURE_NO_MEMORY, OrientationOf(png, info));
+    const int started = StartPicture(picture, "PNG", png_get_image_width(png, info),
+                                     png_get_image_height(png, info), VUNT_PICTURE_NO_MEMORY,
+                                     OrientationOf(png, info));
     if (started != VUNT_PICTURE_OK) return started;
     row.resize(png_get_rowbytes(png, info));
     if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
