@@ -3,10 +3,10 @@
 // and broken files are refused with a reason.
 #include "backends/headless/HeadlessPlatform.h"
 #include "display/Display.h"
-#include "display/Stretch.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
 #include "support/TestFolder.h"
+#include "support/TestFrames.h"
 #include "vunt/picture_plugin.h"
 
 #include <gtest/gtest.h>
@@ -155,35 +155,7 @@ class FormatsTest : public testing::Test {
     }
     // The frame of an RGBA picture stretched as the saver stretches a plug-in's picture.
     static SurfaceSlot FrameOf(const Rgba& picture, int w, int h) {
-        std::vector<std::uint8_t> rgb;
-        for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
-            const std::uint8_t* p = &picture.pixels[i];
-            const bool clear = p[3] < 128;
-            rgb.insert(rgb.end(), {clear ? std::uint8_t(255) : p[0], clear ? std::uint8_t(0) : p[1],
-                                   clear ? std::uint8_t(255) : p[2]});
-        }
-        SurfaceSlot slot;
-        CreateOffscreenSurface(slot, w, h);
-        StretchRgb(slot.get(), rgb.data(), picture.width, picture.height, picture.width * 3,
-                   StretchMode::ColorOnColor);
-        return slot;
-    }
-    static int Differing(const Surface& a, const Surface& b) {
-        int differing = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) differing += a.At(x, y) != b.At(x, y);
-        return differing;
-    }
-    static double MeanDifference(const Surface& a, const Surface& b) {
-        double total = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) {
-                const unsigned p = a.At(x, y), q = b.At(x, y);
-                total += std::abs(int(p >> 11) - int(q >> 11)) +
-                         std::abs(int(p >> 5 & 63) - int(q >> 5 & 63)) +
-                         std::abs(int(p & 31) - int(q & 31));
-            }
-        return total / (a.width * a.height * 3.0);
+        return StretchedRgbaFrame(picture.pixels, picture.width, picture.height, w, h);
     }
     // Our plug-in's frames of the picture on 320 x 240 and on the glyph strip equal those of the
     // reference.
