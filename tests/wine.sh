@@ -18,6 +18,14 @@ wine_setup() {
     wine_prefix || { echo "FAIL: wineboot cannot make $WINEPREFIX"; exit 1; }
 }
 
+# Ends a test run by the sanitizer build BUILD as skipped (exit 77): the Windows programs have no
+# such build, and the Release build's run of the test covers them.
+wine_skip_under_sanitizers() { # BUILD
+    grep -q '^VUNT_SANITIZE:BOOL=ON' "$1/CMakeCache.txt" 2>/dev/null || return 0
+    echo "skip: the Windows programs have no sanitizer build; the Release build's run covers them"
+    exit 77
+}
+
 # Makes the prefix when it is missing; false when Wine cannot make it.
 wine_prefix() {
     (

@@ -6,8 +6,8 @@ set -u
 build=$1
 src=$2
 bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 source "$src/tests/xvfb.sh"
+require_built "$bin"
 driver=/usr/lib/xorg/modules/drivers/dummy_drv.so
 command -v Xorg >/dev/null 2>&1 && [ -f "$driver" ] ||
     { echo "skip: Xorg with its dummy driver is not installed"; exit 77; }

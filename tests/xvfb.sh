@@ -15,6 +15,14 @@ require_tools() { # TOOL...
     done
 }
 
+# The end of the test (a failure) when a program of the Linux build is not built.
+require_built() { # FILE...
+    local file
+    for file in "$@"; do
+        [ -x "$file" ] || { echo "FAIL: $file is not built"; exit 1; }
+    done
+}
+
 # xvfb_start, or the end of the test when the installed server does not start.
 xvfb_start_or_fail() { # W H
     xvfb_start "$@" && return 0

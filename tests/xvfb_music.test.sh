@@ -5,8 +5,8 @@ set -u
 build=$1
 src=$2
 bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 source "$src/tests/xvfb.sh"
+require_built "$bin"
 xvfb_require xdotool sox oggenc lame
 [ -r /usr/share/sounds/sf2/TimGM6mb.sf2 ] || { echo "FAIL: no General MIDI soundfont"; exit 1; }
 xvfb_start_or_fail 640 480

@@ -8,8 +8,8 @@ set -u
 build=$1
 src=$2
 bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 source "$src/tests/xvfb.sh"
+require_built "$bin"
 xvfb_require xdotool xwd xsetroot xwininfo
 xvfb_start_or_fail 1280 960
 saver_workspace

@@ -6,9 +6,9 @@ set -u
 build=$1
 src=$2
 bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 # shellcheck source=tests/xvfb.sh
 source "$src/tests/xvfb.sh"
+require_built "$bin"
 xvfb_require sox oggenc xdotool
 xvfb_start_or_fail 640 480
 saver_workspace
