@@ -5,6 +5,7 @@
 #include "display/Display.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
+#include "support/HeadlessPictureTest.h"
 #include "support/TestFolder.h"
 #include "support/TestFrames.h"
 #include "vunt/picture_plugin.h"
@@ -130,21 +131,13 @@ std::string ShapesSvg(int width = 400, int height = 200) {
            "<rect x=\"320\" y=\"120\" width=\"60\" height=\"60\" fill=\"#c02020\"/></svg>\n";
 }
 
-class FormatsTest : public testing::Test {
+class FormatsTest : public HeadlessPictureTest {
   protected:
     void SetUp() override {
         tool = fs::path(VUNT_BINARY_DIR) / "make-test-photo";
         plugin = fs::path(VUNT_BINARY_DIR) / "vunt-pictures.spi";
         if (!fs::exists(tool) || !fs::exists(plugin)) GTEST_SKIP() << "the tools are not built";
-        folder = FreshTestFolder("formats");
-        SetHost(&host);
-        ResetDisplay();
-        ReadPixelFormat();
-    }
-    void TearDown() override {
-        SetHost(nullptr);
-        ResetDisplay();
-        if (!folder.empty()) fs::remove_all(folder);
+        StartIn("formats");
     }
     std::string Make(const std::string& name, int w, int h, const std::string& option = "") {
         const fs::path path = folder / name;
@@ -191,8 +184,7 @@ class FormatsTest : public testing::Test {
         return reply.outcome == PluginOutcome::Answered && reply.result != 0;
     }
 
-    HeadlessPlatform host;
-    fs::path tool, plugin, folder;
+    fs::path tool, plugin;
 };
 
 TEST_F(FormatsTest, HeicAndAvifShowTheWholeDecodeWithTheirTransforms) {

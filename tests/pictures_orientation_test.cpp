@@ -4,6 +4,7 @@
 #include "display/Display.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
+#include "support/HeadlessPictureTest.h"
 #include "support/TestFolder.h"
 #include "support/TestFrames.h"
 
@@ -288,20 +289,12 @@ Rgb DecodeWebp(const std::string& path) {
     return picture;
 }
 
-class OrientationTest : public testing::Test {
+class OrientationTest : public HeadlessPictureTest {
   protected:
     void SetUp() override {
         plugin = fs::path(VUNT_BINARY_DIR) / "vunt-pictures.spi";
         if (!fs::exists(plugin)) GTEST_SKIP() << "the plug-in is not built";
-        folder = FreshTestFolder("orientation");
-        SetHost(&host);
-        ResetDisplay();
-        ReadPixelFormat();
-    }
-    void TearDown() override {
-        SetHost(nullptr);
-        ResetDisplay();
-        if (!folder.empty()) fs::remove_all(folder);
+        StartIn("orientation");
     }
     std::string PathOf(const std::string& name) const { return (folder / name).string(); }
 
@@ -321,8 +314,7 @@ class OrientationTest : public testing::Test {
         }
     }
 
-    HeadlessPlatform host;
-    fs::path plugin, folder;
+    fs::path plugin;
 };
 
 // Where EXIF says the stored picture's first row and first column are shown; the stored picture's

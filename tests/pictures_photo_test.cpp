@@ -4,6 +4,7 @@
 #include "display/Display.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
+#include "support/HeadlessPictureTest.h"
 #include "support/TestFolder.h"
 #include "support/TestFrames.h"
 #include "vunt/picture_plugin.h"
@@ -107,7 +108,7 @@ bool WriteKindPng(const std::string& path, int width, int height, const PngKind&
     return std::fclose(out) == 0;
 }
 
-class PhotoTest : public testing::Test {
+class PhotoTest : public HeadlessPictureTest {
   protected:
     void SetUp() override {
         tool = fs::path(VUNT_BINARY_DIR) / "make-test-photo";
@@ -115,15 +116,7 @@ class PhotoTest : public testing::Test {
         whole = fs::path(VUNT_BINARY_DIR) / "reference-plugins" / "whole-decode.spi";
         if (!fs::exists(tool) || !fs::exists(plugin) || !fs::exists(whole))
             GTEST_SKIP() << "the tools are not built";
-        folder = FreshTestFolder("photo");
-        SetHost(&host);
-        ResetDisplay();
-        ReadPixelFormat();
-    }
-    void TearDown() override {
-        SetHost(nullptr);
-        ResetDisplay();
-        if (!folder.empty()) fs::remove_all(folder);
+        StartIn("photo");
     }
     std::string Make(const std::string& name, int w, int h, const std::string& option = "") {
         const fs::path path = folder / name;
@@ -152,8 +145,7 @@ class PhotoTest : public testing::Test {
         return Host().PluginGetPicture(plugin.string(), path).result;
     }
 
-    HeadlessPlatform host;
-    fs::path tool, plugin, whole, folder;
+    fs::path tool, plugin, whole;
 };
 
 TEST_F(PhotoTest, PngOfEveryKindShowsWhatTheWholePictureShows) {
