@@ -4,6 +4,8 @@
 # tests run side by side), quiet and with no display: headless runs need none.
 windows_build=${windows_build:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-windows}
 export WINEPREFIX=$windows_build/wine-prefix
+# The lock the prefix is made under; a test with a prefix of its own may name another.
+wine_prefix_lock=$windows_build/wine-prefix.lock
 export WINEDEBUG=-all
 # No Mono or Gecko installers, no desktop menu entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -33,7 +35,7 @@ wine_prefix() {
         [ -e "$WINEPREFIX/system.reg" ] && exit 0
         rm -rf "$WINEPREFIX"
         wineboot --init >/dev/null 2>&1 && wineserver --wait
-    ) 9>"$windows_build/wine-prefix.lock"
+    ) 9>"$wine_prefix_lock"
 }
 
 # wine_run PROGRAM ARGS...: runs a Windows program in the prefix; its exit code is the program's.

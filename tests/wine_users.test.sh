@@ -20,14 +20,7 @@ base=${VUNT_WINE_USER_FOLDER:-$windows_build}
 # A prefix of its own, with its lock: Wine refuses a prefix that another user owns, and the saver
 # in the shared prefix of the tests beside this one would hold the single-instance mutex.
 export WINEPREFIX=$base/wine-prefix-users
-wine_prefix() {
-    (
-        flock 9
-        [ -e "$WINEPREFIX/system.reg" ] && exit 0
-        rm -rf "$WINEPREFIX"
-        wineboot --init >/dev/null 2>&1 && wineserver --wait
-    ) 9>"$WINEPREFIX.lock"
-}
+wine_prefix_lock=$WINEPREFIX.lock
 wine_setup
 
 work=$(mktemp -d "$base/users-test.XXXXXX")
