@@ -21,7 +21,7 @@ inline std::string FuzzFile(const char* extension) {
 }
 
 // Writes the input, runs `read` on it, and traps when a refusal gives no reason or a picture
-// handed back is not the size its header says.
+// handed back is not the size its header says (24-bit, or 32-bit with alpha).
 template <typename Reader>
 int FuzzReader(const std::uint8_t* data, std::size_t size, const char* extension, Reader read) {
     const std::string path = FuzzFile(extension);
@@ -41,8 +41,12 @@ int FuzzReader(const std::uint8_t* data, std::size_t size, const char* extension
         result = picture.Finish(&info, &bits);
         if (result == VUNT_PICTURE_OK) {
             const auto* header = static_cast<const VuntBitmapInfoHeader*>(info);
-            const std::size_t stride = (std::size_t(header->biWidth) * 3 + 3) & ~std::size_t{3};
+            // 24-bit rows are padded to 4 bytes; a 32-bit picture with alpha has no padding.
+            const std::size_t pixelBytes = header->biBitCount / 8;
+            const std::size_t stride =
+                (std::size_t(header->biWidth) * pixelBytes + 3) & ~std::size_t{3};
             if (header->biWidth < 1 || header->biHeight > -1 ||
+                (header->biBitCount != 24 && header->biBitCount != 32) ||
                 header->biSizeImage != stride * std::size_t(-header->biHeight))
                 __builtin_trap();
             // Reading every byte handed back lets ASan see a block shorter than its header says.

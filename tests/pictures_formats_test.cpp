@@ -3,10 +3,11 @@
 // and broken files are refused with a reason.
 #include "backends/headless/HeadlessPlatform.h"
 #include "display/Display.h"
-#include "display/Stretch.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
+#include "support/HeadlessPictureTest.h"
 #include "support/TestFolder.h"
+#include "support/TestFrames.h"
 #include "vunt/picture_plugin.h"
 
 #include <gtest/gtest.h>
@@ -130,21 +131,13 @@ std::string ShapesSvg(int width = 400, int height = 200) {
            "<rect x=\"320\" y=\"120\" width=\"60\" height=\"60\" fill=\"#c02020\"/></svg>\n";
 }
 
-class FormatsTest : public testing::Test {
+class FormatsTest : public HeadlessPictureTest {
   protected:
     void SetUp() override {
         tool = fs::path(VUNT_BINARY_DIR) / "make-test-photo";
         plugin = fs::path(VUNT_BINARY_DIR) / "vunt-pictures.spi";
         if (!fs::exists(tool) || !fs::exists(plugin)) GTEST_SKIP() << "the tools are not built";
-        folder = FreshTestFolder("formats");
-        SetHost(&host);
-        ResetDisplay();
-        ReadPixelFormat();
-    }
-    void TearDown() override {
-        SetHost(nullptr);
-        ResetDisplay();
-        if (!folder.empty()) fs::remove_all(folder);
+        StartIn("formats");
     }
     std::string Make(const std::string& name, int w, int h, const std::string& option = "") {
         const fs::path path = folder / name;
@@ -155,35 +148,7 @@ class FormatsTest : public testing::Test {
     }
     // The frame of an RGBA picture stretched as the saver stretches a plug-in's picture.
     static SurfaceSlot FrameOf(const Rgba& picture, int w, int h) {
-        std::vector<std::uint8_t> rgb;
-        for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
-            const std::uint8_t* p = &picture.pixels[i];
-            const bool clear = p[3] < 128;
-            rgb.insert(rgb.end(), {clear ? std::uint8_t(255) : p[0], clear ? std::uint8_t(0) : p[1],
-                                   clear ? std::uint8_t(255) : p[2]});
-        }
-        SurfaceSlot slot;
-        CreateOffscreenSurface(slot, w, h);
-        StretchRgb(slot.get(), rgb.data(), picture.width, picture.height, picture.width * 3,
-                   StretchMode::ColorOnColor);
-        return slot;
-    }
-    static int Differing(const Surface& a, const Surface& b) {
-        int differing = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) differing += a.At(x, y) != b.At(x, y);
-        return differing;
-    }
-    static double MeanDifference(const Surface& a, const Surface& b) {
-        double total = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) {
-                const unsigned p = a.At(x, y), q = b.At(x, y);
-                total += std::abs(int(p >> 11) - int(q >> 11)) +
-                         std::abs(int(p >> 5 & 63) - int(q >> 5 & 63)) +
-                         std::abs(int(p & 31) - int(q & 31));
-            }
-        return total / (a.width * a.height * 3.0);
+        return StretchedRgbaFrame(picture.pixels, picture.width, picture.height, w, h);
     }
     // Our plug-in's frames of the picture on 320 x 240 and on the glyph strip equal those of the
     // reference.
@@ -219,8 +184,7 @@ class FormatsTest : public testing::Test {
         return reply.outcome == PluginOutcome::Answered && reply.result != 0;
     }
 
-    HeadlessPlatform host;
-    fs::path tool, plugin, folder;
+    fs::path tool, plugin;
 };
 
 TEST_F(FormatsTest, HeicAndAvifShowTheWholeDecodeWithTheirTransforms) {

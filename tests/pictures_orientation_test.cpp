@@ -2,10 +2,11 @@
 // whole decode turned upright and then stretched, and a broken orientation reads as upright.
 #include "backends/headless/HeadlessPlatform.h"
 #include "display/Display.h"
-#include "display/Stretch.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
+#include "support/HeadlessPictureTest.h"
 #include "support/TestFolder.h"
+#include "support/TestFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -288,47 +289,18 @@ Rgb DecodeWebp(const std::string& path) {
     return picture;
 }
 
-class OrientationTest : public testing::Test {
+class OrientationTest : public HeadlessPictureTest {
   protected:
     void SetUp() override {
         plugin = fs::path(VUNT_BINARY_DIR) / "vunt-pictures.spi";
         if (!fs::exists(plugin)) GTEST_SKIP() << "the plug-in is not built";
-        folder = FreshTestFolder("orientation");
-        SetHost(&host);
-        ResetDisplay();
-        ReadPixelFormat();
-    }
-    void TearDown() override {
-        SetHost(nullptr);
-        ResetDisplay();
-        if (!folder.empty()) fs::remove_all(folder);
+        StartIn("orientation");
     }
     std::string PathOf(const std::string& name) const { return (folder / name).string(); }
 
     // The frame of a picture stretched as the saver stretches a plug-in's picture.
     static SurfaceSlot FrameOf(const Rgb& picture, int w, int h) {
-        SurfaceSlot slot;
-        CreateOffscreenSurface(slot, w, h);
-        StretchRgb(slot.get(), picture.pixels.data(), picture.width, picture.height,
-                   picture.width * 3, StretchMode::ColorOnColor);
-        return slot;
-    }
-    static int Differing(const Surface& a, const Surface& b) {
-        int differing = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) differing += a.At(x, y) != b.At(x, y);
-        return differing;
-    }
-    static double MeanDifference(const Surface& a, const Surface& b) {
-        double total = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) {
-                const unsigned p = a.At(x, y), q = b.At(x, y);
-                total += std::abs(int(p >> 11) - int(q >> 11)) +
-                         std::abs(int(p >> 5 & 63) - int(q >> 5 & 63)) +
-                         std::abs(int(p & 31) - int(q & 31));
-            }
-        return total / (a.width * a.height * 3.0);
+        return StretchedFrame(picture.pixels.data(), picture.width, picture.height, w, h);
     }
     // Our plug-in's frame of the file equals the stored picture turned upright and stretched.
     void ExpectUpright(const std::string& path, const Rgb& stored, int orientation,
@@ -342,8 +314,7 @@ class OrientationTest : public testing::Test {
         }
     }
 
-    HeadlessPlatform host;
-    fs::path plugin, folder;
+    fs::path plugin;
 };
 
 // Where EXIF says the stored picture's first row and first column are shown; the stored picture's

@@ -2,10 +2,11 @@
 // pictures far larger than a whole decode could hold load, and an oversized one is refused.
 #include "backends/headless/HeadlessPlatform.h"
 #include "display/Display.h"
-#include "display/Stretch.h"
 #include "pictures/PictureLoad.h"
 #include "platform/Platform.h"
+#include "support/HeadlessPictureTest.h"
 #include "support/TestFolder.h"
+#include "support/TestFrames.h"
 #include "vunt/picture_plugin.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ bool WriteKindPng(const std::string& path, int width, int height, const PngKind&
     return std::fclose(out) == 0;
 }
 
-class PhotoTest : public testing::Test {
+class PhotoTest : public HeadlessPictureTest {
   protected:
     void SetUp() override {
         tool = fs::path(VUNT_BINARY_DIR) / "make-test-photo";
@@ -115,15 +116,7 @@ class PhotoTest : public testing::Test {
         whole = fs::path(VUNT_BINARY_DIR) / "reference-plugins" / "whole-decode.spi";
         if (!fs::exists(tool) || !fs::exists(plugin) || !fs::exists(whole))
             GTEST_SKIP() << "the tools are not built";
-        folder = FreshTestFolder("photo");
-        SetHost(&host);
-        ResetDisplay();
-        ReadPixelFormat();
-    }
-    void TearDown() override {
-        SetHost(nullptr);
-        ResetDisplay();
-        if (!folder.empty()) fs::remove_all(folder);
+        StartIn("photo");
     }
     std::string Make(const std::string& name, int w, int h, const std::string& option = "") {
         const fs::path path = folder / name;
@@ -148,45 +141,11 @@ class PhotoTest : public testing::Test {
         }
     }
 
-    // The frame of an RGBA picture stretched as the saver stretches a plug-in's picture.
-    static SurfaceSlot FrameOf(const std::vector<std::uint8_t>& rgba, int width, int height, int w,
-                               int h) {
-        std::vector<std::uint8_t> rgb;
-        for (std::size_t i = 0; i < rgba.size(); i += 4) {
-            const bool clear = rgba[i + 3] < 128;
-            rgb.insert(rgb.end(),
-                       {clear ? std::uint8_t(255) : rgba[i], clear ? std::uint8_t(0) : rgba[i + 1],
-                        clear ? std::uint8_t(255) : rgba[i + 2]});
-        }
-        SurfaceSlot slot;
-        CreateOffscreenSurface(slot, w, h);
-        StretchRgb(slot.get(), rgb.data(), width, height, width * 3, StretchMode::ColorOnColor);
-        return slot;
-    }
-    static int Differing(const Surface& a, const Surface& b) {
-        int differing = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) differing += a.At(x, y) != b.At(x, y);
-        return differing;
-    }
-    // The mean difference of two frames, per channel, in the display's 5- and 6-bit levels.
-    static double MeanDifference(const Surface& a, const Surface& b) {
-        double total = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) {
-                const unsigned p = a.At(x, y), q = b.At(x, y);
-                total += std::abs(int(p >> 11) - int(q >> 11)) +
-                         std::abs(int(p >> 5 & 63) - int(q >> 5 & 63)) +
-                         std::abs(int(p & 31) - int(q & 31));
-            }
-        return total / (a.width * a.height * 3.0);
-    }
     int PluginResult(const std::string& path) {
         return Host().PluginGetPicture(plugin.string(), path).result;
     }
 
-    HeadlessPlatform host;
-    fs::path tool, plugin, whole, folder;
+    fs::path tool, plugin, whole;
 };
 
 TEST_F(PhotoTest, PngOfEveryKindShowsWhatTheWholePictureShows) {
@@ -241,7 +200,7 @@ TEST_F(PhotoTest, GreyPngWithTransparencyShowsItsGreyAndItsTransparency) {
         ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
         SurfaceSlot ours;
         ASSERT_EQ(LoadPluginPicture(ours, path, plugin.string(), 320, 240), 1);
-        EXPECT_EQ(Differing(*ours, *FrameOf(rgba, 703, 501, 320, 240)), 0);
+        EXPECT_EQ(Differing(*ours, *StretchedRgbaFrame(rgba, 703, 501, 320, 240)), 0);
     }
 }
 

@@ -1,5 +1,6 @@
 // The POSIX backends' text lines: UTF-8 decoding of good and broken bytes, and rendered sizes.
 #include "backends/posix/TextRenderer.h"
+#include "common/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 # tests run side by side), quiet and with no display: headless runs need none.
 windows_build=${windows_build:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-windows}
 export WINEPREFIX=$windows_build/wine-prefix
+# The lock the prefix is made under; a test with a prefix of its own may name another.
+wine_prefix_lock=$windows_build/wine-prefix.lock
 export WINEDEBUG=-all
 # No Mono or Gecko installers, no desktop menu entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -18,6 +20,14 @@ wine_setup() {
     wine_prefix || { echo "FAIL: wineboot cannot make $WINEPREFIX"; exit 1; }
 }
 
+# Ends a test run by the sanitizer build BUILD as skipped (exit 77): the Windows programs have no
+# such build, and the Release build's run of the test covers them.
+wine_skip_under_sanitizers() { # BUILD
+    grep -q '^VUNT_SANITIZE:BOOL=ON' "$1/CMakeCache.txt" 2>/dev/null || return 0
+    echo "skip: the Windows programs have no sanitizer build; the Release build's run covers them"
+    exit 77
+}
+
 # Makes the prefix when it is missing; false when Wine cannot make it.
 wine_prefix() {
     (
@@ -25,7 +35,7 @@ wine_prefix() {
         [ -e "$WINEPREFIX/system.reg" ] && exit 0
         rm -rf "$WINEPREFIX"
         wineboot --init >/dev/null 2>&1 && wineserver --wait
-    ) 9>"$windows_build/wine-prefix.lock"
+    ) 9>"$wine_prefix_lock"
 }
 
 # wine_run PROGRAM ARGS...: runs a Windows program in the prefix; its exit code is the program's.

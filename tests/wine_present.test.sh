@@ -8,8 +8,8 @@ set -u
 build=$1
 src=$2
 xwindow=$build/tests/xwindow
-[ -x "$xwindow" ] || { echo "FAIL: $xwindow is not built"; exit 1; }
 . "$src/tests/xvfb.sh"
+require_built "$xwindow"
 . "$src/tests/wine.sh"
 . "$src/tests/wine_desktop.sh"
 wine_desktop_setup "$src" 1920 1080 present

@@ -9,9 +9,8 @@ build=$1
 src=$2
 bin=$build/vunt-screensaver
 xwindow=$build/tests/xwindow
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
-[ -x "$xwindow" ] || { echo "FAIL: $xwindow is not built"; exit 1; }
 . "$src/tests/xvfb.sh"
+require_built "$bin" "$xwindow"
 . "$src/tests/wine.sh"
 . "$src/tests/wine_desktop.sh"
 wine_desktop_setup "$src" 1024 768 setup

@@ -7,10 +7,7 @@ build=$1
 source_dir=$(cd "$2" && pwd)
 windows_build=${VUNT_WINDOWS_BUILD:-$source_dir/build-windows}
 . "$source_dir/tests/wine.sh"
-if grep -q '^VUNT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-    echo "skip: the Windows programs have no sanitizer build; the Release build's run covers them"
-    exit 77
-fi
+wine_skip_under_sanitizers "$build"
 wine_setup
 plugin=$windows_build/x64/test-plugins/hostile.spi
 [ -f "$plugin" ] || { echo "FAIL: $plugin is missing (make windows builds it)"; exit 1; }

@@ -12,10 +12,7 @@ build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 windows_build=${VUNT_WINDOWS_BUILD:-$source_dir/build-windows}
 . "$source_dir/tests/wine.sh"
-if grep -q '^VUNT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-    echo "skip: the Windows programs have no sanitizer build; the Release build's run covers them"
-    exit 77
-fi
+wine_skip_under_sanitizers "$build"
 user=vuntwine
 # Where the run keeps its prefix and its files: a folder of its own for the unprivileged run.
 base=${VUNT_WINE_USER_FOLDER:-$windows_build}
@@ -23,14 +20,7 @@ base=${VUNT_WINE_USER_FOLDER:-$windows_build}
 # A prefix of its own, with its lock: Wine refuses a prefix that another user owns, and the saver
 # in the shared prefix of the tests beside this one would hold the single-instance mutex.
 export WINEPREFIX=$base/wine-prefix-users
-wine_prefix() {
-    (
-        flock 9
-        [ -e "$WINEPREFIX/system.reg" ] && exit 0
-        rm -rf "$WINEPREFIX"
-        wineboot --init >/dev/null 2>&1 && wineserver --wait
-    ) 9>"$WINEPREFIX.lock"
-}
+wine_prefix_lock=$WINEPREFIX.lock
 wine_setup
 
 work=$(mktemp -d "$base/users-test.XXXXXX")

@@ -12,10 +12,7 @@ source_dir=$(cd "$2" && pwd)
 windows_build=${VUNT_WINDOWS_BUILD:-$source_dir/build-windows}
 command -v wine >/dev/null 2>&1 || { echo "skip: wine is not installed"; exit 77; }
 . "$source_dir/tests/wine.sh"
-if grep -q '^VUNT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-    echo "skip: the Windows programs have no sanitizer build; the Release build's run covers them"
-    exit 77
-fi
+wine_skip_under_sanitizers "$build"
 x64=$windows_build/x64
 x86=$windows_build/x86
 for file in "$x64/vunt-wic-pictures-test.exe" "$x64/vunt-wic-calls-test64.exe" \

@@ -3,11 +3,8 @@
 # by side with xrandr), the show on the one under the pointer, black on the other, a click on the
 # black one ends it, and every window goes with it.
 set -u
-build=$1
-src=$2
-bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
-source "$src/tests/xvfb.sh"
+source "$2/tests/xvfb.sh"
+saver_test_args "$@"
 driver=/usr/lib/xorg/modules/drivers/dummy_drv.so
 command -v Xorg >/dev/null 2>&1 && [ -f "$driver" ] ||
     { echo "skip: Xorg with its dummy driver is not installed"; exit 77; }

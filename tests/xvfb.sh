@@ -15,6 +15,24 @@ require_tools() { # TOOL...
     done
 }
 
+# The arguments of a test of the saver, BUILD_DIR SOURCE_DIR, as $build and $src; $bin, the
+# saver of that build, must be built.
+saver_test_args() { # BUILD_DIR SOURCE_DIR
+    build=$1
+    # shellcheck disable=SC2034 # the test that calls this reads $src
+    src=$2
+    bin=$build/vunt-screensaver
+    require_built "$bin"
+}
+
+# The end of the test (a failure) when a program of the Linux build is not built.
+require_built() { # FILE...
+    local file
+    for file in "$@"; do
+        [ -x "$file" ] || { echo "FAIL: $file is not built"; exit 1; }
+    done
+}
+
 # xvfb_start, or the end of the test when the installed server does not start.
 xvfb_start_or_fail() { # W H
     xvfb_start "$@" && return 0

@@ -2,11 +2,8 @@
 # The playlist on the desktop, on a private Xvfb with SDL's disk audio driver: a MIDI, an OGG and
 # an MP3 file made here play in order with their titles, N, P, V and A act, the position is kept.
 set -u
-build=$1
-src=$2
-bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
-source "$src/tests/xvfb.sh"
+source "$2/tests/xvfb.sh"
+saver_test_args "$@"
 xvfb_require xdotool sox oggenc lame
 [ -r /usr/share/sounds/sf2/TimGM6mb.sf2 ] || { echo "FAIL: no General MIDI soundfont"; exit 1; }
 xvfb_start_or_fail 640 480

@@ -4,12 +4,9 @@
 # it on Xvfb over a settings file whose values all differ from the panel's, and the run's trace
 # shows the panel's value of every option.
 set -u
-build=$1
-src=$2
-bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 # shellcheck source=tests/xvfb.sh
-source "$src/tests/xvfb.sh"
+source "$2/tests/xvfb.sh"
+saver_test_args "$@"
 xvfb_require python3
 xvfb_start_or_fail 640 480
 saver_workspace

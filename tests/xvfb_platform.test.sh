@@ -9,9 +9,8 @@ build=$1
 src=$2
 tests=$build/tests/platform_tests
 bin=$build/vunt-screensaver
-[ -x "$tests" ] || { echo "FAIL: $tests is not built"; exit 1; }
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 source "$src/tests/xvfb.sh"
+require_built "$tests" "$bin"
 xvfb_require xdotool xsetroot xwd
 saver_workspace
 for size in "1280 1024" "1920 1080"; do

@@ -5,11 +5,8 @@
 # prompt's input (the waking key, AltGr characters), keys without a virtual-key code, a button
 # held from before the start, and the refusal to run with no screen.
 set -u
-build=$1
-src=$2
-bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
-source "$src/tests/xvfb.sh"
+source "$2/tests/xvfb.sh"
+saver_test_args "$@"
 xvfb_require xdotool xwd xsetroot xwininfo
 xvfb_start_or_fail 1280 960
 saver_workspace

@@ -3,12 +3,9 @@
 # hundred milliseconds with sharp edges (encoded in short blocks, as the desktop's event sounds
 # are) each play whole, at 44.1 and 48 kHz, mono and stereo, pass after pass.
 set -u
-build=$1
-src=$2
-bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
 # shellcheck source=tests/xvfb.sh
-source "$src/tests/xvfb.sh"
+source "$2/tests/xvfb.sh"
+saver_test_args "$@"
 xvfb_require sox oggenc xdotool
 xvfb_start_or_fail 640 480
 saver_workspace

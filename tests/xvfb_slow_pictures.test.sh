@@ -5,11 +5,8 @@
 # through its closing frames alone: the exit comes before the hanging call could have reached the
 # plug-in's 10 s limit, and nothing after the last frame waits for the worker.
 set -u
-build=$1
-src=$2
-bin=$build/vunt-screensaver
-[ -x "$bin" ] || { echo "FAIL: $bin is not built"; exit 1; }
-source "$src/tests/xvfb.sh"
+source "$2/tests/xvfb.sh"
+saver_test_args "$@"
 xvfb_require xdotool python3
 xvfb_start_or_fail 640 480
 saver_workspace

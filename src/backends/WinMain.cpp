@@ -61,38 +61,39 @@ bool AnsiArguments(std::vector<std::string>& out) {
     return ok;
 }
 
+// A command without a window: entry runs with the program folder as the host's; exit code 1 and
+// the problem when there is no folder.
+template <typename Entry>
+int RunCommandOn(const std::string& folder, const std::string& problem, Entry entry) {
+    if (folder.empty()) {
+        std::fprintf(stderr, "VuntScreenSaver: %s\n", problem.c_str());
+        return 1;
+    }
+    vunt::CommandPlatform platform;
+    platform.programFolder = folder;
+    vunt::SetHost(&platform);
+    const int code = entry();
+    vunt::SetHost(nullptr);
+    return code;
+}
+
 // --list-settings and --set on the program folder of the default rule or --home.
 int RunSettingsCommand(const vunt::RunOptions& options) {
     std::string problem;
     const std::string folder = options.home.empty()
                                    ? vunt::DefaultProgramFolder(problem)
                                    : vunt::PrepareProgramFolder(options.home, problem);
-    if (folder.empty()) {
-        std::fprintf(stderr, "VuntScreenSaver: %s\n", problem.c_str());
-        return 1;
-    }
-    vunt::CommandPlatform platform;
-    platform.programFolder = folder;
-    vunt::SetHost(&platform);
-    const int code = vunt::SettingsCommandEntry(options.listSettings, options.assignments);
-    vunt::SetHost(nullptr);
-    return code;
+    return RunCommandOn(folder, problem, [&] {
+        return vunt::SettingsCommandEntry(options.listSettings, options.assignments);
+    });
 }
 
 // --check-pictures: no window, no sound, nothing written (the program folder is not made).
 int RunPictureCheck(const vunt::RunOptions& options) {
     std::string problem;
     const std::string folder = vunt::ProgramFolderToRead(options.home, problem);
-    if (folder.empty()) {
-        std::fprintf(stderr, "VuntScreenSaver: %s\n", problem.c_str());
-        return 1;
-    }
-    vunt::CommandPlatform platform;
-    platform.programFolder = folder;
-    vunt::SetHost(&platform);
-    const int code = vunt::CheckPicturesEntry(options.checkFolder);
-    vunt::SetHost(nullptr);
-    return code;
+    return RunCommandOn(folder, problem,
+                        [&] { return vunt::CheckPicturesEntry(options.checkFolder); });
 }
 
 int Run(const vunt::RunOptions& options) {

@@ -4,6 +4,7 @@
 // Run from a folder that holds this program, both helpers and the plug-ins (hostile32.spi,
 // hostile64.spi, noexport32.spi, noexport64.spi). Prints each failed check and ends with exit
 // code 1 when there was one.
+#include "PluginTestFiles.h"
 #include "TestCheck.h"
 #include "backends/win32/PluginHost.h"
 
@@ -20,42 +21,10 @@
 namespace vunt {
 namespace {
 
-std::string Folder;
-
-std::string InFolder(const std::string& name) {
-    return Folder + "\\" + name;
-}
-
 std::string Write(const std::string& name, const std::string& text) {
     const std::string path = InFolder(name);
     std::ofstream(path, std::ios::binary) << text;
     return path;
-}
-
-std::vector<unsigned char> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-const char* Name(PluginOutcome outcome) {
-    switch (outcome) {
-    case PluginOutcome::Answered:
-        return "Answered";
-    case PluginOutcome::NotLoaded:
-        return "NotLoaded";
-    case PluginOutcome::Refused:
-        return "Refused";
-    case PluginOutcome::NoExport:
-        return "NoExport";
-    case PluginOutcome::Broke:
-        return "Broke";
-    }
-    return "?";
-}
-
-std::int32_t Le32(const unsigned char* p) {
-    return static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) |
-                                     (std::uint32_t{p[3]} << 24));
 }
 
 PluginReply Run(PluginRequest request, const std::string& plugin, const std::string& picture,
@@ -272,13 +241,6 @@ void CancelledCallsEndAtOnce() {
     CHECK(later.state == PluginCall::State::Failed, "a call started after the cancel ran");
     CHECK(FinishPluginCall(later).outcome == PluginOutcome::Broke, "a later call not broken");
     SetPluginCancelFlag(nullptr);
-}
-
-std::string ExecutableFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of("\\/"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // the pictures of tests/win32/make_pictures.py, photo.jpg / photo.bmp / large.jpg made by
 // make-test-photo and PHOTO.BMP, a copy of photo.bmp. Prints each failed check and ends with exit
 // code 1 when there was one.
+#include "PluginTestFiles.h"
 #include "TestCheck.h"
 #include "backends/win32/PluginHost.h"
 
@@ -21,37 +22,6 @@
 
 namespace vunt {
 namespace {
-
-std::string Folder;
-
-std::string InFolder(const std::string& name) {
-    return Folder + "\\" + name;
-}
-
-std::vector<unsigned char> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::uint32_t Le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
-}
-
-const char* Name(PluginOutcome outcome) {
-    switch (outcome) {
-    case PluginOutcome::Answered:
-        return "Answered";
-    case PluginOutcome::NotLoaded:
-        return "NotLoaded";
-    case PluginOutcome::Refused:
-        return "Refused";
-    case PluginOutcome::NoExport:
-        return "NoExport";
-    case PluginOutcome::Broke:
-        return "Broke";
-    }
-    return "?";
-}
 
 // A picture top row first as R, G, B, A (A is 255 throughout a 24-bit one).
 struct Picture {
@@ -329,13 +299,6 @@ std::wstring Wide(const std::string& utf8) {
     const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out.data(), int(out.size()));
     out.resize(n > 0 ? n - 1 : 0);
     return out;
-}
-
-std::string ExecutableFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.find_last_of("\\/"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// FreeType rendering of text lines for the in-screen boxes: UTF-8 decoding, glyph placement.
+// FreeType rendering of text lines for the in-screen boxes: the font, glyph placement.
 #include "backends/posix/TextRenderer.h"
+
+#include "common/Utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,15 +21,6 @@ struct TextRenderer::Font {
 
 namespace {
 
-// The length of the UTF-8 sequence a lead byte starts, 0 for a byte that starts none.
-int SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 // Ors a monochrome glyph bitmap into the line at (left, top), clipped to the line.
 void PlaceGlyph(const FT_Bitmap& glyph, int left, int top, TextBitmap& out) {
     for (unsigned row = 0; row < glyph.rows; ++row) {
@@ -45,32 +38,6 @@ void PlaceGlyph(const FT_Bitmap& glyph, int left, int top, TextBitmap& out) {
 constexpr FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
 
 } // namespace
-
-std::u32string DecodeUtf8(const std::string& text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = SequenceLength(lead);
-        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-            ++i;
-            continue;
-        }
-        char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        bool valid = true;
-        for (int k = 1; k < length && valid; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
 
 TextRenderer::TextRenderer() = default;
 TextRenderer::~TextRenderer() = default;

@@ -34,7 +34,4 @@ class TextRenderer {
     bool tried_ = false;
 };
 
-// The code points of UTF-8 text; a byte that starts no valid sequence is skipped.
-std::u32string DecodeUtf8(const std::string& text);
-
 } // namespace vunt

@@ -9,6 +9,7 @@
 #include "backends/sdl/X11Desktop.h"
 #include "common/Trace.h"
 #include "display/Present.h"
+#include "platform/FrameNumbers.h"
 #include "platform/SeedOverride.h"
 #include "sound/Sound.h"
 
@@ -101,22 +102,6 @@ bool ReleasedButton(const SDL_SysWMmsg* msg, MessageType& out) {
         return false;
     }
     return true;
-}
-
-// The numbers of a comma-separated list such as "60,255"; anything else in it is skipped.
-std::vector<std::uint32_t> FrameNumbers(const char* list) {
-    std::vector<std::uint32_t> out;
-    for (const char* p = list; *p != '\0';) {
-        char* end = nullptr;
-        const unsigned long n = std::strtoul(p, &end, 10);
-        if (end == p) {
-            ++p;
-            continue;
-        }
-        out.push_back(static_cast<std::uint32_t>(n));
-        p = end;
-    }
-    return out;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "backends/win32/WidePaths.h"
 #include "common/Trace.h"
 #include "display/Present.h"
+#include "platform/FrameNumbers.h"
 
 #include <mmsystem.h>
 
@@ -35,22 +36,6 @@ BITMAPINFO TopDown32(int width, int height) {
 BOOL CALLBACK CollectMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
     reinterpret_cast<std::vector<RECT>*>(data)->push_back(*rect);
     return TRUE;
-}
-
-// The numbers of a comma-separated list such as "60,255"; anything else in it is skipped.
-std::vector<std::uint32_t> FrameNumbers(const wchar_t* list) {
-    std::vector<std::uint32_t> out;
-    for (const wchar_t* p = list; *p != L'\0';) {
-        wchar_t* end = nullptr;
-        const unsigned long n = std::wcstoul(p, &end, 10);
-        if (end == p) {
-            ++p;
-            continue;
-        }
-        out.push_back(static_cast<std::uint32_t>(n));
-        p = end;
-    }
-    return out;
 }
 
 std::FILE* OpenFromEnvironment(const wchar_t* name) {

@@ -2,6 +2,7 @@
 #include "backends/win32/TextRenderer.h"
 
 #include "backends/win32/Windows.h"
+#include "common/Utf8.h"
 
 #include <algorithm>
 
@@ -11,15 +12,6 @@ namespace {
 
 constexpr int kMaxLineWidth = 4096;
 constexpr int kMaxPixelHeight = 256;
-
-// The length of the UTF-8 sequence a lead byte starts, 0 for a byte that starts none.
-int SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
 
 void AppendUtf16(char32_t cp, std::wstring& out) {
     if (cp < 0x10000) {
@@ -88,23 +80,7 @@ struct GdiTextRenderer::Gdi {
 
 std::wstring WideFromUtf8Skipping(const std::string& text) {
     std::wstring out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = SequenceLength(lead);
-        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-            ++i;
-            continue;
-        }
-        char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        bool valid = true;
-        for (int k = 1; k < length && valid; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (valid) AppendUtf16(cp, out);
-        i += valid ? static_cast<std::size_t>(length) : 1;
-    }
+    for (const char32_t cp : DecodeUtf8(text)) AppendUtf16(cp, out);
     return out;
 }
 
