@@ -44,26 +44,6 @@ wine_desktop_cleanup() {
     rm -rf "$work"
 }
 
-# The X window of a Windows window titled exactly $1, waited for up to $2 seconds (10); sets win.
-await_window() { # TITLE [SECONDS]
-    win=
-    local i
-    for i in $(seq $((${2:-10} * 50))); do
-        win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-        [ -n "$win" ] && return 0
-        sleep 0.02
-    done
-    return 1
-}
-await_gone() { # TITLE
-    local i
-    for i in $(seq 500); do
-        [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
-        sleep 0.02
-    done
-    return 1
-}
-
 # Waits up to $2 seconds (30) until file $1 has a line matching the extended pattern $3.
 await_line() { # FILE SECONDS PATTERN
     local i

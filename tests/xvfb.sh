@@ -95,6 +95,27 @@ xwd_field() {
 
 # Writes the root window to $1 (XWD).
 xvfb_shot() { xwd -root -silent >"$1"; }
+# Waits (up to $2 seconds, 10 by default) for a mapped window titled exactly $1 (one not yet
+# shown cannot take the focus); sets win to it.
+await_window() { # TITLE [SECONDS]
+    win=
+    local i
+    for i in $(seq $((${2:-10} * 50))); do
+        win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+        [ -n "$win" ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+# Waits (up to 10 s) until no mapped window is titled exactly $1.
+await_gone() { # TITLE
+    local i
+    for i in $(seq 500); do
+        [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
 
 # "x y r g b" for a grid of $2 x $3 sample points (cell centres) of the XWD file $1 (24-bit
 # TrueColor, in pixels of 32 bits as Xvfb -screen WxHx24 gives, or of 24 as Xorg's dummy driver).

@@ -31,25 +31,6 @@ in_locale() { # LOCALE COMMAND...
     env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LOCPATH="$work/locale" LANG="$l" "$@"
 }
 
-# Waits (up to 10 s) for a mapped window titled exactly $1; sets win to it.
-await_window() {
-    win=
-    local i
-    for i in $(seq 500); do
-        win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-        [ -n "$win" ] && return 0
-        sleep 0.02
-    done
-    return 1
-}
-await_gone() {
-    local i
-    for i in $(seq 500); do
-        [ -z "$(xdotool search --name "^$1\$" 2>/dev/null)" ] && return 0
-        sleep 0.02
-    done
-    return 1
-}
 
 # One language: LOCALE, then the texts expected: the missing-settings box, the unclean-run box
 # with its caption, the dialog's title, the folder chooser's title.

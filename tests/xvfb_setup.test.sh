@@ -19,27 +19,6 @@ saver_workspace
 ini=$home/VuntScreenSaver.ini
 # The choosers remember their state in GSettings: in memory here, no D-Bus needed.
 export GSETTINGS_BACKEND=memory
-# Waits (up to 10 s) for a mapped window titled exactly $1 (one not yet shown cannot take the
-# focus); sets win to it.
-await_window() {
-    win=
-    local i
-    for i in $(seq 500); do
-        win=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-        [ -n "$win" ] && return 0
-        sleep 0.02
-    done
-    return 1
-}
-# Waits (up to 10 s) until no window is titled exactly $1.
-await_gone() {
-    local i
-    for i in $(seq 500); do
-        [ -z "$(xdotool search --name "^$1\$" 2>/dev/null)" ] && return 0
-        sleep 0.02
-    done
-    return 1
-}
 # Starts setup mode and waits for its dialog; sets dialog.
 start_setup() {
     "$bin" --home "$home" >>"$work/out" 2>&1 &
