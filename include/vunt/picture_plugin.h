@@ -1,12 +1,13 @@
 /* The C interface of Vunt Screen Saver picture plug-ins (.spi shared objects) for plug-in authors.
  *
  * A plug-in is a shared object named *.spi in the saver's plug-in folder. It exports two C
- * functions, VUNT_IS_SUPPORTED_NAME and VUNT_GET_PICTURE_NAME, with the types below. Every call
- * runs in a helper process of its own that loads the plug-in, makes the one call, hands the
- * result back and ends, so a plug-in keeps no state between calls. A plug-in that crashes, exits,
- * runs longer than 10 seconds, or hands back blocks smaller than its header claims has failed; it
- * is not used unless it and its folder belong to the user (or root) and no one else may write
- * them. Its standard output is discarded.
+ * functions, VUNT_IS_SUPPORTED_NAME and VUNT_GET_PICTURE_NAME, with the types below. Calls run
+ * in a helper process, never in the saver: one helper serves call after call, loads the plug-in
+ * for each call and unloads it after it, and is started afresh after a call that failed. So a
+ * plug-in must keep no state between calls, and whatever it starts is ended once its call has
+ * returned. A plug-in that crashes, exits, runs longer than 10 seconds, or hands back blocks
+ * smaller than its header claims has failed; it is not used unless it and its folder belong to the
+ * user (or root) and no one else may write them. Its standard output is discarded.
  *
  * IsSupported(fileName, file): fileName is the picture's path (a relative one resolved against the
  * saver's program folder); file is that file opened for reading in binary mode at its first byte,

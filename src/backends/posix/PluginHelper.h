@@ -18,8 +18,10 @@
 //                    then refusalBytes bytes of the plug-in's reason after a refusal (its
 //                    VuntPictureRefusal, UTF-8 without a terminating zero).
 // The helper loads exactly the descriptor it was handed (the file the saver checked), calls the
-// export, unloads the plug-in and replies. A port without descriptor passing sends the path and
-// checks the file in its helper; the heads stay the same.
+// export, unloads the plug-in and replies. A plug-in that cannot be unloaded stays loaded; the
+// helper ends after its reply (helperEnds) once too many have stayed, or a plug-in left a thread
+// or a process that would not end. The Windows helpers (backends/win32/PluginHost.h) have heads
+// of their own: they are handed both paths, open the plug-in by its path and serve one call each.
 #pragma once
 
 #include "platform/Platform.h"
