@@ -1,5 +1,5 @@
-# The commands: `make run`, `make test`, `make install`, `make package`, `make windows`. Everything
-# else is CMake.
+# The commands: `make run`, `make test`, `make check`, `make install`, `make package`,
+# `make windows`. Everything else is CMake.
 BUILD ?= build
 SAN_BUILD ?= build-asan
 PACKAGE_BUILD ?= build-package
@@ -13,7 +13,7 @@ EVERYTHING = -DVUNT_TESTS=ON -DVUNT_BENCH=ON
 # The Windows programs with the test programs the Wine tests run (no benchmarks).
 WINDOWS_TESTS = -DVUNT_TESTS=ON -DVUNT_BENCH=OFF
 
-.PHONY: run test install package windows deps deps-saver build build-saver build-san
+.PHONY: run test check install package windows deps deps-saver build build-saver build-san
 
 deps:
 	@tools/install-deps.sh
@@ -51,6 +51,11 @@ windows: deps
 test: build build-san windows
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The fast loop: the Release build and the suites that need no desktop, Wine or package (the
+# GoogleTest suites, the seam and format checks), about a minute.
+check: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '^script_'
 
 install: build-saver
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD)

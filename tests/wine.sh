@@ -2,6 +2,7 @@
 # folder `make windows` fills; build-windows/ of this source folder by default). Wine runs the
 # programs in a private prefix under that folder, made once under a lock (wineboot is slow and
 # tests run side by side), quiet and with no display: headless runs need none.
+# shellcheck shell=bash
 windows_build=${windows_build:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-windows}
 export WINEPREFIX=$windows_build/wine-prefix
 # The lock the prefix is made under; a test with a prefix of its own may name another.

@@ -3,6 +3,7 @@
 # wine_desktop_setup SOURCE_DIR W H NAME. Each test has a prefix of its own with a display
 # (build-windows/wine-NAME-prefix, made once), which the runs of that test (the build's and the
 # sanitizer build's) take turns on: one Wine server, one X server a prefix.
+# shellcheck shell=bash
 
 # Checks Wine, the build and the X tools, takes the prefix's lock for the whole test, starts a
 # private Xvfb of W x H, makes the prefix when it is missing and exports the environment of
@@ -46,8 +47,7 @@ wine_desktop_cleanup() {
 
 # Waits up to $2 seconds (30) until file $1 has a line matching the extended pattern $3.
 await_line() { # FILE SECONDS PATTERN
-    local i
-    for i in $(seq $(($2 * 50))); do
+    for _ in $(seq $(($2 * 50))); do
         grep -Eq "$3" "$1" 2>/dev/null && return 0
         sleep 0.02
     done

@@ -213,7 +213,7 @@ if [ -f "$windows_build/vunt-pictures.spi" ]; then
         fi
         seed_settings 8=1 42=pics 43=300
         run_case "slideshow-$kind" "$(every 1 10 1200)" --seed 12 --frames 1200
-        close= reason=
+        close='' reason=''
         expect_event "slideshow-$kind" change=load:b.
     done
 else

@@ -1,6 +1,7 @@
 # Shell helpers for the desktop tests and benchmarks: a private Xvfb, pixels of its screen, and a
 # workspace with checks for the tests that run the saver. Source it; xvfb_start W H exports
 # DISPLAY (returns 1 when no server can be started).
+# shellcheck shell=bash
 
 # A test without Xvfb is skipped as a whole (exit 77); a missing tool it needs besides is a
 # failure, since tools/packages.txt installs them all.

@@ -40,7 +40,7 @@ await_frames() {
 cleanup_extra() { for p in "${extra[@]}"; do kill "$p" 2>/dev/null; done; }
 
 read -r pidA winA < <(host_window hostA 0)
-read -r pidB winB < <(host_window hostB 400)
+read -r _ winB < <(host_window hostB 400)
 check "two host windows exist" test -n "$winA" -a -n "$winB"
 
 # Copy A names its window; copy B gets it from the environment as xscreensaver hands it over.

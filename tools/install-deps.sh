@@ -22,8 +22,8 @@ apt=($sudo apt-get -o DPkg::Lock::Timeout=600 -qq)
 # apt-get with its output kept quiet; tried again while another apt-get holds the package lists'
 # or the download cache's lock (which DPkg::Lock::Timeout does not cover), for up to ten minutes.
 apt_quietly() { # ARGS...
-  local attempt errors
-  for attempt in $(seq 60); do
+  local errors
+  for _ in $(seq 60); do
     if errors=$("${apt[@]}" "$@" 2>&1 >/dev/null); then return 0; fi
     grep -q 'Could not get lock' <<<"$errors" || break
     sleep 10

@@ -4,21 +4,25 @@
 set -u
 src=$1
 
-# Each folder of src/ and the folders it may include besides itself: layers include only downward.
-# The backends sit above the whole core and may include any of it.
-declare -A allowed=(
-  [platform]=""
-  [resources]=""
-  [common]="platform resources"
-  [display]="platform resources common"
-  [settings]="platform resources common"
-  [pictures]="platform resources common display settings"
-  [sound]="platform resources common settings"
-  [effects]="platform resources common display settings pictures sound"
-  [shell]="platform resources common display settings pictures sound effects"
-  [backends]="platform resources common display settings pictures sound effects shell"
-)
-core="platform resources common display settings pictures sound effects shell"
+# Each folder of src/ and the folders it may include besides itself: the layers it builds on in
+# cmake/layers.txt (the table CMake links by) and, in turn, what those build on; layers include
+# only downward. The backends sit above the whole core and may include any of it.
+layers=$(dirname "$0")/../../cmake/layers.txt
+declare -A allowed=()
+core=""
+while read -r layer below; do
+  [[ -z "$layer" || "$layer" == \#* ]] && continue
+  reach=""
+  for lower in $below; do
+    if [ -z "${allowed[$lower]+set}" ]; then
+      echo "$layers: $layer builds on $lower, which is no layer above it"; exit 1
+    fi
+    reach+=" $lower ${allowed[$lower]}"
+  done
+  allowed[$layer]=$(tr ' ' '\n' <<<"$reach" | awk 'NF && !seen[$0]++' | tr '\n' ' ')
+  core+="${core:+ }$layer"
+done <"$layers"
+allowed[backends]=$core
 
 failed=0
 for folder in "$src"/*/; do
