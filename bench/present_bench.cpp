@@ -3,8 +3,8 @@
 // 1920 x 1080 or 3840 x 2160, beside memcpy of the same bytes.
 //
 // Run: BUILD/bench/present_bench --benchmark_repetitions=3
-#include "backends/sdl/Scaler.h"
 #include "display/Present.h"
+#include "display/Scaler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +69,7 @@ BENCHMARK(BM_Take)->ArgName("change")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::k
 // Args: screen height (1080 or 2160) and the share of the frame scaled in percent (its top rows).
 void BM_ScaleNearest(benchmark::State& state) {
     const int height = static_cast<int>(state.range(0)), width = height * 16 / 9;
-    const SDL_Rect target{(width - height * 4 / 3) / 2, 0, height * 4 / 3, height};
+    const FramePart target{(width - height * 4 / 3) / 2, 0, height * 4 / 3, height};
     std::vector<std::uint32_t> frame(320 * 240, 0x123456), screen(std::size_t(width) * height);
     NearestScaler scaler;
     scaler.Prepare(320, 240, target);

@@ -1,10 +1,10 @@
 // The nearest-neighbour scaler of the desktop backend, its black bars, and presents of the changed
 // parts only, which show on the screen what presents of the whole frame show, over whole runs.
 #include "backends/headless/HeadlessPlatform.h"
-#include "backends/sdl/Scaler.h"
 #include "backends/sdl/XShmImage.h"
 #include "common/Hosting.h"
 #include "display/Present.h"
+#include "display/Scaler.h"
 #include "effects/EffectTable.h"
 #include "shell/Entry.h"
 #include "shell/InScreenBox.h"
@@ -29,7 +29,7 @@ const std::uint32_t TinyFrame[] = {1, 2, 3, 4};
 TEST(SdlScaler, EachScreenPixelShowsItsNearestFramePixel) {
     struct Case {
         int w, h;
-        SDL_Rect target;
+        FramePart target;
         std::vector<std::uint32_t> expected;
     };
     const Case cases[] = {
@@ -49,7 +49,7 @@ TEST(SdlScaler, EachScreenPixelShowsItsNearestFramePixel) {
 TEST(SdlScaler, APartOfTheFrameDrawsExactlyTheScreenPixelsThatShowIt) {
     struct Case {
         int width, height;
-        SDL_Rect target;
+        FramePart target;
     } cases[] = {
         {320, 240, {240, 0, 1440, 1080}}, {320, 240, {480, 0, 2880, 2160}},
         {320, 240, {90, 0, 540, 405}},    {320, 240, {0, 0, 333, 250}},
@@ -59,7 +59,7 @@ TEST(SdlScaler, APartOfTheFrameDrawsExactlyTheScreenPixelsThatShowIt) {
         for (const FramePart p :
              {FramePart{0, 0, 16, 16}, FramePart{16, 32, 48, 16},
               FramePart{c.width - 8, c.height - 4, 8, 4}, FramePart{7, 3, 1, 1}}) {
-            const SDL_Rect r = ScreenRectOf(p, c.width, c.height, c.target);
+            const FramePart r = ScreenRectOf(p, c.width, c.height, c.target);
             for (int x = 0; x < c.target.w; ++x) {
                 const int shown = x * c.width / c.target.w;
                 const bool inPart = shown >= p.x && shown < p.x + p.w;
@@ -77,10 +77,10 @@ TEST(SdlScaler, APartOfTheFrameDrawsExactlyTheScreenPixelsThatShowIt) {
 }
 
 TEST(SdlScaler, ASpanDrawsExactlyTheScreenPixelsThatShowItsFramePixels) {
-    const SDL_Rect targets[] = {{240, 0, 1440, 1080}, {90, 3, 540, 405}, {0, 0, 200, 150}};
+    const FramePart targets[] = {{240, 0, 1440, 1080}, {90, 3, 540, 405}, {0, 0, 200, 150}};
     std::vector<std::uint32_t> frame(320 * 240);
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint32_t>(i);
-    for (const SDL_Rect& t : targets) {
+    for (const FramePart& t : targets) {
         NearestScaler scaler;
         scaler.Prepare(320, 240, t);
         const int pitch = t.x + t.w;
@@ -135,7 +135,7 @@ TEST(SdlScaler, OnePassFromTheFrameShowsTheWholeConvertedFrameOverRampStepsAndFo
     for (int i = 0; i < 256; ++i) noisy.green[i] = static_cast<std::uint16_t>(i * 7919);
     steps.push_back(noisy);
     constexpr int kW = 40, kH = 30, kPitch = 130, kRows = 75;
-    const SDL_Rect target{15, 0, 100, 75};
+    const FramePart target{15, 0, 100, 75};
     for (const PixelLayout& layout : layouts) {
         for (const ScreenFormat& f : formats) {
             SurfaceSlot frame = MakeSurface(kW, kH);
@@ -185,7 +185,7 @@ TEST(SdlScaler, BarsAroundTheFrameTurnBlack) {
 class TwoWayHost : public HeadlessPlatform {
   public:
     static constexpr int kWidth = 560, kHeight = 315;
-    static constexpr SDL_Rect target{70, 0, 420, 315};
+    static constexpr FramePart target{70, 0, 420, 315};
 
     TwoWayHost(const HeadlessOptions& options, std::vector<ScriptEvent> script,
                DesktopImage desktop)
@@ -209,7 +209,7 @@ class TwoWayHost : public HeadlessPlatform {
         // The window gets the put rectangles of the image, as the shared-memory presenter puts.
         for (const FramePart& p : cover_.Cover(presented_.ChangedSpans(), frame.width, frame.height,
                                                XShmPresenter::kPutCell)) {
-            const SDL_Rect r = ScreenRectOf(p, frame.width, frame.height, target);
+            const FramePart r = ScreenRectOf(p, frame.width, frame.height, target);
             for (int y = r.y; y < r.y + r.h; ++y)
                 std::copy_n(&dirty_[static_cast<std::size_t>(y) * kWidth + r.x], r.w,
                             &window_[static_cast<std::size_t>(y) * kWidth + r.x]);

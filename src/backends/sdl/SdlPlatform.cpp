@@ -5,10 +5,10 @@
 #include "backends/gtk/SetupDialog.h"
 #include "backends/sdl/Clock.h"
 #include "backends/sdl/Keys.h"
-#include "backends/sdl/Scaler.h"
 #include "backends/sdl/X11Desktop.h"
 #include "common/Trace.h"
 #include "display/Present.h"
+#include "display/Scaler.h"
 #include "platform/FrameNumbers.h"
 #include "platform/SeedOverride.h"
 #include "sound/Sound.h"
@@ -497,18 +497,19 @@ void SdlPlatform::PresentToSurface() {
     if (screen == nullptr || screen->format->BytesPerPixel != 4) return;
     const int width = lastFrame_.Width(), height = lastFrame_.Height();
     const SDL_Rect target = FitFrame(screen->w, screen->h, width, height);
+    const FramePart place{target.x, target.y, target.w, target.h};
     bool whole = repaint_ || fullPresents_;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
     auto* pixels = static_cast<std::uint32_t*>(screen->pixels);
     const int pitch = screen->pitch / 4;
     const SDL_Rect layout{screen->w, screen->h, target.x, target.y};
     if (screen != barsSurface_ || !SDL_RectEquals(&layout, &barsLayout_)) {
-        ClearOutside(pixels, pitch, screen->w, screen->h, target);
+        ClearOutside(pixels, pitch, screen->w, screen->h, place);
         barsSurface_ = screen;
         barsLayout_ = layout;
         whole = true;
     }
-    surfaceScaler_.Prepare(width, height, target);
+    surfaceScaler_.Prepare(width, height, place);
     screenRects_.clear();
     if (whole) {
         surfaceScaler_.Scale(lastFrame_, {0, 0, width, height}, pixels, pitch);
@@ -516,8 +517,10 @@ void SdlPlatform::PresentToSurface() {
         // The surface keeps the last frame: only the pixels that changed are scaled again.
         for (const RowSpan& s : lastFrame_.ChangedSpans())
             surfaceScaler_.ScaleSpan(lastFrame_, s, pixels, pitch);
-        for (const FramePart& r : lastFrame_.Changed())
-            screenRects_.push_back(ScreenRectOf(r, width, height, target));
+        for (const FramePart& r : lastFrame_.Changed()) {
+            const FramePart rect = ScreenRectOf(r, width, height, place);
+            screenRects_.push_back({rect.x, rect.y, rect.w, rect.h});
+        }
     }
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     if (whole) {

@@ -4,7 +4,7 @@
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/Audio.h"
 #include "backends/sdl/Monitors.h"
-#include "backends/sdl/Scaler.h"
+#include "display/Scaler.h"
 #include "backends/sdl/X11Host.h"
 #include "backends/sdl/XRenderPresent.h"
 #include "backends/sdl/XShmImage.h"

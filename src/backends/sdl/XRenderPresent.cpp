@@ -2,7 +2,7 @@
 // screen rectangles they cover composited scaled, bar fills.
 #include "backends/sdl/XRenderPresent.h"
 
-#include "backends/sdl/Scaler.h"
+#include "display/Scaler.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -139,8 +139,11 @@ void XRenderPresenter::Present(const PresentedFrame& frame, int windowWidth, int
         Composite(target, target);
         FillBars(windowWidth, windowHeight, target);
     } else {
-        for (const FramePart& r : frame.Changed())
-            Composite(ScreenRectOf(r, frame.Width(), frame.Height(), target), target);
+        const FramePart place{target.x, target.y, target.w, target.h};
+        for (const FramePart& r : frame.Changed()) {
+            const FramePart screen = ScreenRectOf(r, frame.Width(), frame.Height(), place);
+            Composite({screen.x, screen.y, screen.w, screen.h}, target);
+        }
     }
     XFlush(Dpy(display_));
 }

@@ -209,7 +209,7 @@ void XShmPresenter::Present(const PresentedFrame& frame, int windowWidth, int wi
     if (fresh && !PrepareImage(target.w, target.h)) return;
     exposed_ = false;
     target_ = target;
-    const SDL_Rect place{0, 0, target.w, target.h};
+    const FramePart place{0, 0, target.w, target.h};
     scaler_.Prepare(frame.Width(), frame.Height(), place);
     auto* image = static_cast<XImage*>(image_);
     auto* pixels = reinterpret_cast<std::uint32_t*>(image->data);
@@ -221,13 +221,13 @@ void XShmPresenter::Present(const PresentedFrame& frame, int windowWidth, int wi
     }
     if (whole) {
         FillBars(windowWidth, windowHeight, target);
-        Put(place, true);
+        Put({0, 0, target.w, target.h}, true);
     } else {
         const std::vector<FramePart>& changed =
             cover_.Cover(frame.ChangedSpans(), frame.Width(), frame.Height(), kPutCell);
         for (std::size_t i = 0; i < changed.size(); ++i) {
-            const SDL_Rect r = ScreenRectOf(changed[i], frame.Width(), frame.Height(), place);
-            if (r.w > 0 && r.h > 0) Put(r, i + 1 == changed.size());
+            const FramePart r = ScreenRectOf(changed[i], frame.Width(), frame.Height(), place);
+            if (r.w > 0 && r.h > 0) Put({r.x, r.y, r.w, r.h}, i + 1 == changed.size());
         }
         if (!pending_) Put({0, 0, 1, 1}, true); // every rectangle was empty: one pixel is awaited
     }

@@ -2,7 +2,7 @@
 // server, and only the parts that changed copied onto the window.
 #pragma once
 
-#include "backends/sdl/Scaler.h"
+#include "display/Scaler.h"
 #include "display/Present.h"
 
 #include <SDL.h>

@@ -384,7 +384,7 @@ void DesktopPlatform::PresentFrame(const Surface& frame, const GammaRamp* ramp) 
     if (imageBits_ == nullptr) return;
     scaler_.Prepare(lastFrame_.Width(), lastFrame_.Height(), target_);
     for (const RowSpan& span : lastFrame_.ChangedSpans())
-        scaler_.ScaleSpan(lastFrame_.Pixels(), span, imageBits_, imageWidth_);
+        scaler_.ScaleSpan(lastFrame_, span, imageBits_, imageWidth_);
     DrawChangedParts(windowDc_, fresh || moved);
 }
 
@@ -396,7 +396,7 @@ void DesktopPlatform::DrawChangedParts(HDC dc, bool whole) {
         return;
     }
     for (const FramePart& part : lastFrame_.Changed()) {
-        const FramePart r = scaler_.WindowPart(part);
+        const FramePart r = ScreenRectOf(part, lastFrame_.Width(), lastFrame_.Height(), target_);
         if (r.w > 0 && r.h > 0) BitBlt(dc, r.x, r.y, r.w, r.h, imageDc_, r.x, r.y, SRCCOPY);
     }
 }

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "backends/win32/DirectSound.h"
-#include "backends/win32/FrameScaler.h"
 #include "backends/win32/MciMusic.h"
 #include "backends/win32/Win32Platform.h"
 #include "backends/win32/Windows.h"
 #include "display/Present.h"
+#include "display/Scaler.h"
 #include "shell/InScreenBox.h"
 
 #include <cstdint>
@@ -111,7 +111,7 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     PresentedFrame lastFrame_; // its pixels are the 32-bit DIB's: 0x00RRGGBB
     // The window's picture, bars and all, in a DIB section of the client's size: the changed
     // spans are scaled into it and drawn from it.
-    FrameScaler scaler_;
+    NearestScaler scaler_;
     FramePart target_; // where the frame lands in the image
     HDC imageDc_ = nullptr;
     HBITMAP image_ = nullptr;

@@ -1,5 +1,5 @@
 // Row-at-a-time nearest-neighbour scaling: one frame row is expanded once and copied down.
-#include "backends/sdl/Scaler.h"
+#include "display/Scaler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@ int FirstShowing(int v, int frame, int screen) {
 
 } // namespace
 
-SDL_Rect ScreenRectOf(const FramePart& r, int width, int height, const SDL_Rect& target) {
+FramePart ScreenRectOf(const FramePart& r, int width, int height, const FramePart& target) {
     if (width <= 0 || height <= 0) return {target.x, target.y, 0, 0};
     const int x0 = FirstShowing(r.x, width, target.w);
     const int x1 = FirstShowing(r.x + r.w, width, target.w);
@@ -24,8 +24,8 @@ SDL_Rect ScreenRectOf(const FramePart& r, int width, int height, const SDL_Rect&
     return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
 }
 
-void NearestScaler::Prepare(int width, int height, const SDL_Rect& target) {
-    if (width == width_ && height == height_ && SDL_RectEquals(&target, &target_)) return;
+void NearestScaler::Prepare(int width, int height, const FramePart& target) {
+    if (width == width_ && height == height_ && target == target_) return;
     width_ = width;
     height_ = height;
     target_ = target;
@@ -99,7 +99,7 @@ void NearestScaler::ScaleSpan(const PresentedFrame& frame, const RowSpan& span,
     CopyDown(first, x0, x1, rows, pitchPixels);
 }
 
-void ClearOutside(std::uint32_t* screen, int pitchPixels, int w, int h, const SDL_Rect& target) {
+void ClearOutside(std::uint32_t* screen, int pitchPixels, int w, int h, const FramePart& target) {
     for (int y = 0; y < h; ++y) {
         std::uint32_t* row = screen + static_cast<std::ptrdiff_t>(y) * pitchPixels;
         if (y < target.y || y >= target.y + target.h) {

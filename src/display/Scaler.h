@@ -4,8 +4,6 @@
 
 #include "display/Present.h"
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -14,14 +12,14 @@ namespace vunt {
 // The screen rectangle whose pixels show the frame rectangle r when the width x height frame
 // fills target: screen pixel (x, y) of target shows frame pixel (x * width / target.w,
 // y * height / target.h).
-SDL_Rect ScreenRectOf(const FramePart& r, int width, int height, const SDL_Rect& target);
+FramePart ScreenRectOf(const FramePart& r, int width, int height, const FramePart& target);
 
 // Scales a width x height frame into target of a screen buffer. The map of screen columns to
 // frame columns is made once for a frame size and target.
 class NearestScaler {
   public:
     // The frame's size and where it lands; the map is made again only when they change.
-    void Prepare(int width, int height, const SDL_Rect& target);
+    void Prepare(int width, int height, const FramePart& target);
     // Writes the screen pixels of frame rectangle r (frame: rows width apart) into the screen
     // buffer (pitch in pixels; its pixel 0 is the screen's (0, 0)). Pixels outside them are left
     // as they are.
@@ -48,13 +46,13 @@ class NearestScaler {
     static void CopyDown(std::uint32_t* first, int x0, int x1, int rows, int pitchPixels);
 
     int width_ = 0, height_ = 0;
-    SDL_Rect target_{};
+    FramePart target_{};
     std::vector<int> columns_;     // the frame column of each column of the target
     std::vector<int> firstColumn_; // the first target column showing each frame column, and w
     std::vector<int> firstRow_;    // the first target row showing each frame row, and h
 };
 
 // Sets every pixel of the w x h buffer outside target to 0 (the black bars).
-void ClearOutside(std::uint32_t* screen, int pitchPixels, int w, int h, const SDL_Rect& target);
+void ClearOutside(std::uint32_t* screen, int pitchPixels, int w, int h, const FramePart& target);
 
 } // namespace vunt
