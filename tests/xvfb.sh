@@ -108,6 +108,17 @@ await_window() { # TITLE [SECONDS]
     done
     return 1
 }
+# Gives window $1 the keyboard focus and waits (up to 10 s) until the server says it has it, so
+# that keys sent next reach it.
+focus_window() { # WINDOW
+    local _
+    for _ in $(seq 500); do
+        xdotool windowfocus --sync "$1" 2>/dev/null
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
 # Waits (up to 10 s) until no mapped window is titled exactly $1.
 await_gone() { # TITLE
     local i

@@ -57,8 +57,7 @@ language() {
     check "$l: the box said $unclean" \
         grep -qF "message=\"$unclean\" caption=\"$caption\"" "$work/setup-$l"
     if [ -n "$dialog" ]; then
-        xdotool windowfocus --sync "$dialog"
-        sleep 0.3
+        focus_window "$dialog"
         # From OK along the tab order to the picture folder's browse button.
         # shellcheck disable=SC2046 # one key name a word
         xdotool key --delay 15 $(printf 'Tab %.0s' $(seq 31)) Return
