@@ -317,13 +317,6 @@ void DesktopPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
     PauseWhileAsked();
 }
 
-std::uint32_t DesktopPlatform::RandomSeedValue() {
-    const wchar_t* seed = _wgetenv(L"VUNT_SEED");
-    if (seed != nullptr && seed[0] >= L'0' && seed[0] <= L'9')
-        return static_cast<std::uint32_t>(std::wcstoul(seed, nullptr, 10));
-    return ClockMs();
-}
-
 // The window's image made for a client of width x height, black; true when it was made now (the
 // window is then drawn whole).
 bool DesktopPlatform::PrepareImage(int width, int height) {

@@ -43,8 +43,6 @@ class DesktopPlatform final : public Win32Platform, public ModalLoopHooks {
     // The changed spans scaled into the window's image and only their rectangles drawn; with
     // VUNT_FULL_PRESENT=1 every frame is stretched onto the window whole by GDI instead.
     void Present(const Surface& frame, const GammaRamp* ramp) override;
-    // VUNT_SEED=N seeds the show with N instead of the clock, so that two runs show the same.
-    std::uint32_t RandomSeedValue() override;
     void HideCursor() override;
     void MonitorLowPower() override;
     bool RestWhileMonitorOff() override { return false; }
