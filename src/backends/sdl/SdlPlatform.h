@@ -4,11 +4,11 @@
 #include "backends/posix/PosixPlatform.h"
 #include "backends/sdl/Audio.h"
 #include "backends/sdl/Monitors.h"
-#include "display/Scaler.h"
 #include "backends/sdl/X11Host.h"
 #include "backends/sdl/XRenderPresent.h"
 #include "backends/sdl/XShmImage.h"
 #include "display/Present.h"
+#include "display/Scaler.h"
 #include "shell/InScreenBox.h"
 
 #include <SDL.h>

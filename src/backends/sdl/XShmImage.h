@@ -2,8 +2,8 @@
 // server, and only the parts that changed copied onto the window.
 #pragma once
 
-#include "display/Scaler.h"
 #include "display/Present.h"
+#include "display/Scaler.h"
 
 #include <SDL.h>
 
