@@ -112,8 +112,10 @@ for size in "1280 720" "1024 768"; do
     # The snapshot is a quarter or less of the screen's resolution: edges move by a few pixels.
     check "$1x$2: the disc of diameter $((2 * r)) is $wide wide and $high high" \
         test $((wide - high)) -le 8 -a $((high - wide)) -le 8 -a $((2 * r - wide)) -le 12 -a $((wide - 2 * r)) -le 4
+    # Each edge lands on the nearest of the snapshot's pixels, up to 3.2 screen pixels (1024 / 320)
+    # off on either side: the two edges together may be off by 8.
     check "$1x$2: it stays in the middle (x $left-$right, y $top-$bottom)" \
-        test $((left + right - $1)) -le 6 -a $(($1 - left - right)) -le 6 -a $((top + bottom - $2)) -le 6 -a $(($2 - top - bottom)) -le 6
+        test $((left + right - $1)) -le 8 -a $(($1 - left - right)) -le 8 -a $((top + bottom - $2)) -le 8 -a $(($2 - top - bottom)) -le 8
     xvfb_stop
 done
 

@@ -414,8 +414,9 @@ void SdlPlatform::Present(const Surface& frame, const GammaRamp* ramp) {
     LogFrame(start);
     LogPuts(start);
     ++presented_;
-    if (std::find(stopFrames_.begin(), stopFrames_.end(), presented_) != stopFrames_.end())
-        raise(SIGSTOP);
+    if (std::find(stopFrames_.begin(), stopFrames_.end(), presented_) == stopFrames_.end()) return;
+    if (shm_.IsOpen()) shm_.AwaitCompletion(); // the frame is on the screen when it is looked at
+    raise(SIGSTOP);
 }
 
 // The frame is compared with the one presented before, after the ramp; only the rectangles that

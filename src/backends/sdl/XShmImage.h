@@ -35,10 +35,12 @@ class XShmPresenter {
                  const SDL_Rect& target, bool repaint);
     // The rectangles of the window that the last Present put, in the order put.
     const std::vector<SDL_Rect>& LastPuts() const { return puts_; }
+    // Waits until the server has read the image of the last put, so that the frame is on the
+    // screen (before the next put changes the image, or before a test looks at the screen).
+    void AwaitCompletion();
 
   private:
     void ReadEvents();
-    void AwaitCompletion();
     bool PrepareImage(int width, int height);
     void DestroyImage();
     void Put(const SDL_Rect& r, bool last);
